@@ -1,0 +1,27 @@
+#include "platform/SettingsStore.h"
+#include "ui/AlertView.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QLabel>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("kivo");
+
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({"settings", "Use FILE as the settings file.", "FILE"});
+    parser.process(app);
+    if (parser.isSet("settings"))
+        SettingsStore::setFilePath(parser.value("settings"));
+
+    AlertView alerts;
+    Alerts::setPresenter(&alerts);
+
+    QLabel window("Kivo");
+    window.setFixedSize(320, 568);
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "model/KivoWiFiHost.h"
+
+#include <QImage>
+#include <QString>
+
+#include <memory>
+
+// One indoor unit, shown as a room. The parameter fields mirror bytes of the
+// room parameter block; two-byte parameters also keep their raw value in
+// tenths of a degree so that a report of one byte can be merged.
+struct KivoDevice
+{
+    QString MAC;
+    QString deviceID;
+    QString version;
+    QString type;
+    QString name;
+    QImage pic;
+    QImage detail_pic;
+    QString room_id;
+    QString image_url;
+
+    int bug = 0;
+    int fault = 0;
+    int number = 0;
+    int groupNO1 = 0;
+    int groupNO2 = 0;
+    int groupNO3 = 0;
+    int groupNO4 = 0;
+    int groupNO5 = 0;
+    int state = 0;
+    int curMode = 0;
+    int curTemp = 0;
+    int curWind = 0;
+    int minTempForZL = 0;
+    int maxTempForZR = 0;
+    int minTempForCS = 0;
+    int sleep = 0;
+    int outing = 0;
+    int windTB = 0;
+    int windLR = 0;
+    int jingyin = 0;
+    int fure = 0;
+    int fureForCS = 0;
+    int fureForZR = 0;
+    int jiankang = 0;
+    int ganzao = 0;
+    int dwcs = 0;
+    int jieneng = 0;
+    int huanqi = 0;
+    int hqLevel = 0;
+    int fault68 = 0;
+    int fault69 = 0;
+    int fault70 = 0;
+    int fault70_6 = 0;
+
+    // Raw 16-bit values (tenths of °C) of parameters 18/19, 23/24, 25/26, 27/28.
+    int rawTemp = 0;
+    int rawMinTempForZL = 0;
+    int rawMaxTempForZR = 0;
+    int rawMinTempForCS = 0;
+
+    bool isSend = false;
+    bool response = false;
+    bool assigned = false;
+    bool selected = false;
+    bool selectedForScene = false;
+
+    KivoWiFiHostPtr wifiHost;
+
+    int groupSlot(int index) const; // 1..5
+    void setGroupSlot(int index, int groupNumber);
+};
+
+using KivoDevicePtr = std::shared_ptr<KivoDevice>;

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "model/KivoDevice.h"
+#include "model/KivoGroup.h"
+#include "model/KivoWiFiHost.h"
+
+#include <QList>
+#include <QVariant>
+
+#include <memory>
+
+class LinkSocket;
+
+// The state that outlives every screen: the shared lists and flags. The
+// lists are created empty at start-up and changed on the main thread only.
+struct SharedState
+{
+    QList<KivoWiFiHostPtr> hostList;     // controllers in use
+    QList<KivoWiFiHostPtr> lanHostList;  // seen on the local network
+    QList<KivoWiFiHostPtr> userHostList; // bound to the account
+    QList<KivoDevicePtr> roomList;       // every room, in tile order
+    QList<KivoGroupPtr> groupList;       // rebuilt from the rooms' group slots
+    QList<KivoDevicePtr> webRoomList;    // room records of the web service
+    QList<KivoGroupPtr> webGroupList;    // group records of the web service
+    QVariantList scheduleRecordList;     // schedule records as last read (ScheduleMold values)
+
+    std::shared_ptr<LinkSocket> serverSocket; // the relay connection
+    int serverConnectAttempts = 0;
+    bool isRemoteLogin = false;
+    bool sceneListChanged = false;
+
+    // The state of this process. Tests call reset() between cases.
+    static SharedState &shared();
+    void reset();
+};

@@ -1,0 +1,30 @@
+#include "platform/Alerts.h"
+
+#include <QDebug>
+
+namespace {
+AlertPresenter *g_presenter = nullptr;
+}
+
+namespace Alerts {
+
+void show(const AlertRequest &request)
+{
+    if (g_presenter) {
+        g_presenter->present(request);
+        return;
+    }
+    qInfo().noquote() << "alert:" << request.title << "-" << request.message;
+}
+
+void setPresenter(AlertPresenter *p)
+{
+    g_presenter = p;
+}
+
+AlertPresenter *presenter()
+{
+    return g_presenter;
+}
+
+} // namespace Alerts

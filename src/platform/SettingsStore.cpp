@@ -1,0 +1,68 @@
+#include "platform/SettingsStore.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMutex>
+#include <QStandardPaths>
+
+#include <memory>
+
+namespace {
+QMutex g_pathLock;
+QString g_filePath;
+QString g_documents;
+
+QString configuredPath()
+{
+    QMutexLocker lock(&g_pathLock);
+    if (!g_filePath.isEmpty())
+        return g_filePath;
+    const QString env = qEnvironmentVariable("KIVO_SETTINGS");
+    if (!env.isEmpty())
+        return env;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/kivo/kivo.ini";
+}
+} // namespace
+
+QSettings &SettingsStore::settings()
+{
+    thread_local std::unique_ptr<QSettings> local;
+    const QString path = configuredPath();
+    if (!local || local->fileName() != path) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        local = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    }
+    return *local;
+}
+
+QString SettingsStore::filePath()
+{
+    return configuredPath();
+}
+
+void SettingsStore::setFilePath(const QString &path)
+{
+    QMutexLocker lock(&g_pathLock);
+    g_filePath = path;
+}
+
+QString SettingsStore::documentsDirectory()
+{
+    QString dir;
+    {
+        QMutexLocker lock(&g_pathLock);
+        dir = g_documents;
+    }
+    if (dir.isEmpty())
+        dir = qEnvironmentVariable("KIVO_DATA_DIR");
+    if (dir.isEmpty())
+        dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/kivo/Documents";
+    QDir().mkpath(dir);
+    return dir;
+}
+
+void SettingsStore::setDocumentsDirectory(const QString &path)
+{
+    QMutexLocker lock(&g_pathLock);
+    g_documents = path;
+}

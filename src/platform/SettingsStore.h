@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QSettings>
+#include <QString>
+
+// The per-user key-value store: an INI file. Its place is, in order, the path
+// given by setFilePath() (the --settings command-line option), the environment
+// variable KIVO_SETTINGS, or "kivo.ini" in the user's configuration folder.
+// The store is safe to use from any thread: each thread gets its own QSettings
+// on the same file, and Qt shares their contents within the process.
+class SettingsStore
+{
+public:
+    static QSettings &settings();
+    static QString filePath();
+    static void setFilePath(const QString &path);
+
+    // The application's documents folder (user database, picture files):
+    // KIVO_DATA_DIR when set, else "Documents" under the user's data folder.
+    static QString documentsDirectory();
+    static void setDocumentsDirectory(const QString &path);
+};

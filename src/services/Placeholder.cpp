@@ -1,0 +1,1 @@
+// Services start here.

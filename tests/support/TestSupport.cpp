@@ -1,0 +1,60 @@
+#include "support/TestSupport.h"
+
+#include "model/SharedState.h"
+#include "platform/SettingsStore.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QTest>
+
+TestEnvironment::TestEnvironment()
+{
+    const QString root = qEnvironmentVariable("KIVO_TEST_ROOT", QDir::tempPath());
+    QDir().mkpath(root);
+    m_dir = std::make_unique<QTemporaryDir>(root + "/env-XXXXXX");
+    SettingsStore::setFilePath(m_dir->path() + "/kivo.ini");
+    QDir().mkpath(m_dir->path() + "/Documents");
+    SettingsStore::setDocumentsDirectory(m_dir->path() + "/Documents");
+    TimerService::setInstance(&clock);
+    CredentialStore::setInstance(&credentials);
+    Alerts::setPresenter(&alerts);
+    SharedState::shared().reset();
+}
+
+TestEnvironment::~TestEnvironment()
+{
+    SharedState::shared().reset();
+    Alerts::setPresenter(nullptr);
+    CredentialStore::setInstance(nullptr);
+    TimerService::setInstance(nullptr);
+    SettingsStore::setFilePath({});
+    SettingsStore::setDocumentsDirectory({});
+}
+
+QString TestEnvironment::settingsFile() const
+{
+    return m_dir->path() + "/kivo.ini";
+}
+
+QString TestEnvironment::documentsDirectory() const
+{
+    return m_dir->path() + "/Documents";
+}
+
+bool waitUntil(const std::function<bool()> &condition, int limitMs)
+{
+    QDeadlineTimer deadline(limitMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QTest::qWait(1);
+    }
+    return true;
+}
+
+QByteArray hexBytes(const char *text)
+{
+    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/Alerts.h"
+#include "platform/CredentialStore.h"
+#include "platform/TimerService.h"
+
+#include <QString>
+
+#include <functional>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+// Everything a test needs to run in isolation: its own settings file and
+// documents folder, an in-memory credential store, a manual clock and a
+// recording alert presenter. The constructor installs them, the destructor
+// restores the defaults and resets the shared state.
+class TestEnvironment
+{
+public:
+    TestEnvironment();
+    ~TestEnvironment();
+
+    ManualClock clock;
+    MemoryCredentialStore credentials;
+
+    struct RecordedAlerts : AlertPresenter
+    {
+        std::vector<AlertRequest> shown;
+        void present(const AlertRequest &request) override { shown.push_back(request); }
+    } alerts;
+
+    QString settingsFile() const;
+    QString documentsDirectory() const;
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+// Lets queued socket and HTTP events run until the condition holds or the
+// wall-clock limit passes (for network round trips on loopback only; system
+// timers go through the manual clock).
+bool waitUntil(const std::function<bool()> &condition, int limitMs = 5000);
+
+QByteArray hexBytes(const char *text); // "7E 7E 00 ..." -> bytes
