@@ -7,7 +7,8 @@
 
 // An alert that reports the tapped button to a block: the cancel button has
 // index 0, the other button index 1. It is shown through the platform's
-// alerts, never blocks, and stays alive until a button is tapped.
+// alerts, never blocks, and stays alive as long as it is shown (the block
+// gets the alert, so it need not capture it).
 class CustomAlertView : public std::enable_shared_from_this<CustomAlertView>
 {
 public:
