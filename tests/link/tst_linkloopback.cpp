@@ -32,6 +32,7 @@ class LinkLoopbackTest : public QObject
         }
         void discoverVia(const FakeController &controller)
         {
+            Config::setValue("DiscoveryAddress", "127.0.0.1");
             Config::setValue("DiscoveryPort", QString::number(controller.discoveryPort()));
             engine.send41CommandFrame();
         }

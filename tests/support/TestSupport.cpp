@@ -1,7 +1,6 @@
 #include "support/TestSupport.h"
 
 #include "model/SharedState.h"
-#include "platform/Config.h"
 #include "platform/SettingsStore.h"
 
 #include <QCoreApplication>
@@ -21,8 +20,6 @@ TestEnvironment::TestEnvironment()
     CredentialStore::setInstance(&credentials);
     Alerts::setPresenter(&alerts);
     SharedState::shared().reset();
-    // Never the broadcast address: a test that discovers names its peer's port.
-    Config::setValue("DiscoveryAddress", "127.0.0.1");
 }
 
 TestEnvironment::~TestEnvironment()

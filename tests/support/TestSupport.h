@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-// Everything a test needs to run in isolation: its own settings file (with
-// the discovery address on 127.0.0.1) and documents folder, an in-memory credential store, a manual clock and a
+// Everything a test needs to run in isolation: its own settings file and
+// documents folder, an in-memory credential store, a manual clock and a
 // recording alert presenter. The constructor installs them, the destructor
 // restores the defaults and resets the shared state.
 class TestEnvironment
