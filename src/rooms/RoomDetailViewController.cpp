@@ -346,6 +346,8 @@ void RoomDetailViewController::buildControls()
     query->hide();
     if (ui::AppWindow *window = ui::AppWindow::current())
         window->addToLayer(query, ui::AppWindow::Layer::Panel);
+    else
+        query->setParent(root);
     m_subviewQuery = query;
 
     showOffLook();

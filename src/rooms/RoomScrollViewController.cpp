@@ -14,6 +14,7 @@
 #include "ui/ScrollView.h"
 #include "ui/Storyboard.h"
 
+#include <algorithm>
 #include <cmath>
 
 RoomScrollViewController::RoomScrollViewController(LinkEngine &engine, QObject *parent)
@@ -28,14 +29,12 @@ void RoomScrollViewController::registerScreens(ui::Storyboard &board, LinkEngine
                          [&engine] { return new RoomDetailViewController(engine); });
     board.registerScreen(QStringLiteral("RoomScrollViewController"),
                          [&engine] { return new RoomScrollViewController(engine); });
-    board.registerSegue(QStringLiteral("RoomScrollSegue"), QStringLiteral("RoomScrollViewController"),
-                        ui::Storyboard::Push);
 }
 
-void RoomScrollViewController::setRooms(const QList<KivoDevicePtr> &rooms, int openedIndex)
+void RoomScrollViewController::setRooms(const QList<KivoDevicePtr> &rooms, const KivoDevicePtr &opened)
 {
     m_rooms = rooms;
-    m_currentIndex = openedIndex;
+    m_currentIndex = std::max(0, int(rooms.indexOf(opened)));
     m_hasRooms = true;
 }
 

@@ -26,12 +26,15 @@ public:
     explicit RoomScrollViewController(LinkEngine &engine, QObject *parent = nullptr);
 
     // The rooms the grid shows (every room, or one group's members) and the
-    // one opened, handed over by the grid before the pager loads. The pager
-    // keeps them for its life; without them it takes the list that
+    // one opened, handed over in the grid's prepareForSegue for
+    // "RoomScrollSegue":
+    //     if (auto *pager = qobject_cast<RoomScrollViewController *>(segue.destination))
+    //         pager->setRooms(shownRooms, openedRoom);
+    // The pager keeps them for its life; without them it takes the list that
     // "FromGroup", "GroupIndex" and "RoomIndex" name when it loads.
-    void setRooms(const QList<KivoDevicePtr> &rooms, int openedIndex);
+    void setRooms(const QList<KivoDevicePtr> &rooms, const KivoDevicePtr &opened);
 
-    // The room control page, the pager and the segue to it.
+    // The room control page and the pager (the grid registers its segue).
     static void registerScreens(ui::Storyboard &board, LinkEngine &engine);
 
     QList<RoomDetailViewController *> viewControllerArray() const { return m_viewControllerArray; }

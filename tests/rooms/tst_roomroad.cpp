@@ -57,7 +57,7 @@ struct Road
         auto *nav = new ui::NavigationController(new ui::ViewController);
         window.setRootViewController(nav);
         pager = new RoomScrollViewController(engine);
-        pager->setRooms(state.roomList, 0);
+        pager->setRooms(state.roomList, state.roomList.first());
         nav->push(pager, false);
         return true;
     }

@@ -47,7 +47,7 @@ struct PagerFixture
         window.setRootViewController(nav);
         window.show();
         pager = new RoomScrollViewController(engine);
-        pager->setRooms(rooms, opened);
+        pager->setRooms(rooms, rooms.value(opened));
         nav->push(pager, false);
     }
     ~PagerFixture() { window.setRootViewController(nullptr); }
