@@ -1,13 +1,14 @@
 #include "link/Frame.h"
 #include "link/RelayFrames.h"
 #include "link/SetupFrames.h"
-#include "support/PeerFrame.h"
+#include "peers/PeerFrames.h"
 #include "support/TestSupport.h"
 
 #include <QTest>
 
 namespace {
 const QString kController = QStringLiteral("B53715C01E0000");
+const QString kRelay = QStringLiteral("00000000000000");
 const QString kDigest = QStringLiteral("E10ADC3949BA59ABBE56E057F20F883E");
 
 QByteArray utf16(const QString &text)
@@ -91,11 +92,11 @@ private slots:
 
     void controllersAnswer()
     {
-        const auto two = RelayFrames::read0ECommandFrame(peerFrame(0x0E, {}, hexBytes("02 B53715C01E0000 0A0B0C0D0E0F10")));
+        const auto two = RelayFrames::read0ECommandFrame(PeerFrames::build(0x0E, kRelay, hexBytes("02 B53715C01E0000 0A0B0C0D0E0F10")));
         QCOMPARE(two, (QStringList{kController, "0A0B0C0D0E0F10"}));
-        const auto none = RelayFrames::read0ECommandFrame(peerFrame(0x0E, {}, hexBytes("00")));
+        const auto none = RelayFrames::read0ECommandFrame(PeerFrames::build(0x0E, kRelay, hexBytes("00")));
         QVERIFY(none && none->isEmpty());
-        QVERIFY(!RelayFrames::read0ECommandFrame(peerFrame(0x0E, {}, hexBytes("02 B53715C01E0000 0A0B"))));
+        QVERIFY(!RelayFrames::read0ECommandFrame(PeerFrames::build(0x0E, kRelay, hexBytes("02 B53715C01E0000 0A0B"))));
     }
 
     void boundUser_data()
@@ -113,17 +114,17 @@ private slots:
     void boundUser()
     {
         QFETCH(QByteArray, data);
-        const auto user = RelayFrames::read0CCommandFrame(peerFrame(0x0C, {}, data));
+        const auto user = RelayFrames::read0CCommandFrame(PeerFrames::build(0x0C, kRelay, data));
         QVERIFY(user);
         QTEST(user->hasUser, "hasUser");
         QTEST(user->name, "name");
-        QVERIFY(!RelayFrames::read0CCommandFrame(peerFrame(0x0C, {}, hexBytes("08 0061"))));
+        QVERIFY(!RelayFrames::read0CCommandFrame(PeerFrames::build(0x0C, kRelay, hexBytes("08 0061"))));
     }
 
     void result()
     {
-        QCOMPARE(RelayFrames::readResult(peerFrame(0x0B, {}, hexBytes("05"))), std::optional<int>(5));
-        QCOMPARE(RelayFrames::readResult(peerFrame(0x0B, {}, {})), std::nullopt);
+        QCOMPARE(RelayFrames::readResult(PeerFrames::build(0x0B, kRelay, hexBytes("05"))), std::optional<int>(5));
+        QCOMPARE(RelayFrames::readResult(PeerFrames::build(0x0B, kRelay, {})), std::nullopt);
     }
 
     void setupFrames_data()
@@ -179,13 +180,13 @@ private slots:
     {
         QFETCH(int, security);
         const QByteArray data = hexBytes("00 00 04") + QByteArray("home") + QByteArray(1, char(security)) + hexBytes("00 4B");
-        const auto network = SetupFrames::read47CommandFrame(peerFrame(0x47, kController, data));
+        const auto network = SetupFrames::read47CommandFrame(PeerFrames::build(0x47, kController, data));
         QVERIFY(network);
         QCOMPARE(network->WifiName, QString("home"));
         QTEST(network->WifiType, "type");
         QCOMPARE(network->WifiSign, 0x4B);
         // A name count running past the frame: ignored.
-        QVERIFY(!SetupFrames::read47CommandFrame(peerFrame(0x47, kController, hexBytes("00 00 09") + QByteArray("home"))));
+        QVERIFY(!SetupFrames::read47CommandFrame(PeerFrames::build(0x47, kController, hexBytes("00 00 09") + QByteArray("home"))));
     }
 };
 

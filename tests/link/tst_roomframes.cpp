@@ -1,6 +1,6 @@
 #include "link/Frame.h"
 #include "link/RoomFrames.h"
-#include "support/PeerFrame.h"
+#include "peers/PeerFrames.h"
 #include "support/TestSupport.h"
 
 #include <QTest>
@@ -64,7 +64,7 @@ private slots:
     {
         QFETCH(QByteArray, data);
         QFETCH(QList<int>, flat);
-        const auto report = RoomFrames::read70CommandFrame(peerFrame(0x70, kRoom, data));
+        const auto report = RoomFrames::read70CommandFrame(PeerFrames::build(0x70, kRoom, data));
         QVERIFY(report);
         QCOMPARE(report->roomMac, kRoom);
         QList<int> got;
@@ -82,7 +82,7 @@ private slots:
                                          "0A0B0C0D0E0F11 1235 0002 02"
                                          "22222222222222 0103 01"
                                          "0A0B0C0D0E0F12 1236 0003 01");
-        const auto list = RoomFrames::read7BCommandFrame(peerFrame(0x7B, kController, data));
+        const auto list = RoomFrames::read7BCommandFrame(PeerFrames::build(0x7B, kController, data));
         QVERIFY(list);
         QCOMPARE(list->controllerMac, kController);
         QCOMPARE(list->modules.size(), 2);
@@ -95,11 +95,11 @@ private slots:
         QCOMPARE(list->units.at(1).type, QString("2"));
         QCOMPARE(list->units.at(2).MAC, QString("0A0B0C0D0E0F12"));
 
-        const auto empty = RoomFrames::read7BCommandFrame(peerFrame(0x7B, kController, hexBytes("00")));
+        const auto empty = RoomFrames::read7BCommandFrame(PeerFrames::build(0x7B, kController, hexBytes("00")));
         QVERIFY(empty && empty->units.isEmpty());
         // A unit count running past the frame: the whole list is ignored.
-        QVERIFY(!RoomFrames::read7BCommandFrame(peerFrame(0x7B, kController, data.left(data.size() - 1))));
-        QVERIFY(!RoomFrames::read7BCommandFrame(peerFrame(0x7B, kController, hexBytes("01 11111111111111 0102 FF"))));
+        QVERIFY(!RoomFrames::read7BCommandFrame(PeerFrames::build(0x7B, kController, data.left(data.size() - 1))));
+        QVERIFY(!RoomFrames::read7BCommandFrame(PeerFrames::build(0x7B, kController, hexBytes("01 11111111111111 0102 FF"))));
     }
 
     void names_data()
@@ -118,7 +118,7 @@ private slots:
     {
         QFETCH(QByteArray, field);
         const QByteArray data = hexBytes("01 00 0A0B0C0D0E0F10") + field;
-        const auto names = RoomFrames::read7DCommandFrame(peerFrame(0x7D, kController, data));
+        const auto names = RoomFrames::read7DCommandFrame(PeerFrames::build(0x7D, kController, data));
         QVERIFY(names);
         QCOMPARE(names->controllerMac, kController);
         QCOMPARE(names->entries.size(), 1);
@@ -129,7 +129,7 @@ private slots:
     void namesOverrun()
     {
         const QByteArray data = hexBytes("02 00 0A0B0C0D0E0F10") + QByteArray(20, 'A');
-        QVERIFY(!RoomFrames::read7DCommandFrame(peerFrame(0x7D, kController, data)));
+        QVERIFY(!RoomFrames::read7DCommandFrame(PeerFrames::build(0x7D, kController, data)));
     }
 };
 

@@ -1,6 +1,6 @@
 #include "link/Frame.h"
 #include "link/ScheduleFrames.h"
-#include "support/PeerFrame.h"
+#include "peers/PeerFrames.h"
 #include "support/TestSupport.h"
 
 #include <QTest>
@@ -33,7 +33,7 @@ QByteArray answerFor(const QByteArray &add, int id)
     QByteArray data = add.mid(Frame::kDataOffset, add.size() - Frame::kOverhead - 1);
     data[1] = char(id);
     data.prepend('\x01');
-    return peerFrame(0x79, kController, data);
+    return PeerFrames::build(0x79, kController, data);
 }
 } // namespace
 
@@ -182,7 +182,7 @@ private slots:
     {
         QFETCH(QByteArray, data);
         QFETCH(bool, taken);
-        const auto record = ScheduleFrames::read79CommandFrame(peerFrame(0x79, kController, data));
+        const auto record = ScheduleFrames::read79CommandFrame(PeerFrames::build(0x79, kController, data));
         QCOMPARE(bool(record), taken);
         if (!record)
             return;
@@ -206,7 +206,7 @@ private slots:
     void writeResult()
     {
         QFETCH(QByteArray, data);
-        QTEST(ScheduleFrames::read78CommandFrame(peerFrame(0x78, kController, data)), "confirmed");
+        QTEST(ScheduleFrames::read78CommandFrame(PeerFrames::build(0x78, kController, data)), "confirmed");
     }
 };
 
