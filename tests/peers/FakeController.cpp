@@ -27,8 +27,10 @@ FakeController::FakeController(const QString &mac, QObject *parent) : FramePeer(
         {0x78, &Self::onSchedule},     {0x79, &Self::onScheduleList}, {0x47, &Self::onWifiList},
         {0x48, &Self::onNetworkSettings},
     };
-    for (const auto &[code, handler] : handlers)
-        on(code, [this, handler](QTcpSocket &from, const QByteArray &frame) { (this->*handler)(from, frame); });
+    for (const auto &entry : handlers) {
+        const auto handler = entry.second;
+        on(entry.first, [this, handler](QTcpSocket &from, const QByteArray &frame) { (this->*handler)(from, frame); });
+    }
 }
 
 bool FakeController::start()
