@@ -74,6 +74,7 @@ public:
     const QStringList &lines() const { return m_lines; }
     bool contains(const QString &line) const { return m_lines.contains(line); }
     bool anyContains(const QString &text) const;
+    void clear() { m_lines.clear(); }
 
 private:
     static void handler(QtMsgType, const QMessageLogContext &, const QString &message);
