@@ -99,7 +99,9 @@ bool ProtocolCommon::convertASCIIStringToBytes(const QString &text, QByteArray &
 QString ProtocolCommon::convertBytesToMACString(const QByteArray &bytes, qsizetype bytesBeginPos,
                                                 qsizetype bytesCount)
 {
-    QByteArray slice = QByteArray::fromHex(Frame::convertBytesToNSString(bytes, bytesBeginPos, bytesCount).toLatin1());
+    if (bytesBeginPos < 0 || bytesCount < 1 || bytesBeginPos >= bytes.size())
+        return {};
+    QByteArray slice = bytes.mid(bytesBeginPos, bytesCount);
     std::reverse(slice.begin(), slice.end());
     return QString::fromLatin1(slice.toHex().toUpper());
 }
