@@ -2,7 +2,6 @@
 
 #include "model/RoomParameters.h"
 #include "model/SharedState.h"
-#include "services/ParameterDescriptions.h"
 
 #include <limits>
 
@@ -84,8 +83,8 @@ CommandDictionary getStrToDictionary(const QString &pairs)
         const QStringList parts = getStrToArray(item, QStringLiteral(":"));
         if (parts.size() < 2)
             break;
-        const int id = intValue(parts.at(0));
-        const int value = intValue(parts.at(1));
+        const int id = leadingInteger(parts.at(0));
+        const int value = leadingInteger(parts.at(1));
         // Command strings also come from the web service: an id outside the
         // block would alias another parameter once cut to a byte.
         if (id < 0 || id > 255)
@@ -114,25 +113,16 @@ QString converTextForDisplay(const CommandDictionary &command)
 
 QString getValue(int offset, int value)
 {
-    const auto description = ParameterDescriptions::find(offset);
-    if (!description)
+    const QVariantMap *entry = ParameterTable::common().entry(5000 + offset); // ids are 5000 + offset
+    if (!entry)
         return {};
-    if (description->valueType == QLatin1String("int"))
-        return description->name + QStringLiteral(":%1\t\t").arg(getStringWithinRange(value, description->range));
-    if (description->valueType == QLatin1String("float"))
-        return description->name + QStringLiteral(":%1%2\t\t").arg(value / 10).arg(description->unit);
-    return description->name; // "bool" and any other type: the name alone
-}
-
-QString getStringWithinRange(int value, const QString &range)
-{
-    for (const QString &rawItem : range.split(',')) {
-        const QString item = rawItem.trimmed();
-        const qsizetype colon = item.indexOf(':');
-        if (colon >= 0 && intValue(item.left(colon)) == value)
-            return item.mid(colon + 1);
-    }
-    return {};
+    const QString name = entry->value("name_zh-cn").toString();
+    const QString type = entry->value("value_type").toString();
+    if (type == QLatin1String("int"))
+        return name + QStringLiteral(":%1\t\t").arg(getStringWithinRange(value, entry->value("range").toString()));
+    if (type == QLatin1String("float"))
+        return name + QStringLiteral(":%1%2\t\t").arg(value / 10).arg(entry->value("unit_zh-cn").toString());
+    return name; // "bool" and any other type: the name alone
 }
 
 QStringList getDictionaryToArray(const CommandDictionary &command)
@@ -165,25 +155,6 @@ QString toDecimalSystemWithBinarySystem(const QString &digits)
     for (QChar ch : digits)
         sum = std::min(sum * 2 + std::max(ch.digitValue(), 0), kMax);
     return QString::number(sum);
-}
-
-int intValue(const QString &text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text.at(i).isSpace())
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text.at(i) == '-' || text.at(i) == '+'))
-        negative = text.at(i++) == '-';
-    qint64 value = 0;
-    for (; i < text.size() && text.at(i) >= '0' && text.at(i) <= '9'; ++i) {
-        value = value * 10 + (text.at(i).unicode() - '0');
-        if (value > qint64(std::numeric_limits<int>::max()) + 1)
-            break;
-    }
-    if (negative)
-        value = -value;
-    return int(std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 } // namespace Tool

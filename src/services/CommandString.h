@@ -3,6 +3,7 @@
 #include "model/CommandDictionary.h"
 #include "model/KivoDevice.h"
 #include "model/Operation.h"
+#include "model/ParameterTable.h"
 
 #include <QByteArray>
 #include <QList>
@@ -35,12 +36,12 @@ CommandDictionary getStrToDictionary(const QString &pairs);
 // The byte under the key, 0 when absent.
 int valueFor(const CommandDictionary &command, int andKey);
 
-// Display text of a command dictionary, from the parameter descriptions.
+// Display text of a command dictionary, from the parameter table.
 QString converTextForDisplay(const CommandDictionary &command);
 // Display text of one parameter value.
 QString getValue(int offset, int value);
 // The label of the value in a range text "value:label,value:label", or empty.
-QString getStringWithinRange(int value, const QString &range);
+using ::getStringWithinRange;
 
 // "offset:value" per key, high bytes of two-byte parameters included.
 QStringList getDictionaryToArray(const CommandDictionary &command);
@@ -51,10 +52,5 @@ CommandDictionary getByteToDictionary(const QByteArray &data);
 // Weekday masks as binary digits, most significant first, at least 7 of them.
 QStringList toBinarySystemWithDecimalSystem(int number);
 QString toDecimalSystemWithBinarySystem(const QString &digits);
-
-// The integer value of a text as the peers and stored strings write numbers:
-// leading white space skipped, an optional sign, the leading digits; 0 when
-// there are none; clamped to the range of int.
-int intValue(const QString &text);
 
 } // namespace Tool

@@ -3,8 +3,6 @@
 
 #include <QTest>
 
-#include <climits>
-
 namespace {
 const QString kMac1 = QStringLiteral("0A0B0C0D0E0F10");
 const QString kMac2 = QStringLiteral("0A0B0C0D0E0F11");
@@ -138,24 +136,6 @@ private slots:
         QCOMPARE(Tool::toBinarySystemWithDecimalSystem(0), QStringList(7, "0"));
         QCOMPARE(Tool::toBinarySystemWithDecimalSystem(127), QStringList(7, "1"));
         QCOMPARE(Tool::toBinarySystemWithDecimalSystem(128).size(), 8);
-    }
-
-    void intValue_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("value");
-        QTest::newRow("plain") << QString("42") << 42;
-        QTest::newRow("white space and tail") << QString("  12a") << 12;
-        QTest::newRow("sign") << QString("-7") << -7;
-        QTest::newRow("no digits") << QString("abc") << 0;
-        QTest::newRow("too large") << QString("99999999999") << INT_MAX;
-        QTest::newRow("too small") << QString("-99999999999") << INT_MIN;
-    }
-
-    void intValue()
-    {
-        QFETCH(QString, text);
-        QTEST(Tool::intValue(text), "value");
     }
 };
 
