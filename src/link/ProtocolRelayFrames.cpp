@@ -4,7 +4,6 @@
 #include "link/SetupFrames.h"
 #include "link/WriteTag.h"
 #include "platform/Config.h"
-#include "platform/LinkSocket.h"
 #include "platform/StatusReports.h"
 
 #include <algorithm>

@@ -3,7 +3,6 @@
 #include "link/RoomFrames.h"
 #include "link/WriteTag.h"
 #include "model/RoomParameters.h"
-#include "platform/LinkSocket.h"
 #include "platform/Pictures.h"
 
 #include <algorithm>

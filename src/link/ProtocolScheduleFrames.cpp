@@ -3,7 +3,6 @@
 #include "link/ScheduleAdd.h"
 #include "link/ScheduleFrames.h"
 #include "link/WriteTag.h"
-#include "platform/LinkSocket.h"
 
 // The schedule frames: adding and deleting records (0x78), listing them (0x79).
 
