@@ -1,9 +1,9 @@
 #include "platform/SettingsStore.h"
-#include "ui/AlertView.h"
+#include "shell/ShellWindow.h"
+#include "ui/AppWindow.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QLabel>
 
 int main(int argc, char *argv[])
 {
@@ -17,11 +17,7 @@ int main(int argc, char *argv[])
     if (parser.isSet("settings"))
         SettingsStore::setFilePath(parser.value("settings"));
 
-    AlertView alerts;
-    Alerts::setPresenter(&alerts);
-
-    QLabel window("Kivo");
-    window.setFixedSize(320, 568);
-    window.show();
+    const auto window = ShellWindow::create();
+    window->show();
     return app.exec();
 }
