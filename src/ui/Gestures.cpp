@@ -56,18 +56,20 @@ bool Gesture::eventFilter(QObject *watched, QEvent *event)
         return pressed(pos, target);
     }
     case QEvent::MouseMove: {
+        // Once recognised, the rest of the touch is the gesture's alone.
         if (!m_tracking)
-            return false;
+            return m_eatRest;
         auto *e = static_cast<QMouseEvent *>(event);
         const bool eat = moved(target->mapTo(m_widget, e->position().toPoint()));
         return eat || m_eatRest;
     }
     case QEvent::MouseButtonRelease: {
         auto *e = static_cast<QMouseEvent *>(event);
-        if (!m_tracking || e->button() != Qt::LeftButton)
+        if (e->button() != Qt::LeftButton)
             return false;
+        const bool wasTracking = m_tracking;
         m_tracking = false;
-        const bool eat = released(target->mapTo(m_widget, e->position().toPoint()));
+        const bool eat = wasTracking && released(target->mapTo(m_widget, e->position().toPoint()));
         const bool eatRest = m_eatRest;
         m_eatRest = false;
         m_pressedButton = nullptr;
@@ -154,6 +156,45 @@ bool TapGesture::released(QPoint pos)
     if ((pos - m_start).manhattanLength() <= kSlop)
         emit recognized(pos);
     return false;
+}
+
+PanGesture::PanGesture(QWidget *widget, Qt::Orientations orientations)
+    : Gesture(widget), m_orientations(orientations)
+{
+}
+
+QPoint PanGesture::allowed(QPoint d) const
+{
+    return {m_orientations & Qt::Horizontal ? d.x() : 0, m_orientations & Qt::Vertical ? d.y() : 0};
+}
+
+bool PanGesture::pressed(QPoint, QWidget *)
+{
+    m_active = false;
+    return false;
+}
+
+bool PanGesture::moved(QPoint pos)
+{
+    const QPoint d = allowed(pos - m_start);
+    if (!m_active) {
+        if (d.manhattanLength() <= kSlop)
+            return false;
+        m_active = true;
+        cancelTouchesInView();
+        emit panBegan();
+    }
+    emit panMoved(d);
+    return true;
+}
+
+bool PanGesture::released(QPoint pos)
+{
+    if (!m_active)
+        return false;
+    m_active = false;
+    emit panEnded(allowed(pos - m_start));
+    return true;
 }
 
 } // namespace ui

@@ -92,4 +92,26 @@ protected:
     bool released(QPoint pos) override;
 };
 
+// A drag along the allowed axes: begins once the finger has moved 10 points,
+// then reports the distance from the press; the touch leaves the control under it.
+class PanGesture : public Gesture
+{
+    Q_OBJECT
+public:
+    PanGesture(QWidget *widget, Qt::Orientations orientations);
+    bool isActive() const { return m_active; }
+signals:
+    void panBegan();
+    void panMoved(QPoint distance);
+    void panEnded(QPoint distance);
+protected:
+    bool pressed(QPoint pos, QWidget *target) override;
+    bool moved(QPoint pos) override;
+    bool released(QPoint pos) override;
+private:
+    QPoint allowed(QPoint distance) const;
+    Qt::Orientations m_orientations;
+    bool m_active = false;
+};
+
 } // namespace ui
