@@ -58,6 +58,7 @@ void ImageLoader::load(QObject *target, const QString &url, const QImage &placeh
 void ImageLoader::finished(QNetworkReply *reply)
 {
     reply->deleteLater();
+    ++m_repliesFinished;
     const QString url = reply->request().url().toString();
     QImage image;
     if (reply->error() == QNetworkReply::NoError)

@@ -35,6 +35,7 @@ public:
     void load(QObject *target, const QString &url, const QImage &placeholder, Apply apply);
 
     int requestsSent() const { return m_requestsSent; }
+    int repliesFinished() const { return m_repliesFinished; }
 
 private:
     void finished(QNetworkReply *reply);
@@ -49,6 +50,7 @@ private:
     };
     QHash<QObject *, Wait> m_waits;
     int m_requestsSent = 0;
+    int m_repliesFinished = 0;
 };
 
 } // namespace ui

@@ -23,6 +23,34 @@ UiTestEnvironment::~UiTestEnvironment()
     ui::Animations::setEnabled(true);
 }
 
+FakeImagePicker::FakeImagePicker()
+{
+    ui::ImagePicker::setInstance(this);
+}
+
+FakeImagePicker::~FakeImagePicker()
+{
+    ui::ImagePicker::setInstance(nullptr);
+}
+
+bool FakeImagePicker::isSourceTypeAvailable(Source source) const
+{
+    return source == Source::PhotoLibrary || cameraAvailable;
+}
+
+void FakeImagePicker::pick(Source source, bool allowsEditing, Done done)
+{
+    requests << source;
+    lastAllowsEditing = allowsEditing;
+    m_pending = std::move(done);
+}
+
+void FakeImagePicker::answer(const QImage &image)
+{
+    if (auto done = std::exchange(m_pending, nullptr))
+        done(lastAllowsEditing && !image.isNull() ? squareCrop(image) : image);
+}
+
 void tap(QWidget *widget, QPoint pos)
 {
     if (pos == QPoint(-1, -1))

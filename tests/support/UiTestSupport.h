@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/TestSupport.h"
+#include "ui/ImagePicker.h"
 
 #include <QPoint>
 #include <QString>
@@ -15,6 +16,26 @@ class UiTestEnvironment : public TestEnvironment
 public:
     explicit UiTestEnvironment(int screenHeight = 568);
     ~UiTestEnvironment();
+};
+
+// The picture picker of tests: records each request and answers it when the
+// test calls answer() (a null image is a cancel). The camera is unavailable
+// unless the test says otherwise.
+class FakeImagePicker : public ui::ImagePicker
+{
+public:
+    FakeImagePicker();
+    ~FakeImagePicker() override;
+    bool isSourceTypeAvailable(Source source) const override;
+    void pick(Source source, bool allowsEditing, Done done) override;
+    void answer(const QImage &image);
+
+    bool cameraAvailable = false;
+    QList<Source> requests;
+    bool lastAllowsEditing = false;
+
+private:
+    Done m_pending;
 };
 
 // A click (press and release) at pos, or at the widget's centre.
