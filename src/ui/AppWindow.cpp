@@ -86,11 +86,7 @@ void AppWindow::restack()
 
 QList<ViewController *> AppWindow::presentedControllers() const
 {
-    QList<ViewController *> list;
-    for (const auto &m : m_modals)
-        if (m)
-            list << m;
-    return list;
+    return existing(m_modals);
 }
 
 ViewController *AppWindow::topController() const

@@ -115,19 +115,13 @@ void NavigationController::loadView()
 
 QList<ViewController *> NavigationController::viewControllers() const
 {
-    QList<ViewController *> list;
-    for (const auto &c : m_stack)
-        if (c)
-            list << c;
-    return list;
+    return existing(m_stack);
 }
 
 ViewController *NavigationController::topViewController() const
 {
-    for (auto it = m_stack.rbegin(); it != m_stack.rend(); ++it)
-        if (*it)
-            return *it;
-    return nullptr;
+    const QList<ViewController *> list = existing(m_stack);
+    return list.isEmpty() ? nullptr : list.last();
 }
 
 QList<ViewController *> NavigationController::visibleChildren() const

@@ -2,6 +2,7 @@
 
 #include "ui/Animations.h"
 #include "ui/AppWindow.h"
+#include "ui/TouchMask.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -111,19 +112,9 @@ void StatusOverlay::dismiss()
 
 bool StatusOverlay::event(QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::Wheel:
-        if (blocksTouches()) {
-            event->accept();
-            return true;
-        }
-        break;
-    default:
-        break;
+    if (blocksTouches() && isTouchEvent(event)) {
+        event->accept();
+        return true;
     }
     return QWidget::event(event);
 }

@@ -49,11 +49,7 @@ void TabBarController::setViewControllers(const QList<ViewController *> &control
 
 QList<ViewController *> TabBarController::viewControllers() const
 {
-    QList<ViewController *> list;
-    for (const auto &c : m_tabs)
-        if (c)
-            list << c;
-    return list;
+    return existing(m_tabs);
 }
 
 ViewController *TabBarController::selectedViewController() const

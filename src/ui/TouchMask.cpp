@@ -18,23 +18,29 @@ void TouchMask::setTint(const QColor &tint)
     update();
 }
 
-bool TouchMask::event(QEvent *event)
+bool isTouchEvent(const QEvent *event)
 {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
     case QEvent::Wheel:
-        event->accept();
-        return true;
-    case QEvent::MouseButtonRelease:
-        event->accept();
-        if (rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint()))
-            emit tapped();
         return true;
     default:
-        return QWidget::event(event);
+        return false;
     }
+}
+
+bool TouchMask::event(QEvent *event)
+{
+    if (!isTouchEvent(event))
+        return QWidget::event(event);
+    event->accept();
+    if (event->type() == QEvent::MouseButtonRelease
+        && rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint()))
+        emit tapped();
+    return true;
 }
 
 void TouchMask::paintEvent(QPaintEvent *)

@@ -8,6 +8,9 @@
 // click on the mask itself (to close a sheet by tapping outside it).
 namespace ui {
 
+// Mouse presses, releases, moves and the wheel: what a touch-blocking widget takes.
+bool isTouchEvent(const QEvent *event);
+
 class TouchMask : public QWidget
 {
     Q_OBJECT

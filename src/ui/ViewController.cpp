@@ -144,4 +144,13 @@ void ViewController::endAppearance()
         child->endAppearance();
 }
 
+QList<ViewController *> existing(const QList<QPointer<ViewController>> &controllers)
+{
+    QList<ViewController *> list;
+    for (const auto &c : controllers)
+        if (c)
+            list << c;
+    return list;
+}
+
 } // namespace ui

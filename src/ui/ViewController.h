@@ -133,4 +133,7 @@ private:
     QPointer<ViewController> m_presenting;
 };
 
+// The controllers of a list that still exist, in order.
+QList<ViewController *> existing(const QList<QPointer<ViewController>> &controllers);
+
 } // namespace ui
