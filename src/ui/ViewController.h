@@ -50,6 +50,16 @@ struct Segue
     QVariant sender;
 };
 
+// The pieces a screen is written with:
+//   ViewController (this file), NavigationController, TabBarController, Storyboard
+//   StatusOverlay::shared()           busy, success and error texts
+//   AlertView::show(...)              alerts (through Alerts::show)
+//   ActionSheet, ImagePicker          sheets from the bottom, picture sources
+//   ImageButton, BarButton, ImageView, Images::named, ImageLoader::shared()
+//   ScrollView, PagingScrollArea, PageDots, TableView, PullToRefreshHeader
+//   Gestures (long press, swipe, tap, pan), Animations (switchable), Metrics
+//   Timer and NotificationCenter from src/platform, owned by the screen.
+//
 // A screen: a QObject that owns its view, built lazily. The first call of
 // view() runs loadView() (default: an empty widget of screen size) and then
 // viewDidLoad(). Containers (navigation stacks, the tab controller, modal

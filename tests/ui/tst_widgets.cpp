@@ -12,6 +12,7 @@
 #include "ui/ScrollView.h"
 #include "ui/TableView.h"
 #include "ui/Tags.h"
+#include "ui/TextView.h"
 #include "ui/ToolViews.h"
 
 #include <QPointer>
@@ -318,6 +319,15 @@ private slots:
         tap(&dots, {50, 12});
         QCOMPARE(dots.currentPage(), 1);
         QCOMPARE(changed.count(), 3);
+    }
+
+    void textViewTakesPlainTextUnderItsPlaceholder()
+    {
+        TextView feedback("请输入反馈内容");
+        QCOMPARE(feedback.placeholderText(), QString("请输入反馈内容"));
+        feedback.setText("<b>很好</b>");
+        QCOMPARE(feedback.text(), QString("<b>很好</b>"));
+        QCOMPARE(feedback.document()->toPlainText(), feedback.text()); // not read as markup
     }
 
 private:
