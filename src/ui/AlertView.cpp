@@ -151,10 +151,4 @@ AlertPanel *AlertView::current() const
     return list.isEmpty() ? nullptr : list.last();
 }
 
-void AlertView::show(const QString &title, const QString &message, const QString &cancelTitle,
-                     const QStringList &otherTitles, std::function<void(int index)> onTap)
-{
-    Alerts::show({title, message, QStringList{cancelTitle} + otherTitles, std::move(onTap)});
-}
-
 } // namespace ui

@@ -71,10 +71,6 @@ public:
     AlertPanel *current() const;
     QList<AlertPanel *> shown() const;
 
-    // Shows an alert through Alerts::show (cancel is index 0, the others 1 and up).
-    static void show(const QString &title, const QString &message, const QString &cancelTitle,
-                     const QStringList &otherTitles, std::function<void(int index)> onTap = {});
-
 private:
     QPointer<AppWindow> m_window;
     QList<QPointer<AlertPanel>> m_panels;

@@ -53,7 +53,7 @@ struct Segue
 // The pieces a screen is written with:
 //   ViewController (this file), NavigationController, TabBarController, Storyboard
 //   StatusOverlay::shared()           busy, success and error texts
-//   AlertView::show(...)              alerts (through Alerts::show)
+//   Alerts::show, CustomAlertView     alerts, drawn by the window's AlertView
 //   ActionSheet, ImagePicker          sheets from the bottom, picture sources
 //   ImageButton, BarButton, ImageView, Images::named, ImageLoader::shared()
 //   ScrollView, PagingScrollArea, PageDots, TableView, PullToRefreshHeader

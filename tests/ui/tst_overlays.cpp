@@ -89,7 +89,7 @@ private slots:
     {
         window->installAlertPresenter();
         QList<int> tapped;
-        AlertView::show("温馨提示", "未获取到房间信息，请重试.", "取消", {"重试"}, [&](int i) { tapped << i; });
+        Alerts::show({"温馨提示", "未获取到房间信息，请重试.", {"取消", "重试"}, [&](int i) { tapped << i; }});
         AlertPanel *alert = window->alertView()->current();
         QVERIFY(alert);
         QCOMPARE(alert->buttonTitles(), QStringList({"取消", "重试"}));
