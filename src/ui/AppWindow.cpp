@@ -22,13 +22,13 @@ AppWindow::AppWindow(QWidget *parent) : QWidget(parent)
     setPalette(p);
     m_status = new StatusOverlay(this);
     addToLayer(m_status, Layer::Status);
-    m_alerts = new AlertView(this);
+    m_alerts = std::make_unique<AlertView>(this);
     g_current = this;
 }
 
 AppWindow::~AppWindow()
 {
-    if (Alerts::presenter() == m_alerts)
+    if (Alerts::presenter() == m_alerts.get())
         Alerts::setPresenter(nullptr);
     for (auto &modal : m_modals)
         delete modal.data();
@@ -44,7 +44,7 @@ AppWindow *AppWindow::current()
 
 void AppWindow::installAlertPresenter()
 {
-    Alerts::setPresenter(m_alerts);
+    Alerts::setPresenter(m_alerts.get());
 }
 
 void AppWindow::setRootViewController(ViewController *controller)

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 namespace ui {
 
@@ -35,7 +36,7 @@ public:
 
     void addToLayer(QWidget *widget, Layer layer);
     StatusOverlay *statusOverlay() const { return m_status; }
-    AlertView *alertView() const { return m_alerts; }
+    AlertView *alertView() const { return m_alerts.get(); }
     // Makes this window's alert view the presenter of Alerts::show.
     void installAlertPresenter();
 
@@ -57,7 +58,7 @@ private:
     QList<QPointer<ViewController>> m_modals;
     std::array<QList<QPointer<QWidget>>, 5> m_layers;
     StatusOverlay *m_status = nullptr;
-    AlertView *m_alerts = nullptr;
+    std::unique_ptr<AlertView> m_alerts;
 };
 
 } // namespace ui

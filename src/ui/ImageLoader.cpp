@@ -3,6 +3,7 @@
 #include "platform/SettingsStore.h"
 #include "ui/ImageView.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
@@ -12,7 +13,7 @@ namespace ui {
 
 ImageLoader &ImageLoader::shared()
 {
-    static ImageLoader *loader = new ImageLoader;
+    static ImageLoader *loader = new ImageLoader({}, QCoreApplication::instance());
     return *loader;
 }
 
