@@ -42,6 +42,11 @@ TiloItem::TiloItem(const QString &title, QWidget *itemView, int itemIndex, int i
       m_itemIndex(itemIndex), m_itemType(itemType), m_deletable(deletable)
 {
     setObjectName(QStringLiteral("tile:%1").arg(title));
+    const std::pair<QWidget *, const char *> named[] = {
+        {itemView, "viewForItem"}, {closeButton, "closeButton"}, {faultView, "viewForFault"}};
+    for (const auto &[widget, name] : named)
+        if (widget && widget->objectName().isEmpty())
+            widget->setObjectName(name);
     if (itemView)
         m_frameSize = itemView->size();
     if (closeButton)

@@ -196,7 +196,7 @@ void TiloView::pageChanged()
     setContentOffset(m_pageControl->currentPage() * m_scrollView->width(), false);
 }
 
-void TiloView::scrollToNearestPage(int dragDx)
+void TiloView::settlePaging(int dragDx)
 {
     const int w = m_scrollView->width();
     if (w <= 0)
@@ -207,11 +207,18 @@ void TiloView::scrollToNearestPage(int dragDx)
     if (page == startPage && std::abs(dragDx) > w / 5)
         page += dragDx > 0 ? -1 : 1;
     page = std::clamp(page, 0, std::max(0, int(m_pages.size()) - 1));
-    setContentOffset(page * w, true);
-    m_pageControl->setCurrentPage(page);
+    ui::Animations::animate(m_scrollView, "contentOffsetX", page * w, kRelayoutMs, QEasingCurve::OutCubic,
+                            [this] { scrollViewDidEndDecelerating(); });
 }
 
-TiloView::Location TiloView::locationOf(const TiloItem *item) const
+void TiloView::scrollViewDidEndDecelerating()
+{
+    const int w = m_scrollView->width();
+    if (w > 0)
+        m_pageControl->setCurrentPage(int(std::floor((contentOffset() - w / 2.0) / w)) + 1);
+}
+
+TiloView::NItemLocation TiloView::locationOf(const TiloItem *item) const
 {
     for (int p = 0; p < m_pages.size(); ++p)
         for (int i = 0, slot = 0; i < m_pages[p].size(); ++i) {
@@ -328,7 +335,7 @@ void TiloView::touchesMoved(QPoint pos)
     item->setPos(centre - item->boundingRect().center());
 
     const LayoutSettings s = setupCurrentViewLayoutSettings();
-    const Location at = locationOf(item);
+    const NItemLocation at = locationOf(item);
     const int column = int(std::floor((centre.x() - offset) / (s.paddingX + s.itemWidth)));
     const int row = int(std::floor(centre.y() / (s.paddingY + s.itemHeight)));
     int target = column + row * s.columnCount;
@@ -584,7 +591,7 @@ void TiloScrollView::mouseReleaseEvent(QMouseEvent *event)
     m_backgroundPress = false;
     if (m_paging) {
         m_paging = false;
-        m_grid->scrollToNearestPage(pos.x() - m_pressPos.x());
+        m_grid->settlePaging(pos.x() - m_pressPos.x());
     } else if (m_grid->btnEndEdit()->userInteractionEnabled()) {
         m_grid->btnEndEditing();
     }

@@ -132,7 +132,8 @@ private:
     void updateFrames();
     void layoutItems(int durationMs);
     void pageChanged();
-    void scrollToNearestPage(int dragDx);
+    void settlePaging(int dragDx);
+    void scrollViewDidEndDecelerating();
     void setContentOffset(int x, bool animated);
 
     // Touches, from the paging area.
@@ -149,12 +150,13 @@ private:
     void animateItems();
     void organizePages();
     void handOrderToDelegate();
-    struct Location
+    // A tile's place; a tile not found has the place (0, 0).
+    struct NItemLocation
     {
         int page = 0;
         int slot = 0;
     };
-    Location locationOf(const TiloItem *item) const;
+    NItemLocation locationOf(const TiloItem *item) const;
     void removeFromScene(TiloItem *item);
 
     TiloScrollView *m_scrollView = nullptr;

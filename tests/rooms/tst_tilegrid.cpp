@@ -233,6 +233,31 @@ private slots:
         QCOMPARE(grid->pageControl()->numberOfPages(), pagesWhileEditing);
     }
 
+    void draggingTheGridTurnsPagesAndTheDotsFollow()
+    {
+        makeGrid(7);
+        press({300, 450});
+        move({200, 452});
+        move({100, 455});
+        release({100, 455});
+        QCOMPARE(grid->contentOffset(), 320);
+        QCOMPARE(grid->pageControl()->currentPage(), 1);
+
+        tap(grid->pageControl(), {40, 12}); // the dots' left half
+        QCOMPARE(grid->contentOffset(), 0);
+
+        // A drag that starts on a tile pages too, and no long press follows.
+        const QPoint onTile = grid->tileCenter(tile(0, 1));
+        press(onTile);
+        move(onTile - QPoint(60, 0));
+        move(onTile - QPoint(150, 0));
+        env->clock.advance(TiloView::kHoldMs);
+        QVERIFY(!grid->editing());
+        release(onTile - QPoint(150, 0));
+        QCOMPARE(grid->contentOffset(), 320);
+        QVERIFY(screen.selected.isEmpty());
+    }
+
     void moveWithinAPageHandsTheShownOrderAndTapsFollowIt()
     {
         makeGrid(7);
