@@ -83,9 +83,9 @@ private slots:
         QTest::addColumn<QString>("sent");  // the one 0x51 at offset 18, empty for none
         QTest::addColumn<QString>("error");
 
-        QTest::newRow("three presses send once") << 1 << 22 << "+++" << "FA 00" << "";
-        QTest::newRow("26 as 260") << 1 << 25 << "+" << "04 01" << "";
-        QTest::newRow("down") << 1 << 22 << "--" << "C8 00" << "";
+        QTest::newRow("three presses send once") << 1 << 22 << "+++" << "FA00" << "";
+        QTest::newRow("26 as 260") << 1 << 25 << "+" << "0401" << "";
+        QTest::newRow("down") << 1 << 22 << "--" << "C800" << "";
         QTest::newRow("30 is the top") << 1 << 30 << "+" << "" << "";
         QTest::newRow("16 is the bottom") << 1 << 16 << "-" << "" << "";
         QTest::newRow("auto mode") << 5 << 22 << "+" << "" << "此模式下不能调节温度";
@@ -158,7 +158,7 @@ private slots:
         });
         QCOMPARE(f.label("label_temp"), QStringLiteral("12"));
         tap(f.button("btn_addTemp"));
-        QCOMPARE(f.sent51(), (QStringList{f.set51(46, "00"), f.set51(18, "A0 00")}));
+        QCOMPARE(f.sent51(), (QStringList{f.set51(46, "00"), f.set51(18, "A000")}));
         QCOMPARE(f.label("label_temp"), QStringLiteral("16"));
     }
 
@@ -231,7 +231,7 @@ private slots:
         f.env.clock.advance(100);
         tap(f.button("btn_addWind"));
         f.env.clock.advance(500);
-        QCOMPARE(f.sent51(), (QStringList{f.set51(18, "E6 00"), f.set51(20, "04")}));
+        QCOMPARE(f.sent51(), (QStringList{f.set51(18, "E600"), f.set51(20, "04")}));
     }
 
     void changeWaitsForTheRoomsReport()
@@ -303,7 +303,7 @@ private slots:
         QCOMPARE(f.label("label_temp"), QStringLiteral("24"));
         QCOMPARE(f.fanIcon(), QStringLiteral("room_detail_fs4"));
         f.env.clock.advance(300);
-        QCOMPARE(f.sent51(), (QStringList{f.set51(20, "04"), f.set51(18, "F0 00")}));
+        QCOMPARE(f.sent51(), (QStringList{f.set51(20, "04"), f.set51(18, "F000")}));
     }
 
     void onOffAnswerSetsTheValueSent()
@@ -482,7 +482,7 @@ private slots:
         SharedState::shared().groupList = {std::make_shared<KivoGroup>(), rebuilt};
         tap(view->findChild<ui::ImageButton *>("btn_addTemp"));
         env.clock.advance(500);
-        QCOMPARE(engine.calls, QStringList{"send77CommandFrame 51 01 02 FA 00 7"});
+        QCOMPARE(engine.calls, QStringList{"send77CommandFrame 510102FA00 7"});
         page.didParsed70Command(QString()); // a group page takes no reports
         QCOMPARE(window.statusOverlay()->kind(), ui::StatusOverlay::Kind::Busy);
         page.didParsed77Command();
@@ -491,7 +491,7 @@ private slots:
 
         tap(view->findChild<ui::ImageButton *>("btn_switch"));
         QCOMPARE(rebuilt->groupState, 85); // flipped at once in the record
-        QCOMPARE(engine.calls.last(), QStringLiteral("send77CommandFrame 51 01 00 55 7"));
+        QCOMPARE(engine.calls.last(), QStringLiteral("send77CommandFrame 51010055 7"));
         page.didParsed77Command();
         QVERIFY(!view->findChild<ui::ImageButton *>("btn_addTemp")->isEnabled());
 
