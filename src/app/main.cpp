@@ -1,7 +1,10 @@
+#include "link/ProtocolCommonV2.h"
 #include "platform/KeychainCredentialStore.h"
 #include "platform/SettingsStore.h"
+#include "rooms/RoomScrollViewController.h"
 #include "shell/ShellWindow.h"
 #include "ui/AppWindow.h"
+#include "ui/Storyboard.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -20,6 +23,8 @@ int main(int argc, char *argv[])
 
     KeychainCredentialStore keychain;
     CredentialStore::setInstance(&keychain);
+
+    RoomScrollViewController::registerScreens(ui::Storyboard::main(), ProtocolCommonV2::sharedProtocol());
 
     const auto window = ShellWindow::create();
     window->show();

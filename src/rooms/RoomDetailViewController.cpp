@@ -123,6 +123,12 @@ QStringList functionNamesOf(const Record &r)
     return names;
 }
 
+void showError(const QString &text)
+{
+    if (auto *overlay = ui::StatusOverlay::shared())
+        overlay->showError(text, RoomDetailViewController::kResultShownMs);
+}
+
 QByteArray temperatureBytes(int temp)
 {
     const int tenths = temp * 10;
@@ -725,12 +731,6 @@ void RoomDetailViewController::readDataTimeout()
     m_labelQjf->setText(windText(m_currentWind));
 }
 
-static void showError(const QString &text)
-{
-    if (auto *overlay = ui::StatusOverlay::shared())
-        overlay->showError(text, RoomDetailViewController::kResultShownMs);
-}
-
 // ---- Actions -------------------------------------------------------------------------------
 
 void RoomDetailViewController::switchRoom()
@@ -756,12 +756,9 @@ void RoomDetailViewController::addTemp()
     if (v > 29)
         return;
     m_currentTemp = v;
-    const int mode = recordMode();
-    const bool away = isGroupPage() ? m_currentOut == 1 : m_curDevice->outing == 1;
-    if (away || mode == 5) {
-        showError(QStringLiteral("此模式下不能调节温度"));
+    if (temperatureLocked())
         return;
-    }
+    const int mode = recordMode();
     const int jieneng = isGroupPage() ? m_curGroup->jieneng : m_curDevice->jieneng;
     const int maxTempForZR = isGroupPage() ? m_curGroup->maxTempForZR : m_curDevice->maxTempForZR;
     if (jieneng == 1 && mode == 4 && m_currentTemp >= maxTempForZR) {
@@ -793,12 +790,9 @@ void RoomDetailViewController::subTemp()
     if (v <= 16)
         return;
     m_currentTemp = v;
-    const int mode = recordMode();
-    const bool away = isGroupPage() ? m_currentOut == 1 : m_curDevice->outing == 1;
-    if (away || mode == 5) {
-        showError(QStringLiteral("此模式下不能调节温度"));
+    if (temperatureLocked())
         return;
-    }
+    const int mode = recordMode();
     const int jieneng = isGroupPage() ? m_curGroup->jieneng : m_curDevice->jieneng;
     const int minZL = isGroupPage() ? m_curGroup->minTempForZL : m_curDevice->minTempForZL;
     const int minCS = isGroupPage() ? m_curGroup->minTempForCS : m_curDevice->minTempForCS;
@@ -809,6 +803,25 @@ void RoomDetailViewController::subTemp()
     debounceTemp();
     m_currentTemp -= 1;
     showTemp(m_currentTemp);
+}
+
+bool RoomDetailViewController::temperatureLocked() const
+{
+    const bool away = isGroupPage() ? m_currentOut == 1 : m_curDevice->outing == 1;
+    if (!away && recordMode() != 5)
+        return false;
+    showError(QStringLiteral("此模式下不能调节温度"));
+    return true;
+}
+
+bool RoomDetailViewController::fanRefused() const
+{
+    const bool refused = isGroupPage()
+                             ? (m_curGroup->outing == 1 || m_curGroup->groupMode == 2 || m_currentOut == 1)
+                             : (m_curDevice->outing == 1 || m_curDevice->curMode == 2);
+    if (refused)
+        showError(QStringLiteral("操作无效"));
+    return refused;
 }
 
 void RoomDetailViewController::debounceTemp()
@@ -841,11 +854,8 @@ void RoomDetailViewController::addWind()
     if (!prepareToSend())
         return;
     const int next = nextWind(m_currentWind, recordMode());
-    if (isGroupPage() ? (m_curGroup->outing == 1 || m_curGroup->groupMode == 2 || m_currentOut == 1)
-                      : (m_curDevice->outing == 1 || m_curDevice->curMode == 2)) {
-        showError(QStringLiteral("操作无效"));
+    if (fanRefused())
         return;
-    }
     m_currentWind = next;
     sendWind();
 }
@@ -854,11 +864,8 @@ void RoomDetailViewController::subWind()
 {
     if (!prepareToSend() || m_currentWind <= 1)
         return;
-    if (isGroupPage() ? (m_curGroup->outing == 1 || m_curGroup->groupMode == 2 || m_currentOut == 1)
-                      : (m_curDevice->outing == 1 || m_curDevice->curMode == 2)) {
-        showError(QStringLiteral("操作无效"));
+    if (fanRefused())
         return;
-    }
     m_currentWind -= 1;
     sendWind();
 }

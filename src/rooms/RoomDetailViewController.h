@@ -131,6 +131,9 @@ private:
 
     // Debounce of the temperature and fan keys: presses of one kind within
     // 0.5 s send once, 0.5 s after the last.
+    // The refusals of the temperature and fan keys, with their error texts.
+    bool temperatureLocked() const;
+    bool fanRefused() const;
     void debounceTemp();
     void debounceWind();
     void changeTemp();

@@ -70,6 +70,7 @@ struct PagerFixture
 // A screen pushed over the pager (the more-functions page or the room editor).
 class Cover : public ui::ViewController
 {
+    Q_OBJECT
 };
 
 } // namespace
@@ -208,6 +209,23 @@ private slots:
         RoomScrollViewController empty(engine);
         empty.loadViewIfNeeded();
         QVERIFY(empty.viewControllerArray().isEmpty());
+    }
+
+    // The function panel's entries: the more-functions page on the pager's
+    // stack, and back to the grid.
+    void functionPanelEntries()
+    {
+        PagerFixture f(2, 0);
+        ui::Storyboard::main().registerScreen("RoomMoreViewController", [] { return new Cover; });
+        RoomDetailViewController *page = f.pager->currentRoomDetailVC();
+        page->openFuncView();
+        tap(page->view()->findChild<ui::ImageButton *>("btn_more"));
+        QCOMPARE(f.nav->viewControllers().size(), 3);
+        QVERIFY(qobject_cast<Cover *>(f.nav->topViewController()));
+        f.nav->pop(false);
+        page->openFuncView();
+        tap(page->view()->findChild<ui::ImageButton *>("btn_back"));
+        QCOMPARE(f.nav->viewControllers().size(), 1);
     }
 
     void backDropsEverything()
