@@ -38,6 +38,16 @@ void RoomScrollViewController::setRooms(const QList<KivoDevicePtr> &rooms, const
     m_hasRooms = true;
 }
 
+RoomDetailViewController *RoomScrollViewController::currentRoomDetailVC() const
+{
+    return m_currentRoomDetailVC;
+}
+
+ui::ScrollView *RoomScrollViewController::scrollView() const
+{
+    return m_mScrollView;
+}
+
 void RoomScrollViewController::viewDidLoad()
 {
     if (!m_hasRooms) {

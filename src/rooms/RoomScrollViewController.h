@@ -39,8 +39,8 @@ public:
 
     QList<RoomDetailViewController *> viewControllerArray() const { return m_viewControllerArray; }
     int currentIndex() const { return m_currentIndex; }
-    RoomDetailViewController *currentRoomDetailVC() const { return m_currentRoomDetailVC; }
-    ui::ScrollView *scrollView() const { return m_mScrollView; }
+    RoomDetailViewController *currentRoomDetailVC() const;
+    ui::ScrollView *scrollView() const;
 
     void editRoom();
     void backToPreviousView();
