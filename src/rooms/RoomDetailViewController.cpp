@@ -364,7 +364,7 @@ void RoomDetailViewController::buildControls()
 
 void RoomDetailViewController::updateRoomState()
 {
-    // Shows every room without checking its list again: the page keeps its record.
+    // The page keeps its room's record: no index into a shared list is read here.
     if (isGroupPage() || !m_curDevice)
         return;
     loadViewIfNeeded();
@@ -715,8 +715,8 @@ void RoomDetailViewController::readDataTimeout()
 {
     m_timerForReading.stop();
     m_awaiting = false;
-    if (auto *overlay = ui::StatusOverlay::shared())
-        overlay->showError(QStringLiteral("连接超时."), kResultShownMs);
+    if (m_onScreen)
+        showError(QStringLiteral("连接超时."));
     if (isGroupPage()) {
         if (!m_curGroup)
             return;

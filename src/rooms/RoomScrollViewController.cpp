@@ -109,6 +109,9 @@ void RoomScrollViewController::viewWillAppear(bool)
 
 void RoomScrollViewController::viewWillDisappear(bool)
 {
+    // Covered or gone: the overlay belongs to the screen that comes over the pager.
+    if (m_currentRoomDetailVC)
+        m_currentRoomDetailVC->setOnScreen(false);
     NotificationCenter::defaultCenter().removeObserver(this, QStringLiteral("51Command"));
 }
 
@@ -127,6 +130,7 @@ void RoomScrollViewController::creatNewView()
     }
     m_currentRoomDetailVC = m_viewControllerArray.at(m_currentIndex);
     m_currentRoomDetailVC->setNavController(navigationController());
+    m_currentRoomDetailVC->setOnScreen(true);
     m_currentRoomDetailVC->updateRoomState();
 
     // The shown page and its neighbours are in the scroll area, no other.
@@ -179,7 +183,6 @@ void RoomScrollViewController::didParsed70Command(const QVariantMap &userInfo)
 {
     if (!m_currentRoomDetailVC)
         return;
-    m_currentRoomDetailVC->setOnScreen(isShown());
     m_currentRoomDetailVC->didParsed70Command(userInfo.value(QStringLiteral("DeviceMAC")).toString());
 }
 
