@@ -37,7 +37,8 @@ struct PagerFixture
     RoomScrollViewController *pager = nullptr;
     QList<KivoDevicePtr> rooms;
 
-    PagerFixture(int roomCount, int opened)
+    PagerFixture(int roomCount, int opened, int screenHeight = 568)
+        : env(screenHeight)
     {
         RoomScrollViewController::registerScreens(ui::Storyboard::main(), engine);
         for (int i = 0; i < roomCount; ++i)
@@ -260,6 +261,16 @@ private slots:
         QVERIFY(!saveScreenshot(&f.window, "room_control_page_functions").isEmpty());
         f.pager->currentRoomDetailVC()->openQueryView();
         QVERIFY(!saveScreenshot(&f.window, "room_control_page_function_list").isEmpty());
+    }
+
+    // The shorter screens keep every control of the page in sight.
+    void screenshotOfTheShortScreen()
+    {
+        PagerFixture f(1, 0, 480);
+        QCOMPARE(f.pager->currentRoomDetailVC()->view()->findChild<QWidget *>("subview_bottom")->height(), 230);
+        QVERIFY(!saveScreenshot(&f.window, "room_control_page_480").isEmpty());
+        f.pager->currentRoomDetailVC()->openFuncView();
+        QVERIFY(!saveScreenshot(&f.window, "room_control_page_480_functions").isEmpty());
     }
 };
 
