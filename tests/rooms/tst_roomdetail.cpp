@@ -499,6 +499,35 @@ private slots:
         tap(view->findChild<ui::ImageButton *>("btn_switch")); // the group is gone: nothing to send
         QCOMPARE(engine.calls.size(), 2);
     }
+
+    // Away on a heating group: the answer shows the away temperature and turns sleep off.
+    void groupAway()
+    {
+        UiTestEnvironment env;
+        RecordingLinkEngine engine;
+        ui::AppWindow window;
+        auto group = std::make_shared<KivoGroup>();
+        group->groupID = 3;
+        group->groupState = 170;
+        group->groupMode = 4;
+        group->groupTemp = 22;
+        group->sleep = 1;
+        SharedState::shared().groupList = {group};
+        RoomDetailViewController page(engine);
+        page.setGroupNumber(3);
+        page.loadViewIfNeeded();
+        page.updateGroupState();
+        page.openFuncView();
+        tap(page.view()->findChild<ui::ImageButton *>("btn_out"));
+        QCOMPARE(engine.calls, QStringList{"send77CommandFrame 51011F01 3"});
+        QCOMPARE(group->sleep, 0);
+        page.didParsed77Command();
+        QCOMPARE(group->outing, 1);
+        QCOMPARE(group->groupTemp, 8);
+        QCOMPARE(page.view()->findChild<QLabel *>("label_temp")->text(), QStringLiteral("8"));
+        QVERIFY(page.view()->findChild<ui::ImageButton *>("btn_out")->isSelected());
+        QVERIFY(!page.view()->findChild<ui::ImageButton *>("btn_sleep")->isEnabled());
+    }
 };
 
 QTEST_MAIN(RoomDetailTest)
