@@ -176,7 +176,7 @@ void RoomDetailViewController::setGroupNumber(int groupID)
     m_curDevice.reset();
 }
 
-// ---- Set-up ------------------------------------------------------------------
+// ---- Set-up -------------------------------------------------------------------------------------
 
 int RoomDetailViewController::pageHeight()
 {
@@ -254,8 +254,7 @@ void RoomDetailViewController::buildControls()
                               [this] { subWind(); });
     m_btnSubWind->setImage(QStringLiteral("rd_left_arrow_default"));
     m_btnSubWind->setImage(QStringLiteral("rd_left_arrow_void"), ui::ImageButton::Disabled);
-    m_ivFs = new ui::ImageView(root);
-    m_ivFs->setParent(bottom);
+    m_ivFs = new ui::ImageView(bottom);
     m_ivFs->setObjectName(QStringLiteral("iv_fs"));
     m_ivFs->setContentMode(ui::ImageView::ContentMode::AspectFit);
     m_ivFs->setGeometry((w - 60) / 2, b.windRow, 60, 40);
@@ -360,7 +359,7 @@ void RoomDetailViewController::buildControls()
     showMode(0);
 }
 
-// ---- Showing the room or group -------------------------------------------------
+// ---- Showing the room or group ------------------------------------------------------------------
 
 void RoomDetailViewController::updateRoomState()
 {
@@ -471,7 +470,7 @@ int RoomDetailViewController::recordMode() const
     return m_curDevice ? m_curDevice->curMode : 0;
 }
 
-// ---- Looks -----------------------------------------------------------------------
+// ---- Looks --------------------------------------------------------------------------------------
 
 void RoomDetailViewController::showOnLook(int wind)
 {
@@ -588,7 +587,7 @@ void RoomDetailViewController::closeFuncView()
     m_subviewFunc->hide();
 }
 
-// ---- Faults ------------------------------------------------------------------------
+// ---- Faults -------------------------------------------------------------------------------------
 
 void RoomDetailViewController::showFaults()
 {
@@ -621,7 +620,7 @@ void RoomDetailViewController::faultListScrolled()
         m_tvFault->setContentOffset({0, 0});
 }
 
-// ---- Function list -------------------------------------------------------------------
+// ---- Function list ------------------------------------------------------------------------------
 
 void RoomDetailViewController::openQueryView()
 {
@@ -673,7 +672,7 @@ int RoomDetailViewController::heightForRow(ui::TableView *table, const ui::Index
     return table == m_tvFault ? table->height() : 40;
 }
 
-// ---- Sending -----------------------------------------------------------------------------
+// ---- Sending ------------------------------------------------------------------------------------
 
 bool RoomDetailViewController::prepareToSend()
 {
@@ -731,7 +730,7 @@ void RoomDetailViewController::readDataTimeout()
     m_labelQjf->setText(windText(m_currentWind));
 }
 
-// ---- Actions -------------------------------------------------------------------------------
+// ---- Actions ------------------------------------------------------------------------------------
 
 void RoomDetailViewController::switchRoom()
 {
@@ -990,7 +989,7 @@ void RoomDetailViewController::back()
         m_navController->pop(true);
 }
 
-// ---- Answers -----------------------------------------------------------------------------------
+// ---- Answers ------------------------------------------------------------------------------------
 
 void RoomDetailViewController::didParsed51Command()
 {
@@ -1122,7 +1121,7 @@ void RoomDetailViewController::didParsed77Command()
     funcViewState();
 }
 
-// ---- Presentation helpers ----------------------------------------------------------------------------
+// ---- Presentation helpers -----------------------------------------------------------------------
 
 QString RoomDetailViewController::modeName(int mode)
 {
