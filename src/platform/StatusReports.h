@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// Requests for the status overlay without pixels: the services report
+// outcomes here; the UI layer installs the presenter that draws them.
+// Without a presenter a request is only logged.
+class StatusPresenter
+{
+public:
+    virtual ~StatusPresenter() = default;
+    virtual void showError(const QString &text, int durationMs) = 0;
+    virtual void dismiss() = 0;
+};
+
+namespace StatusReports {
+void showError(const QString &text, int durationMs);
+void dismiss();
+void setPresenter(StatusPresenter *presenter);
+StatusPresenter *presenter();
+} // namespace StatusReports

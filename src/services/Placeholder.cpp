@@ -1,1 +1,0 @@
-// Services start here.
