@@ -1,0 +1,255 @@
+#include "services/WebLists.h"
+
+#include "model/SharedState.h"
+#include "platform/Pictures.h"
+#include "platform/SettingsStore.h"
+#include "services/WebService.h"
+
+#include <QFile>
+#include <QUrl>
+
+namespace {
+
+constexpr int kBlockValues = 71;         // offsets 0 to 70
+constexpr int kFirstValue = 21;          // value of offset k at 21 + 3k
+constexpr int kRoomPicture = 10000;      // picture file numbers
+constexpr int kRoomDetailPicture = 20000;
+constexpr int kGroupPicture = 30000;
+constexpr int kGroupDetailPicture = 40000;
+
+QString session()
+{
+    return SettingsStore::settings().value(QStringLiteral("SessionID")).toString();
+}
+
+QString storedName(const QString &key)
+{
+    return SettingsStore::settings().value(key).toString();
+}
+
+QString pictureFile(int number)
+{
+    return SettingsStore::documentsDirectory() + QStringLiteral("/img%1.png").arg(number);
+}
+
+// The picture file of that number, when there is one.
+std::optional<QImage> storedPicture(int number)
+{
+    const QString path = pictureFile(number);
+    if (!QFile::exists(path))
+        return std::nullopt;
+    return QImage(path);
+}
+
+void archiveRooms(const QString &) {}
+void restoreRooms(const QString &) {}
+void archiveGroups(const QString &) {}
+void restoreGroups(const QString &) {}
+
+// MAC texts compared as the web records write them: ignoring letter case,
+// runs of digits by their numeric value.
+bool sameAddress(const QString &a, const QString &b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a.at(i).isDigit() && b.at(j).isDigit()) {
+            qsizetype ei = i;
+            qsizetype ej = j;
+            while (ei < a.size() && a.at(ei).isDigit())
+                ++ei;
+            while (ej < b.size() && b.at(ej).isDigit())
+                ++ej;
+            QStringView ra = QStringView(a).mid(i, ei - i);
+            QStringView rb = QStringView(b).mid(j, ej - j);
+            while (ra.size() > 1 && ra.front() == u'0')
+                ra = ra.mid(1);
+            while (rb.size() > 1 && rb.front() == u'0')
+                rb = rb.mid(1);
+            if (ra != rb)
+                return false;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        if (a.at(i).toCaseFolded() != b.at(j).toCaseFolded())
+            return false;
+        ++i;
+        ++j;
+    }
+    return i == a.size() && j == b.size();
+}
+
+// A picture address of a record; only http and https addresses are kept, so
+// that no screen ever fetches a file or resource address the service names.
+QString pictureAddress(const QJsonObject &record)
+{
+    const QString url = WebJson::text(record.value(QStringLiteral("pic_url")));
+    return Tool::isFetchableUrl(url) ? url : QString();
+}
+
+// The common part of both list fetches: records are taken only from an
+// accepted answer whose "List" is not null.
+template <class Make>
+bool appendRecords(const WebAnswer &answer, Make make)
+{
+    if (!answer.isObject || !answer.accepted())
+        return false;
+    const QJsonValue list = answer.object.value(QStringLiteral("List"));
+    if (list.isNull())
+        return false;
+    for (const QJsonObject &record : WebJson::records(list))
+        make(record);
+    return true;
+}
+
+void decodeParameters(KivoDevice &room, const QByteArray &frame)
+{
+    const auto value = [&](int offset) { return quint8(frame.at(kFirstValue + 3 * offset)); };
+    const auto raw = [&](int low) { return value(low) + 256 * value(low + 1); };
+    room.bug = value(0);
+    for (int slot = 1; slot <= 5; ++slot)
+        room.setGroupSlot(slot, value(5 + slot));
+    room.state = value(16);
+    room.curMode = value(17);
+    room.rawTemp = raw(18);
+    room.curTemp = room.rawTemp / 10 == 10 ? 8 : room.rawTemp / 10;
+    room.curWind = value(20);
+    room.windTB = value(21);
+    room.windLR = value(22);
+    room.rawMinTempForZL = raw(23);
+    room.minTempForZL = room.rawMinTempForZL / 10;
+    room.rawMaxTempForZR = raw(25);
+    room.maxTempForZR = room.rawMaxTempForZR / 10;
+    room.rawMinTempForCS = raw(27);
+    room.minTempForCS = room.rawMinTempForCS / 10;
+    room.jieneng = value(41);
+    room.ganzao = value(42);
+    room.sleep = value(43);
+    room.jingyin = value(44);
+    room.huanqi = value(45);
+    room.dwcs = value(46);
+    room.outing = value(47);
+    room.fureForCS = value(49);
+    room.fureForZR = value(52);
+    room.hqLevel = value(53);
+    room.number = value(66);
+    room.fault68 = value(68);
+    room.fault = (room.fault68 & 2) ? 1 : 0;
+    room.fault69 = value(69);
+    room.fault70 = value(70);
+    room.fault70_6 = (room.fault70 & 64) ? 1 : 0;
+}
+
+void resolveRoom(KivoDevice &room)
+{
+    const QString name = storedName(room.MAC);
+    room.name = name.isEmpty() ? QStringLiteral("新房间%1").arg(room.number) : name;
+    if (auto picture = storedPicture(room.number + kRoomPicture))
+        room.pic = *picture;
+    if (auto picture = storedPicture(room.number + kRoomDetailPicture))
+        room.detail_pic = *picture;
+
+    auto &webRooms = SharedState::shared().webRoomList;
+    if (webRooms.isEmpty())
+        restoreRooms(session());
+    for (const KivoDevicePtr &record : std::as_const(webRooms)) {
+        if (!sameAddress(record->MAC, room.MAC))
+            continue;
+        room.name = record->name;
+        room.image_url = record->image_url;
+        room.room_id = record->room_id;
+    }
+    room.response = true;
+}
+
+} // namespace
+
+namespace Tool {
+
+void getAllRoomInformation(std::function<void()> finished)
+{
+    const QString sessionId = session();
+    WebForm form;
+    form.set(QStringLiteral("session_id"), sessionId);
+    form.set(QStringLiteral("room_id"), QStringLiteral("-1"));
+    for (const char *empty : {"room_name", "pic_url", "pic_updatetime", "room_mac"})
+        form.set(QLatin1String(empty), QString());
+    WebService::post(QStringLiteral("Update_Room?"), form, nullptr, [sessionId, finished](const WebAnswer &answer) {
+        auto &list = SharedState::shared().webRoomList;
+        const bool taken = appendRecords(answer, [&](const QJsonObject &record) {
+            auto room = std::make_shared<KivoDevice>();
+            room->room_id = WebJson::text(record.value(QStringLiteral("roomid")));
+            room->name = WebJson::text(record.value(QStringLiteral("room_name")));
+            room->MAC = WebJson::text(record.value(QStringLiteral("room_mac")));
+            room->image_url = pictureAddress(record);
+            list.append(room);
+        });
+        if (taken)
+            archiveRooms(sessionId);
+        if (finished)
+            finished();
+    });
+}
+
+void getAllGroupInformation(std::function<void()> finished)
+{
+    const QString sessionId = session();
+    WebService::post(QStringLiteral("Get_GroupList?"), {{QStringLiteral("session_id"), sessionId}}, nullptr,
+                     [sessionId, finished](const WebAnswer &answer) {
+                         auto &list = SharedState::shared().webGroupList;
+                         const bool taken = appendRecords(answer, [&](const QJsonObject &record) {
+                             auto group = std::make_shared<KivoGroup>();
+                             group->groupName = WebJson::text(record.value(QStringLiteral("Group_name")));
+                             group->groupID = WebJson::integerValue(WebJson::text(record.value(QStringLiteral("device_id"))));
+                             group->img_url = pictureAddress(record);
+                             list.append(group);
+                         });
+                         if (taken)
+                             archiveGroups(sessionId);
+                         if (finished)
+                             finished();
+                     });
+}
+
+void getDeviceMac(const QString &mac, const QByteArray &forCommand)
+{
+    if (forCommand.size() < kFirstValue + 3 * (kBlockValues - 1) + 1)
+        return;
+    for (const KivoDevicePtr &room : std::as_const(SharedState::shared().roomList)) {
+        if (room->MAC != mac || WebJson::integerValue(room->type) != 1)
+            continue;
+        decodeParameters(*room, forCommand);
+        resolveRoom(*room);
+    }
+}
+
+KivoGroupPtr getKivoGroupNameAndImg(const KivoGroupPtr &group)
+{
+    const int number = group->groupID;
+    const QString name = storedName(QString::number(number));
+    group->groupName = name.isEmpty() ? QStringLiteral("分组%1").arg(number) : name;
+    group->groupImage = storedPicture(number + kGroupPicture).value_or(Pictures::named(QStringLiteral("room_icon_group")));
+    group->detailImage =
+        storedPicture(number + kGroupDetailPicture).value_or(Pictures::named(QStringLiteral("room_detail_icon_mr")));
+
+    auto &webGroups = SharedState::shared().webGroupList;
+    if (webGroups.isEmpty())
+        restoreGroups(session());
+    for (const KivoGroupPtr &record : std::as_const(webGroups)) {
+        if (record->groupID != number)
+            continue;
+        group->groupName = record->groupName;
+        group->img_url = record->img_url;
+    }
+    return group;
+}
+
+bool isFetchableUrl(const QString &url)
+{
+    const QUrl parsed(url, QUrl::StrictMode);
+    const QString scheme = parsed.scheme().toLower();
+    return parsed.isValid() && (scheme == u"http" || scheme == u"https") && !parsed.host().isEmpty();
+}
+
+} // namespace Tool
