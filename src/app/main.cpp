@@ -1,3 +1,4 @@
+#include "platform/KeychainCredentialStore.h"
 #include "platform/SettingsStore.h"
 #include "ui/AlertView.h"
 
@@ -16,6 +17,9 @@ int main(int argc, char *argv[])
     parser.process(app);
     if (parser.isSet("settings"))
         SettingsStore::setFilePath(parser.value("settings"));
+
+    KeychainCredentialStore keychain;
+    CredentialStore::setInstance(&keychain);
 
     AlertView alerts;
     Alerts::setPresenter(&alerts);

@@ -17,6 +17,7 @@ void CredentialStore::setInstance(CredentialStore *store)
 
 std::optional<QString> MemoryCredentialStore::read(const QString &service, const QString &key)
 {
+    QMutexLocker lock(&m_lock);
     auto it = m_items.find({service, key});
     if (it == m_items.end())
         return std::nullopt;
@@ -25,12 +26,14 @@ std::optional<QString> MemoryCredentialStore::read(const QString &service, const
 
 bool MemoryCredentialStore::write(const QString &service, const QString &key, const QString &secret)
 {
+    QMutexLocker lock(&m_lock);
     m_items[{service, key}] = secret;
     return true;
 }
 
 bool MemoryCredentialStore::remove(const QString &service, const QString &key)
 {
+    QMutexLocker lock(&m_lock);
     m_items.erase({service, key});
     return true;
 }

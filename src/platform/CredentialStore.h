@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMutex>
 #include <QString>
 
 #include <map>
@@ -23,6 +24,8 @@ public:
     static void setInstance(CredentialStore *store);
 };
 
+// Secrets in memory only (the tests, and the default until a store is
+// installed); safe to use from any thread.
 class MemoryCredentialStore : public CredentialStore
 {
 public:
@@ -31,5 +34,6 @@ public:
     bool remove(const QString &service, const QString &key) override;
 
 private:
+    QMutex m_lock;
     std::map<std::pair<QString, QString>, QString> m_items;
 };

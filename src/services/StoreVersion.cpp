@@ -1,10 +1,11 @@
 #include "services/StoreVersion.h"
 
-#include "platform/Alerts.h"
 #include "platform/Config.h"
 #include "platform/NotificationCenter.h"
 #include "platform/StatusReports.h"
 #include "platform/UrlOpener.h"
+#include "services/CustomAlertView.h"
+#include "services/Tool.h"
 #include "services/WebService.h"
 
 #include <QDebug>
@@ -13,21 +14,22 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("温馨提示");
-
 void offerStorePage()
 {
-    Alerts::show({kTitle, QStringLiteral("您有新版本，请更新."), {QStringLiteral("取消"), QStringLiteral("确定")},
-                  [](int index) {
-                      if (index != 1)
-                          return;
-                      if (Config::storePageServer().isEmpty()) {
-                          qInfo() << "store: no store page configured";
-                          return;
-                      }
-                      UrlOpener::open(QUrl(Config::storePageServer() + QStringLiteral("/cn/app/id")
-                                           + QString::fromLatin1(QUrl::toPercentEncoding(Config::storeId()))));
-                  }});
+    const auto alert = CustomAlertView::initWithTitle(
+        QStringLiteral("温馨提示"), QStringLiteral("您有新版本，请更新."), QStringLiteral("取消"),
+        [](int index, CustomAlertView &) {
+            if (index != 1)
+                return;
+            if (Config::storePageServer().isEmpty()) {
+                qInfo() << "store: no store page configured";
+                return;
+            }
+            UrlOpener::open(QUrl(Config::storePageServer() + QStringLiteral("/cn/app/id")
+                                 + QString::fromLatin1(QUrl::toPercentEncoding(Config::storeId()))));
+        },
+        QStringLiteral("确定"));
+    alert->show();
 }
 
 } // namespace
@@ -60,7 +62,7 @@ void onCheckVersion(bool report)
         }
         if (WebJson::text(version) == QLatin1String(bundleVersion())) {
             if (report)
-                Alerts::show({kTitle, QStringLiteral("当前为最新版本."), {QStringLiteral("确定")}, {}});
+                Tool::showAlert(QStringLiteral("当前为最新版本."));
             return;
         }
         NotificationCenter::defaultCenter().post(QStringLiteral("NewVersion"));

@@ -5,24 +5,20 @@
 #include "platform/SettingsStore.h"
 #include "platform/Sqlite.h"
 #include "platform/StatusReports.h"
+#include "services/SettingsKeys.h"
+#include "services/Tool.h"
 #include "services/WebService.h"
 
 #include <QDebug>
 
 namespace {
 
-// Credential-store items of the remembered accounts, one per user name.
-const QString kAccountService = QStringLiteral("kivo.account");
+const QString kAccountService = QString::fromLatin1(SettingsKeys::AccountRecordService);
 
 const QString kCreateScene = QStringLiteral(
     "create table Scene(ID text,title text,image text,type text,command text,time text,sessionID text)");
 const QString kCreateUserInfo =
     QStringLiteral("create table UserInfo(username text,password text,sessionID text,macAddress text)");
-
-QString session()
-{
-    return SettingsStore::settings().value(QStringLiteral("SessionID")).toString();
-}
 
 // Creates the table unless it exists; an existing table is left as it is.
 void createTable(const QString &name, const QString &statement)
@@ -176,34 +172,34 @@ void createNewTable()
 
 void insertScene(const SceneMold &scene)
 {
-    ::insertScene(scene, session());
+    ::insertScene(scene, Tool::getSessionID());
 }
 
 QList<SceneMold> selectScene()
 {
-    return selectScenes(QStringLiteral(" where sessionID=?"), {session()});
+    return selectScenes(QStringLiteral(" where sessionID=?"), {Tool::getSessionID()});
 }
 
 SceneMold selectSceneForID(const QString &sceneId)
 {
-    return sceneForId(sceneId, session());
+    return sceneForId(sceneId, Tool::getSessionID());
 }
 
 void deleteScene(const QString &sceneId)
 {
-    ::deleteScene(sceneId, session());
+    ::deleteScene(sceneId, Tool::getSessionID());
 }
 
 void deleteSceneWithName(const QString &title)
 {
-    ::deleteSceneWithName(title, session());
+    ::deleteSceneWithName(title, Tool::getSessionID());
 }
 
 void getSceneList()
 {
     // The rows belong to the session the request was made for, even if
     // another login happens before the answer arrives.
-    const QString sessionId = session();
+    const QString sessionId = Tool::getSessionID();
     QList<SceneMold> own = selectScene();
     own.removeIf([](const SceneMold &scene) { return scene.isPredefined(); });
     WebForm form;

@@ -2,7 +2,8 @@
 
 #include "model/SharedState.h"
 #include "platform/Pictures.h"
-#include "platform/SettingsStore.h"
+#include "services/SettingsKeys.h"
+#include "services/Tool.h"
 #include "services/WebService.h"
 
 #include <QFile>
@@ -10,41 +11,26 @@
 
 namespace {
 
-constexpr int kBlockValues = 71;         // offsets 0 to 70
-constexpr int kFirstValue = 21;          // value of offset k at 21 + 3k
-constexpr int kRoomPicture = 10000;      // picture file numbers
-constexpr int kRoomDetailPicture = 20000;
-constexpr int kGroupPicture = 30000;
-constexpr int kGroupDetailPicture = 40000;
-
-QString session()
-{
-    return SettingsStore::settings().value(QStringLiteral("SessionID")).toString();
-}
-
-QString storedName(const QString &key)
-{
-    return SettingsStore::settings().value(key).toString();
-}
-
-QString pictureFile(int number)
-{
-    return SettingsStore::documentsDirectory() + QStringLiteral("/img%1.png").arg(number);
-}
+constexpr int kBlockValues = 71; // offsets 0 to 70
+constexpr int kFirstValue = 21;  // value of offset k at 21 + 3k
 
 // The picture file of that number, when there is one.
 std::optional<QImage> storedPicture(int number)
 {
-    const QString path = pictureFile(number);
+    const QString path = Tool::getImageUrl(number);
     if (!QFile::exists(path))
         return std::nullopt;
     return QImage(path);
 }
 
-void archiveRooms(const QString &) {}
-void restoreRooms(const QString &) {}
-void archiveGroups(const QString &) {}
-void restoreGroups(const QString &) {}
+// An archive is read back only into an empty list, once per run at most:
+// later fetches append to the list in memory.
+template <class Record>
+void restoreArchive(QList<Record> &list, const QString &key)
+{
+    if (const auto archived = Tool::getValueForKey<QList<Record>>(key))
+        list.append(*archived);
+}
 
 // MAC texts compared as the web records write them: ignoring letter case,
 // runs of digits by their numeric value.
@@ -143,16 +129,16 @@ void decodeParameters(KivoDevice &room, const QByteArray &frame)
 
 void resolveRoom(KivoDevice &room)
 {
-    const QString name = storedName(room.MAC);
+    const QString name = Tool::getObjectForKey(SettingsKeys::roomName(room.MAC)).toString();
     room.name = name.isEmpty() ? QStringLiteral("新房间%1").arg(room.number) : name;
-    if (auto picture = storedPicture(room.number + kRoomPicture))
+    if (auto picture = storedPicture(room.number + Tool::RoomTilePicture))
         room.pic = *picture;
-    if (auto picture = storedPicture(room.number + kRoomDetailPicture))
+    if (auto picture = storedPicture(room.number + Tool::RoomDetailPicture))
         room.detail_pic = *picture;
 
     auto &webRooms = SharedState::shared().webRoomList;
     if (webRooms.isEmpty())
-        restoreRooms(session());
+        restoreArchive(webRooms, SettingsKeys::roomInfo(Tool::getSessionID()));
     for (const KivoDevicePtr &record : std::as_const(webRooms)) {
         if (!sameAddress(record->MAC, room.MAC))
             continue;
@@ -169,7 +155,7 @@ namespace Tool {
 
 void getAllRoomInformation(std::function<void()> finished)
 {
-    const QString sessionId = session();
+    const QString sessionId = Tool::getSessionID();
     WebForm form;
     form.set(QStringLiteral("session_id"), sessionId);
     form.set(QStringLiteral("room_id"), QStringLiteral("-1"));
@@ -186,7 +172,7 @@ void getAllRoomInformation(std::function<void()> finished)
             list.append(room);
         });
         if (taken)
-            archiveRooms(sessionId);
+            Tool::saveValue(list, SettingsKeys::roomInfo(sessionId));
         if (finished)
             finished();
     });
@@ -194,7 +180,7 @@ void getAllRoomInformation(std::function<void()> finished)
 
 void getAllGroupInformation(std::function<void()> finished)
 {
-    const QString sessionId = session();
+    const QString sessionId = Tool::getSessionID();
     WebService::post(QStringLiteral("Get_GroupList?"), {{QStringLiteral("session_id"), sessionId}}, nullptr,
                      [sessionId, finished](const WebAnswer &answer) {
                          auto &list = SharedState::shared().webGroupList;
@@ -206,7 +192,7 @@ void getAllGroupInformation(std::function<void()> finished)
                              list.append(group);
                          });
                          if (taken)
-                             archiveGroups(sessionId);
+                             Tool::saveValue(list, SettingsKeys::groupInfo(sessionId));
                          if (finished)
                              finished();
                      });
@@ -227,15 +213,15 @@ void getDeviceMac(const QString &mac, const QByteArray &forCommand)
 KivoGroupPtr getKivoGroupNameAndImg(const KivoGroupPtr &group)
 {
     const int number = group->groupID;
-    const QString name = storedName(QString::number(number));
+    const QString name = Tool::getObjectForKey(SettingsKeys::groupName(number)).toString();
     group->groupName = name.isEmpty() ? QStringLiteral("分组%1").arg(number) : name;
-    group->groupImage = storedPicture(number + kGroupPicture).value_or(Pictures::named(QStringLiteral("room_icon_group")));
+    group->groupImage = storedPicture(number + Tool::GroupTilePicture).value_or(Pictures::named(QStringLiteral("room_icon_group")));
     group->detailImage =
-        storedPicture(number + kGroupDetailPicture).value_or(Pictures::named(QStringLiteral("room_detail_icon_mr")));
+        storedPicture(number + Tool::GroupDetailPicture).value_or(Pictures::named(QStringLiteral("room_detail_icon_mr")));
 
     auto &webGroups = SharedState::shared().webGroupList;
     if (webGroups.isEmpty())
-        restoreGroups(session());
+        restoreArchive(webGroups, SettingsKeys::groupInfo(Tool::getSessionID()));
     for (const KivoGroupPtr &record : std::as_const(webGroups)) {
         if (record->groupID != number)
             continue;

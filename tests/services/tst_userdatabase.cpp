@@ -101,7 +101,7 @@ private slots:
         Tool::createUserInfoTable();
         Tool::insertUserInfo({"u", "secret", "S", ""});
         QVERIFY(Tool::selectAllUserInfo().isEmpty());
-        QVERIFY(!env.credentials.read("kivo.account", "u"));
+        QVERIFY(!env.credentials.read("kivo-account-records", "u"));
     }
 
     void accountPasswordsLiveOnlyInTheCredentialStore()
@@ -113,7 +113,7 @@ private slots:
 
         QCOMPARE(userInfoRows(), (QList<QStringList>{{"O'Brien", "", "S-1", "B53715C01E0000,B53715C01E0001"},
                                                      {"other", "", "S-2", ""}}));
-        QCOMPARE(env.credentials.read("kivo.account", "O'Brien"), std::optional<QString>("pa'ss"));
+        QCOMPARE(env.credentials.read("kivo-account-records", "O'Brien"), std::optional<QString>("pa'ss"));
 
         QVERIFY(Tool::selectUserInfoForName("O'Brien ").isEmpty()); // the caller trims
         const AccountRecord found = Tool::selectUserInfoForName("O'Brien");
@@ -128,7 +128,7 @@ private slots:
 
         Tool::deleteUserInfoForName(" O'Brien");
         QCOMPARE(userInfoRows().size(), 1);
-        QVERIFY(!env.credentials.read("kivo.account", "O'Brien"));
+        QVERIFY(!env.credentials.read("kivo-account-records", "O'Brien"));
     }
 
     void replacingAnAccountKeepsOneRecord()
@@ -145,7 +145,7 @@ private slots:
         QFile::remove(Tool::getPath());
         Tool::replaceUserInfo({"user", "x", "S-3", ""});
         QVERIFY(Tool::selectAllUserInfo().isEmpty());
-        QCOMPARE(env.credentials.read("kivo.account", "user"), std::optional<QString>("new"));
+        QCOMPARE(env.credentials.read("kivo-account-records", "user"), std::optional<QString>("new"));
     }
 
     void sceneSyncAppliesTheServersAnswer_data()

@@ -2,6 +2,8 @@
 #include "model/SharedState.h"
 #include "peers/FakeWebService.h"
 #include "platform/SettingsStore.h"
+#include "services/SettingsKeys.h"
+#include "services/Tool.h"
 #include "services/WebLists.h"
 #include "support/TestSupport.h"
 
@@ -105,6 +107,60 @@ private slots:
         QCOMPARE(room->name, QString("主卧")); // the later record wins
         QCOMPARE(room->room_id, QString("6"));
         QCOMPARE(room->image_url, QString("https://127.0.0.1/b.png"));
+    }
+
+    void archivesFollowOnlyAcceptedFetches()
+    {
+        TestEnvironment env;
+        FakeWebService web;
+        web.configureClient();
+        Tool::saveSessionID("S-7");
+        auto stored = std::make_shared<KivoDevice>();
+        stored->MAC = kRoomMac;
+        stored->name = "存档";
+        Tool::saveValue(QList<KivoDevicePtr>{stored}, "RoomInfoS-7");
+
+        // Failed, refused and null-list fetches leave the session's archive as it was.
+        for (const auto &[status, body] : {std::pair{500, QByteArray(R"({"code":0,"List":[]})")},
+                                           std::pair{200, QByteArray(R"({"code":3,"List":[]})")},
+                                           std::pair{200, QByteArray(R"({"code":0,"List":null})")}}) {
+            FakeHttpPeer::Answer answer;
+            answer.status = status;
+            answer.body = body;
+            web.setAnswer("Update_Room", answer);
+            fetchRooms();
+            const auto archived = Tool::getValueForKey<QList<KivoDevicePtr>>("RoomInfoS-7");
+            QVERIFY(archived && archived->size() == 1);
+            QCOMPARE(archived->first()->name, QString("存档"));
+        }
+
+        // An empty list in memory is filled from the archive once, when a room resolves.
+        const auto room = addRoom();
+        Tool::getDeviceMac(kRoomMac, statusAnswer({}));
+        QCOMPARE(room->name, QString("存档"));
+        QCOMPARE(SharedState::shared().webRoomList.size(), 1);
+
+        web.setJson("Update_Room", {{"code", 0},
+                                    {"List", QJsonArray{QJsonObject{{"roomid", 1}, {"room_name", "新"}, {"room_mac", kRoomMac}}}}});
+        fetchRooms();
+        const auto archived = Tool::getValueForKey<QList<KivoDevicePtr>>("RoomInfoS-7");
+        QVERIFY(archived);
+        QCOMPARE(archived->size(), 2);
+        QCOMPARE(archived->at(1)->name, QString("新"));
+
+        // Groups: the same rules under "GroupInfo<session>".
+        auto group = std::make_shared<KivoGroup>();
+        group->groupID = 4;
+        group->groupName = "存档组";
+        Tool::saveValue(QList<KivoGroupPtr>{group}, "GroupInfoS-7");
+        auto resolved = std::make_shared<KivoGroup>();
+        resolved->groupID = 4;
+        Tool::getKivoGroupNameAndImg(resolved);
+        QCOMPARE(resolved->groupName, QString("存档组"));
+        bool finished = false;
+        Tool::getAllGroupInformation([&] { finished = true; });
+        QVERIFY(waitUntil([&] { return finished; }));
+        QCOMPARE(Tool::getValueForKey<QList<KivoGroupPtr>>("GroupInfoS-7")->size(), 1); // the empty standard list adds none
     }
 
     void statusAnswerFillsTheRoom()

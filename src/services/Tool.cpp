@@ -1,0 +1,164 @@
+#include "services/Tool.h"
+
+#include "platform/Alerts.h"
+#include "platform/CredentialStore.h"
+#include "platform/SettingsStore.h"
+#include "services/SettingsKeys.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QSaveFile>
+
+namespace Tool {
+namespace {
+
+bool isPasswordKey(const QString &key)
+{
+    return key == QLatin1String(SettingsKeys::UserPassword);
+}
+
+CredentialStore &credentials()
+{
+    return CredentialStore::instance();
+}
+
+// The flush rule of every write through Tool.
+void store(const QString &key, const QVariant &value)
+{
+    QSettings &settings = SettingsStore::settings();
+    settings.remove(key);
+    settings.setValue(key, value);
+    settings.sync();
+}
+
+} // namespace
+
+void saveObject(const QVariant &object, const QString &forKey)
+{
+    if (!object.isValid()) {
+        removeObjectForKey(forKey);
+        return;
+    }
+    if (isPasswordKey(forKey))
+        credentials().write(SettingsKeys::CurrentAccountService, forKey, object.toString());
+    else
+        store(forKey, object);
+}
+
+QVariant getObjectForKey(const QString &key)
+{
+    if (isPasswordKey(key)) {
+        const auto secret = credentials().read(SettingsKeys::CurrentAccountService, key);
+        return secret ? QVariant(*secret) : QVariant();
+    }
+    return SettingsStore::settings().value(key);
+}
+
+void removeObjectForKey(const QString &key)
+{
+    if (isPasswordKey(key)) {
+        credentials().remove(SettingsKeys::CurrentAccountService, key);
+        return;
+    }
+    QSettings &settings = SettingsStore::settings();
+    settings.remove(key);
+    settings.sync();
+}
+
+void saveBool(bool value, const QString &forKey)
+{
+    store(forKey, value);
+}
+
+bool getBoolForKey(const QString &key)
+{
+    return SettingsStore::settings().value(key).toBool();
+}
+
+void saveSessionID(const QString &sessionID)
+{
+    saveObject(sessionID, SettingsKeys::SessionID);
+}
+
+QString getSessionID()
+{
+    const QVariant value = getObjectForKey(SettingsKeys::SessionID);
+    return value.isValid() ? value.toString() : QString();
+}
+
+namespace detail {
+
+void storeArchive(const QByteArray &archive, const QString &key)
+{
+    store(key, archive);
+}
+
+std::optional<QByteArray> archiveForKey(const QString &key)
+{
+    const QVariant value = SettingsStore::settings().value(key);
+    if (value.typeId() != QMetaType::QByteArray)
+        return std::nullopt;
+    return value.toByteArray();
+}
+
+} // namespace detail
+
+int getState(int current, int with)
+{
+    return current == with ? 0 : current + 1;
+}
+
+QString MD5(const QString &text)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex().toUpper());
+}
+
+void firstLaunch()
+{
+    QSettings &settings = SettingsStore::settings();
+    if (settings.value(SettingsKeys::everLaunched).toBool()) {
+        settings.setValue(SettingsKeys::firstLaunch, false);
+    } else {
+        settings.setValue(SettingsKeys::everLaunched, true);
+        settings.setValue(SettingsKeys::firstLaunch, true);
+    }
+    settings.sync();
+}
+
+void showAlert(const QString &message)
+{
+    Alerts::show({QStringLiteral("温馨提示"), message, {QStringLiteral("确定")}, {}});
+}
+
+QString getNowDate(const QDateTime &now)
+{
+    // By hand: the shape is fixed whatever the locale or Qt's pattern letters do.
+    const QDate d = now.date();
+    const QTime t = now.time();
+    return QString::asprintf("%04d/%02d/%02d %02d:%02d:%02d", d.year(), d.month(), d.day(), t.hour(), t.minute(),
+                             t.second());
+}
+
+void saveImageDocument(const QImage &image, int num)
+{
+    if (image.isNull())
+        return;
+    QSaveFile file(getImageUrl(num));
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG")) {
+        file.cancelWriting();
+        return;
+    }
+    file.commit();
+}
+
+QString getImageUrl(int num)
+{
+    return SettingsStore::documentsDirectory() + QStringLiteral("/img%1.png").arg(num);
+}
+
+void deleteImageIndex(int num)
+{
+    QFile::remove(getImageUrl(num));
+}
+
+} // namespace Tool

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "model/Archive.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QImage>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+// Helpers that every part of the application calls; they keep no state of
+// their own. Other areas add their operations in headers of their own that
+// reopen this namespace.
+namespace Tool {
+
+// Settings store. Every write removes the key, stores the value and flushes
+// the store before it returns. The key "UserPassword" never reaches the
+// settings file: saveObject, getObjectForKey and removeObjectForKey keep it
+// in the credential store instead.
+void saveObject(const QVariant &object, const QString &forKey); // an invalid object removes the key
+QVariant getObjectForKey(const QString &key);                   // invalid when absent
+void removeObjectForKey(const QString &key);
+void saveBool(bool value, const QString &forKey);
+bool getBoolForKey(const QString &key); // false when absent
+void saveSessionID(const QString &sessionID);
+QString getSessionID(); // null when absent
+
+namespace detail {
+void storeArchive(const QByteArray &archive, const QString &key);
+std::optional<QByteArray> archiveForKey(const QString &key);
+} // namespace detail
+
+// Keyed archives of records (see Archive): one record or a list of records.
+template <class T>
+void saveValue(const T &value, const QString &forKey)
+{
+    detail::storeArchive(Archive::encode(value), forKey);
+}
+
+// std::nullopt (the null object) when the key holds nothing, or nothing that
+// decodes as T; an archived empty list comes back as an empty list.
+template <class T>
+std::optional<T> getValueForKey(const QString &key)
+{
+    const auto archive = detail::archiveForKey(key);
+    return archive ? Archive::decode<T>(*archive) : std::nullopt;
+}
+
+// Shared helpers.
+int getState(int current, int with); // the next value of a cycling button: 0 after the maximum
+QString MD5(const QString &text);    // 32 upper-case hex digits of the UTF-8 bytes' digest
+void firstLaunch();                  // sets "firstLaunch" (and "everLaunched" on the first start)
+void showAlert(const QString &message); // "温馨提示" with the message and "确定"
+// "yyyy/MM/dd HH:mm:ss": calendar year, 24-hour clock.
+QString getNowDate(const QDateTime &now = QDateTime::currentDateTime());
+
+// Picture files "img<number>.png" in the documents folder, numbered by the
+// room's unit number or the group number plus the base of the picture's kind.
+enum PictureBase { RoomTilePicture = 10000, RoomDetailPicture = 20000, GroupTilePicture = 30000, GroupDetailPicture = 40000 };
+void saveImageDocument(const QImage &image, int num); // atomic replace; a null image writes nothing
+QString getImageUrl(int num);                           // the file's path, whether it exists or not
+void deleteImageIndex(int num);
+
+} // namespace Tool
