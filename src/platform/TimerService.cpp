@@ -1,6 +1,7 @@
 #include "platform/TimerService.h"
 #include <algorithm>
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 namespace {
@@ -11,6 +12,16 @@ TimerService &TimerService::instance()
 {
     static QtTimerService real;
     return g_installed ? *g_installed : real;
+}
+
+qint64 TimerService::now() const
+{
+    static const QElapsedTimer started = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return started.elapsed();
 }
 
 void TimerService::setInstance(TimerService *service)

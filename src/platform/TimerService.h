@@ -23,6 +23,8 @@ public:
     virtual Id start(QObject *owner, int intervalMs, bool repeats, Callback callback) = 0;
     virtual void stop(Id id) = 0;
     virtual bool isActive(Id id) const = 0;
+    // Monotonic time in milliseconds (for rate limits); only differences matter.
+    virtual qint64 now() const;
 
     static TimerService &instance();
     // Installs the service every later Timer uses (tests); nullptr restores the real one.
@@ -75,7 +77,7 @@ public:
     bool isActive(Id id) const override;
 
     void advance(qint64 ms);
-    qint64 now() const { return m_now; }
+    qint64 now() const override { return m_now; }
     int activeCount() const;
 
 private:

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+// Frames as the controllers and the relay server send them: their own
+// address as the source, the application's address as the destination.
+namespace PeerFrames {
+
+inline const QString kApplicationAddress = QStringLiteral("01020304050600");
+
+// An empty result when the frame would pass the size limit or an address is
+// not 14 hexadecimal digits.
+QByteArray build(std::uint8_t code, const QString &source, const QByteArray &data = {},
+                 const QString &destination = kApplicationAddress);
+
+// A well-formed answer to the discovery frame (38 bytes) naming the
+// controller's IPv4 address, TCP port (low byte first) and MAC.
+QByteArray discoveryAnswer(const QString &ip, quint16 port, const QString &mac);
+
+} // namespace PeerFrames
