@@ -1,3 +1,5 @@
+#include "app/AppDelegate.h"
+#include "link/ProtocolCommonV2.h"
 #include "platform/KeychainCredentialStore.h"
 #include "platform/SettingsStore.h"
 #include "ui/AlertView.h"
@@ -27,5 +29,9 @@ int main(int argc, char *argv[])
     QLabel window("Kivo");
     window.setFixedSize(320, 568);
     window.show();
+
+    AppDelegate delegate(ProtocolCommonV2::sharedProtocol());
+    delegate.setWindow(&window);
+    delegate.application();
     return app.exec();
 }
