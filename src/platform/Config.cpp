@@ -36,5 +36,6 @@ int discoveryPort() { return number("DiscoveryPort", 988); }
 QString demoCredential() { return value("DemoCredential", "888888"); }
 QString demoSessionId() { return value("DemoSessionID", "demo"); }
 QString forcedNetworkState() { return value("NetworkState"); }
+QString wifiInterface() { return value("WifiInterface", "en0"); }
 
 } // namespace Config

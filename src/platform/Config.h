@@ -20,6 +20,7 @@ int discoveryPort();            // Config/DiscoveryPort, 988
 QString demoCredential();       // Config/DemoCredential: the demo account's user name and password
 QString demoSessionId();        // Config/DemoSessionID
 QString forcedNetworkState();   // Config/NetworkState: "reachable", "unreachable" or empty
+QString wifiInterface();        // Config/WifiInterface: the network interface whose MAC is the phone's, "en0"
 
 QString value(const QString &name, const QString &fallback = {});
 void setValue(const QString &name, const QString &value);

@@ -66,3 +66,8 @@ void SettingsStore::setDocumentsDirectory(const QString &path)
     QMutexLocker lock(&g_pathLock);
     g_documents = path;
 }
+
+QString SettingsStore::applicationSupportDirectory()
+{
+    return QFileInfo(documentsDirectory()).absolutePath() + "/Application Support";
+}

@@ -19,4 +19,7 @@ public:
     // KIVO_DATA_DIR when set, else "Documents" under the user's data folder.
     static QString documentsDirectory();
     static void setDocumentsDirectory(const QString &path);
+    // "Application Support" beside the documents folder (the device database);
+    // not created here.
+    static QString applicationSupportDirectory();
 };
