@@ -4,12 +4,18 @@
 // the chunk arrives on the relay connection; bits 0-6: its length), then up
 // to that many bytes. Every chunk and the whole input also go through the
 // earlier engine's cutter and answer handlers.
+// The same input is then read a second time as well-formed frames, so that
+// every handler gets past the acceptance test: per frame a selector byte
+// (function code, source address and connection), a length byte and the
+// data. The engine's lists hold controllers and rooms with those addresses,
+// so the handlers find what they look up.
 
 #include "legacy/LegacyState.h"
 #include "legacy/ProtocolCommon.h"
 #include "link/Discovery.h"
 #include "link/Frame.h"
 #include "link/ProtocolCommonV2.h"
+#include "peers/PeerFrames.h"
 #include "platform/LinkSocket.h"
 #include "platform/LocalMacSource.h"
 #include "platform/SettingsStore.h"
@@ -42,6 +48,32 @@ struct Process
     std::unique_ptr<ProtocolCommon> earlier;
 };
 
+// Every function code the dispatcher routes.
+constexpr std::uint8_t kCodes[] = {0x01, 0x02, 0x09, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x47, 0x48, 0x51, 0x52,
+                                   0x55, 0x56, 0x70, 0x77, 0x78, 0x79, 0x7B, 0x7C, 0x7D, 0x7E, 0xF3};
+const QString kControllers[] = {QStringLiteral("B53715C01E0000"), QStringLiteral("C2C2C2C2C2C2C2")};
+const QString kRooms[] = {QStringLiteral("0A0B0C0D0E0F10"), QStringLiteral("0A0B0C0D0E0F11"),
+                          QStringLiteral("0A0B0C0D0E0F12")};
+const QString kSources[] = {kControllers[0], kControllers[1], kRooms[0], kRooms[1], kRooms[2],
+                            QStringLiteral("00000000000000")};
+
+void seed(SharedState &state, const std::shared_ptr<LinkSocket> &socket)
+{
+    for (const QString &mac : kControllers) {
+        auto host = std::make_shared<KivoWiFiHost>();
+        host->MAC = mac;
+        host->socket = socket;
+        state.hostList.append(host);
+    }
+    for (const QString &mac : kRooms) {
+        auto room = std::make_shared<KivoDevice>();
+        room->MAC = mac;
+        room->type = QStringLiteral("1");
+        room->wifiHost = state.hostList.first();
+        state.roomList.append(room);
+    }
+}
+
 Process &process()
 {
     static Process *const p = new Process;
@@ -59,8 +91,8 @@ void require(bool condition)
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     Process &p = process();
-    QLoggingCategory::setFilterRules(
-        QStringLiteral("kivo.link.debug=false\nkivo.link.info=false\nkivo.legacy.*=false"));
+    // The link, the earlier engine and the status texts of the handlers.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false\nkivo.legacy.*=false"));
     // Parameter reports store a setting; the earlier engine has no device
     // database here, so unit lists fail their reconciliation at once.
     SettingsStore::setFilePath(QDir::tempPath() + "/kivo-fuzz-link.ini");
@@ -91,6 +123,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         require(cutter.buffered() < Frame::kMaxFrameSize);
         engine.receiveBytes((control & 0x80) ? p.relay.get() : p.controller.get(), chunk);
         p.earlier->beginParseFrame(chunk, control);
+    }
+
+    seed(state, p.controller);
+    for (at = 0; at + 2 <= size;) {
+        const std::uint8_t selector = data[at];
+        const std::size_t count = std::min<std::size_t>(data[at + 1], size - at - 2);
+        at += 2;
+        const std::uint8_t code = kCodes[selector % std::size(kCodes)];
+        const QString &source = kSources[(selector >> 5) % std::size(kSources)];
+        const QByteArray body(reinterpret_cast<const char *>(data + at), qsizetype(count));
+        at += count;
+        const QByteArray frame = PeerFrames::build(code, source, body);
+        require(Frame::checkPacketData(frame));
+        engine.dispatchFrame((selector & 0x80) ? p.relay.get() : p.controller.get(), frame);
     }
 
     const QByteArray whole(reinterpret_cast<const char *>(data), qsizetype(size));

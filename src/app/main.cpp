@@ -2,11 +2,11 @@
 #include "link/ProtocolCommonV2.h"
 #include "platform/KeychainCredentialStore.h"
 #include "platform/SettingsStore.h"
-#include "ui/AlertView.h"
+#include "shell/ShellWindow.h"
+#include "ui/AppWindow.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QLabel>
 
 int main(int argc, char *argv[])
 {
@@ -23,15 +23,11 @@ int main(int argc, char *argv[])
     KeychainCredentialStore keychain;
     CredentialStore::setInstance(&keychain);
 
-    AlertView alerts;
-    Alerts::setPresenter(&alerts);
-
-    QLabel window("Kivo");
-    window.setFixedSize(320, 568);
-    window.show();
+    const auto window = ShellWindow::create();
+    window->show();
 
     AppDelegate delegate(ProtocolCommonV2::sharedProtocol());
-    delegate.setWindow(&window);
+    delegate.setWindow(window.get());
     delegate.application();
     return app.exec();
 }

@@ -144,6 +144,7 @@ void ProtocolCommonV2::parse41CommandFrame(const QByteArray &datagram, const QHo
 void ProtocolCommonV2::connectToKivoServer()
 {
     m_state.serverSocket = createSocket();
+    m_connections[m_state.serverSocket.get()].relay = true;
     const QString relay = Config::relayServer();
     if (relay.isEmpty()) {
         qCInfo(lcLink) << "no relay server configured";
@@ -169,7 +170,7 @@ bool ProtocolCommonV2::isServerConnected() const
 void ProtocolCommonV2::sendF3CommandFrame()
 {
     for (const KivoWiFiHostPtr &host : std::as_const(m_state.hostList))
-        sendFrame(host->socket.get(), getF3CommandFrame(host->MAC), TagF3);
+        sendToController(*host, getF3CommandFrame(host->MAC), TagF3);
 }
 
 QByteArray ProtocolCommonV2::getF3CommandFrame(const QString &mac)
@@ -276,6 +277,24 @@ bool ProtocolCommonV2::sendFrame(LinkSocket *connection, const QByteArray &frame
     }
     FrameLog::sent(frame, tag);
     return true;
+}
+
+LinkSocket *ProtocolCommonV2::connectionFor(const KivoWiFiHost &host) const
+{
+    const auto it = m_connections.find(host.socket.get());
+    if (it != m_connections.end() && it->second.relay)
+        return m_state.serverSocket.get();
+    return host.socket.get();
+}
+
+bool ProtocolCommonV2::sendToController(const KivoWiFiHost &host, const QByteArray &frame, int tag)
+{
+    return sendFrame(connectionFor(host), frame, tag);
+}
+
+bool ProtocolCommonV2::sendToRoom(const KivoDevice &room, const QByteArray &frame, int tag)
+{
+    return room.wifiHost && sendToController(*room.wifiHost, frame, tag);
 }
 
 void ProtocolCommonV2::receiveBytes(const LinkSocket *connection, const QByteArray &bytes)

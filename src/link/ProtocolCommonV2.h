@@ -3,15 +3,18 @@
 #include "link/ConnectionPacer.h"
 #include "link/Frame.h"
 #include "link/LinkEngine.h"
+#include "link/SetupFrames.h"
 #include "model/SharedState.h"
 #include "platform/NotificationCenter.h"
 #include "platform/TimerService.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHostAddress>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <map>
@@ -108,6 +111,14 @@ public:
     // count only when they arrive on the current relay connection.
     void dispatchFrame(const LinkSocket *connection, const QByteArray &frame);
 
+    // The connection that carries a controller's frames: its own, or for a
+    // relay proxy the current relay connection, whichever relay connection
+    // the proxy was made with.
+    LinkSocket *connectionFor(const KivoWiFiHost &host) const;
+    bool sendToController(const KivoWiFiHost &host, const QByteArray &frame, int tag);
+    // On the connection of the room's controller; nothing for a room without one.
+    bool sendToRoom(const KivoDevice &room, const QByteArray &frame, int tag);
+
     // ---- Handlers of accepted frames, by function code ------------------------
     // Each receives one whole accepted frame and reads it through a
     // Frame::Reader, ignoring the frame on any overrun.
@@ -115,19 +126,27 @@ public:
     void parse7CCommandFrame(const QByteArray &frame); // nothing is done
     void parseF3CommandFrame(const QByteArray &frame); // heartbeat answer: nothing is done
 
-    // Relay account answers (ProtocolHandlers.cpp).
-    void parse01CommandFrame(const QByteArray &frame);
-    void parse02CommandFrame(const QByteArray &frame);
-    void parse09CommandFrame(const QByteArray &frame);
-    void parse0BCommandFrame(const QByteArray &frame);
-    void parse0CCommandFrame(const QByteArray &frame);
-    void parse0DCommandFrame(const QByteArray &frame);
-    void parse0ECommandFrame(const QByteArray &frame);
-    void parse0FCommandFrame(const QByteArray &frame);
-    // Controller network set-up answers (ProtocolHandlers.cpp).
-    void parse47CommandFrame(const QByteArray &frame);
-    void parse48CommandFrame(const QByteArray &frame);
-    // Room and group answers and reports (ProtocolHandlers.cpp).
+    // ---- Rooms and groups (ProtocolRoomFrames.cpp) ----------------------------
+    // Sets (0x51, 0x52), reads (0x55) and reports (0x70) of the room parameter
+    // block, group commands (0x77), device lists (0x7B), names (0x7D) and
+    // deletions (0x7E). Builders return an empty frame, and senders send
+    // nothing, when the frame cannot be built as asked (see RoomFrames).
+
+    void send7BCommandFrame() override;
+    static QByteArray get7BCommandFrame(const QString &mac);
+    void send7ECommandFrame(const KivoDevice &room) override;
+    static QByteArray get7ECommandFrame(const KivoDevice &room);
+    void send77CommandFrame(const QByteArray &payload, int forGroup) override;
+    static QByteArray get77CommandFrame(const QString &mac, const QByteArray &append, int forGroup);
+    void send51CommandFrame(const KivoDevice &room, int offset, const QByteArray &data) override;
+    static QByteArray get51CommandFrame(const KivoDevice &room, int offset, const QByteArray &data);
+    void send52CommandFrame(const KivoDevice &room, const QByteArray &data) override;
+    static QByteArray get52CommandFrame(const KivoDevice &room, const QByteArray &data);
+    void send55CommandFrame(const KivoDevice &room, int offset, int length) override;
+    static QByteArray get55CommandFrame(const KivoDevice &room, int offset, int length);
+    // Applies one (offset, value) group of a status report to the room.
+    static void updateDeviceInfo(KivoDevice &room, int offset, int data);
+
     void parse51CommandFrame(const QByteArray &frame);
     void parse52CommandFrame(const QByteArray &frame);
     void parse55CommandFrame(const QByteArray &frame);
@@ -137,7 +156,62 @@ public:
     void parse7BCommandFrame(const QByteArray &frame);
     void parse7DCommandFrame(const QByteArray &frame);
     void parse7ECommandFrame(const QByteArray &frame);
-    // Schedule answers (ProtocolHandlers.cpp).
+
+    // ---- Relay account and controller set-up (ProtocolRelayFrames.cpp) --------
+    // Account frames go on the relay connection; passwords only as the
+    // caller's MD5 digest, and these frames are never logged by content.
+
+    void send01CommandFrame(const QString &user, const QString &withPassword) override;
+    static QByteArray get01CommandFrame(const QString &user, const QString &withPassword);
+    void send02CommandFrame(const QString &user, const QString &withPassword, const QStringList &andMac) override;
+    static QByteArray get02CommandFrame(const QString &user, const QString &withPassword, const QStringList &withWiFiMac);
+    void send0ECommandFrame(const QString &user, const QString &withPassword) override;
+    static QByteArray get0ECommandFrame(const QString &user, const QString &withPassword);
+    void send0FCommandFrame(const QString &oldUser, const QString &newUser, const QString &withPwd) override;
+    static QByteArray get0FCommandFrame(const QString &oldUser, const QString &newUser, const QString &withPwd);
+    void send09CommandFrame(const QString &user, const QString &withNew) override;
+    static QByteArray get09CommandFrame(const QString &user, const QString &withNew);
+    void send0CCommandFrame(const QString &mac) override;
+    static QByteArray get0CCommandFrame(const QString &mac);
+    void send0BCommandFrame(const QString &user, const QString &withPassword, const QString &andMac) override;
+    static QByteArray get0BCommandFrame(const QString &user, const QString &withNew, const QString &andMac);
+    void send0DCommandFrame(const QString &user, const QString &withPassword, const QString &andMac) override;
+    static QByteArray get0DCommandFrame(const QString &user, const QString &withNew, const QString &andMac);
+
+    // To the first controller of hostList; nothing when it is empty.
+    void send47CommandFrame() override;
+    static QByteArray get47CommandFrame(const QString &mac);
+    bool send48CommandFrame(const SetupFrames::WifiSetup &setup) override;
+    static QByteArray get48CommandFrame(const SetupFrames::WifiSetup &setup, const QString &wifiMac);
+    // The clock frame, with the local time now, to every controller of hostList.
+    void getWifiHostTime() override;
+    static QByteArray getWifiCommandFrame(const QString &mac, const QDateTime &now = QDateTime::currentDateTime());
+
+    void parse01CommandFrame(const QByteArray &frame);
+    void parse02CommandFrame(const QByteArray &frame);
+    void parse09CommandFrame(const QByteArray &frame);
+    void parse0BCommandFrame(const QByteArray &frame);
+    void parse0CCommandFrame(const QByteArray &frame);
+    void parse0DCommandFrame(const QByteArray &frame);
+    void parse0ECommandFrame(const QByteArray &frame);
+    void parse0FCommandFrame(const QByteArray &frame);
+    void parse47CommandFrame(const QByteArray &frame);
+    void parse48CommandFrame(const QByteArray &frame);
+
+    // A controller of the account reached through the relay server.
+    KivoWiFiHostPtr makeRelayProxy(const QString &mac) const;
+
+    // ---- Schedules (ProtocolScheduleFrames.cpp) --------------------------------
+
+    // Delete: every record of the schedule's name in scheduleRecordList, on
+    // its controller. Add: paced, see ScheduleAdd. Other types send nothing.
+    void send78CommandFrame(int manageType, const ScheduleMold &andScheduleInfo) override;
+    static QByteArray get78CommandFrame(const QString &mac, int manageType, const CommandDictionary &postCommand,
+                                        const QList<KivoDevicePtr> &object, const ScheduleMold &scheduleInfo,
+                                        int scheduleID);
+    void send79CommandFrame() override;
+    static QByteArray get79CommandFrame(const QString &mac);
+
     void parse0x78CommandFrame(const QByteArray &frame);
     void parse0x79CommandFrame(const QByteArray &frame);
 
@@ -146,6 +220,7 @@ private:
     {
         Frame::Cutter cutter;
         Timer pendingConnect; // a connect held back by the rate limit
+        bool relay = false;   // made by connectToKivoServer()
     };
 
     Connection &adopt(const std::shared_ptr<LinkSocket> &socket);

@@ -442,6 +442,123 @@ struct Keyed<KivoRFModule>
     }
 };
 
+// A command dictionary as a map from the decimal offset to the byte.
+QVariant commandValue(const CommandDictionary &command)
+{
+    QVariantMap map;
+    for (auto it = command.cbegin(); it != command.cend(); ++it)
+        map.insert(QString::number(it.key()), qint64(it.value()));
+    return map;
+}
+
+std::optional<CommandDictionary> commandFromValue(const QVariant &value)
+{
+    if (value.typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
+    CommandDictionary command;
+    const QVariantMap map = value.toMap();
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        bool isNumber = false;
+        const int offset = it.key().toInt(&isNumber);
+        const qint64 byte = it.value().toLongLong();
+        if (!isNumber || offset < 0 || offset > 255 || it.value().typeId() != QMetaType::LongLong || byte < 0 || byte > 255)
+            return std::nullopt;
+        command.insert(offset, quint8(byte));
+    }
+    return command;
+}
+
+// A list field that may be absent (the empty list).
+template <class Record>
+QList<std::shared_ptr<Record>> recordList(Fields &f, const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    auto records = fromList<Record>(value);
+    if (!records)
+        f.fail();
+    return records.value_or(QList<std::shared_ptr<Record>>());
+}
+
+template <>
+struct Keyed<ScheduleMold>
+{
+    static constexpr char className[] = "ScheduleMold";
+
+    static void write(QVariantMap &m, const ScheduleMold &s)
+    {
+        m["name"] = s.name;
+        m["room_arr"] = toValue(s.room_arr);
+        m["time"] = s.time.isValid() ? QVariant(s.time.toString(Qt::ISODate)) : QVariant();
+        QVariantList dates;
+        for (const QDate &date : s.date_arr)
+            dates.append(date.toString(Qt::ISODate));
+        m["date_arr"] = dates;
+        m["command_dic"] = commandValue(s.command_dic);
+        QVariantList operations;
+        for (const Operation &operation : s.control_arr) {
+            QVariantMap op;
+            op["schedule_command"] = operation.schedule_command ? commandValue(*operation.schedule_command) : QVariant();
+            op["schedule_macAdrs"] = operation.schedule_macAdrs ? toValue(*operation.schedule_macAdrs) : QVariant();
+            op["command_string"] = operation.command_string;
+            operations.append(op);
+        }
+        m["control_arr"] = operations;
+        m["macAddress"] = s.macAddress;
+        m["command_string"] = s.command_string;
+    }
+
+    static void read(Fields &f, ScheduleMold &s)
+    {
+        s.name = f.text("name");
+        s.room_arr = recordList<KivoDevice>(f, f.raw("room_arr"));
+        const QString time = f.text("time");
+        s.time = QTime::fromString(time, Qt::ISODate);
+        if (!time.isEmpty() && !s.time.isValid())
+            f.fail();
+        for (const QVariant &item : listField(f, "date_arr")) {
+            const QDate date = QDate::fromString(item.toString(), Qt::ISODate);
+            if (item.typeId() != QMetaType::QString || !date.isValid())
+                f.fail();
+            s.date_arr.append(date);
+        }
+        s.command_dic = commandField(f, f.raw("command_dic")).value_or(CommandDictionary());
+        for (const QVariant &item : listField(f, "control_arr")) {
+            const QVariantMap op = item.toMap();
+            if (item.typeId() != QMetaType::QVariantMap)
+                f.fail();
+            Operation operation;
+            operation.schedule_command = commandField(f, op.value("schedule_command"));
+            if (!op.value("schedule_macAdrs").isNull())
+                operation.schedule_macAdrs = recordList<KivoDevice>(f, op.value("schedule_macAdrs"));
+            operation.command_string = op.value("command_string").toString();
+            s.control_arr.append(operation);
+        }
+        s.macAddress = f.text("macAddress");
+        s.command_string = f.text("command_string");
+    }
+
+private:
+    static QVariantList listField(Fields &f, const char *key)
+    {
+        const QVariant value = f.raw(key);
+        if (!value.isNull() && value.typeId() != QMetaType::QVariantList)
+            f.fail();
+        return value.toList();
+    }
+
+    // Absent: nullopt; present but not a command dictionary: corrupt.
+    static std::optional<CommandDictionary> commandField(Fields &f, const QVariant &value)
+    {
+        if (value.isNull())
+            return std::nullopt;
+        auto command = commandFromValue(value);
+        if (!command)
+            f.fail();
+        return command;
+    }
+};
+
 // How the root value of an archive turns into the requested type.
 template <class T>
 struct Root;
@@ -466,6 +583,7 @@ QByteArray encode(const KivoWiFiHostPtr &host) { return serialize(toValue(host))
 QByteArray encode(const KivoRFModulePtr &module) { return serialize(toValue(module)); }
 QByteArray encode(const QList<KivoDevicePtr> &devices) { return serialize(toValue(devices)); }
 QByteArray encode(const QList<KivoGroupPtr> &groups) { return serialize(toValue(groups)); }
+QByteArray encode(const ScheduleMoldPtr &schedule) { return serialize(toValue(schedule)); }
 
 template <class T>
 std::optional<T> decode(const QByteArray &data)
@@ -482,5 +600,6 @@ template std::optional<KivoWiFiHostPtr> decode<KivoWiFiHostPtr>(const QByteArray
 template std::optional<KivoRFModulePtr> decode<KivoRFModulePtr>(const QByteArray &);
 template std::optional<QList<KivoDevicePtr>> decode<QList<KivoDevicePtr>>(const QByteArray &);
 template std::optional<QList<KivoGroupPtr>> decode<QList<KivoGroupPtr>>(const QByteArray &);
+template std::optional<ScheduleMoldPtr> decode<ScheduleMoldPtr>(const QByteArray &);
 
 } // namespace Archive

@@ -4,6 +4,7 @@
 #include "model/KivoGroup.h"
 #include "model/KivoRFModule.h"
 #include "model/KivoWiFiHost.h"
+#include "model/ScheduleMold.h"
 
 #include <QByteArray>
 #include <QList>
@@ -28,6 +29,7 @@ QByteArray encode(const KivoWiFiHostPtr &host);
 QByteArray encode(const KivoRFModulePtr &module);
 QByteArray encode(const QList<KivoDevicePtr> &devices);
 QByteArray encode(const QList<KivoGroupPtr> &groups);
+QByteArray encode(const ScheduleMoldPtr &schedule);
 
 // Defined for exactly the types encode() takes.
 template <class T>

@@ -3,9 +3,9 @@
 #include "model/KivoDevice.h"
 #include "model/KivoGroup.h"
 #include "model/KivoWiFiHost.h"
+#include "model/ScheduleMold.h"
 
 #include <QList>
-#include <QVariant>
 
 #include <memory>
 
@@ -22,7 +22,7 @@ struct SharedState
     QList<KivoGroupPtr> groupList;       // rebuilt from the rooms' group slots
     QList<KivoDevicePtr> webRoomList;    // room records of the web service
     QList<KivoGroupPtr> webGroupList;    // group records of the web service
-    QVariantList scheduleRecordList;     // schedule records as last read (ScheduleMold values)
+    QList<ScheduleMoldPtr> scheduleRecordList; // schedule records as last read
 
     std::shared_ptr<LinkSocket> serverSocket; // the relay connection
     int serverConnectAttempts = 0;

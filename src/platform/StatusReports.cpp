@@ -6,6 +6,11 @@ namespace {
 StatusPresenter *g_presenter = nullptr;
 }
 
+void StatusPresenter::showSuccess(const QString &text, int)
+{
+    qInfo().noquote() << "status: success" << text;
+}
+
 namespace StatusReports {
 
 void showError(const QString &text, int durationMs)
@@ -15,6 +20,15 @@ void showError(const QString &text, int durationMs)
         return;
     }
     qInfo().noquote() << "status: error" << text;
+}
+
+void showSuccess(const QString &text, int durationMs)
+{
+    if (g_presenter) {
+        g_presenter->showSuccess(text, durationMs);
+        return;
+    }
+    qInfo().noquote() << "status: success" << text;
 }
 
 void dismiss()

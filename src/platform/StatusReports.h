@@ -10,11 +10,14 @@ class StatusPresenter
 public:
     virtual ~StatusPresenter() = default;
     virtual void showError(const QString &text, int durationMs) = 0;
+    // A success text (the overlay's success style); by default only logged.
+    virtual void showSuccess(const QString &text, int durationMs);
     virtual void dismiss() = 0;
 };
 
 namespace StatusReports {
 void showError(const QString &text, int durationMs);
+void showSuccess(const QString &text, int durationMs);
 void dismiss();
 void setPresenter(StatusPresenter *presenter);
 StatusPresenter *presenter();

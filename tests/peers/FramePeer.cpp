@@ -97,11 +97,15 @@ void FramePeer::onBytes(QTcpSocket *client)
     const auto it = m_clients.find(client);
     if (it == m_clients.end())
         return;
-    for (const QByteArray &frame : it->second.feed(client->readAll())) {
-        m_frames.append(frame);
-        emit frameReceived(frame);
-        const auto handler = m_handlers.find(Frame::functionCode(frame));
-        if (handler != m_handlers.end())
-            handler->second(*client, frame);
-    }
+    for (const QByteArray &frame : it->second.feed(client->readAll()))
+        deliver(*client, frame);
+}
+
+void FramePeer::deliver(QTcpSocket &from, const QByteArray &frame)
+{
+    m_frames.append(frame);
+    emit frameReceived(frame);
+    const auto handler = m_handlers.find(Frame::functionCode(frame));
+    if (handler != m_handlers.end())
+        handler->second(from, frame);
 }

@@ -51,6 +51,10 @@ public:
     static void sendTo(QTcpSocket &to, const QByteArray &bytes, const QList<int> &pieces = {});
     void dropConnections();
 
+    // Takes a frame as if it had arrived on the connection from: records it
+    // and answers it on that connection (the relay passes frames on this way).
+    void deliver(QTcpSocket &from, const QByteArray &frame);
+
 signals:
     void frameReceived(const QByteArray &frame);
 

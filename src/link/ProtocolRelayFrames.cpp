@@ -1,0 +1,296 @@
+#include "link/ProtocolCommonV2.h"
+
+#include "link/RelayFrames.h"
+#include "link/SetupFrames.h"
+#include "link/WriteTag.h"
+#include "platform/Config.h"
+#include "platform/StatusReports.h"
+
+#include <algorithm>
+
+// The relay account frames, on the relay connection, and the frames about a
+// controller's own set-up: its Wi-Fi networks, network settings and clock.
+
+namespace {
+
+constexpr int kTextDurationMs = 1000;
+
+void showError(const char *text)
+{
+    StatusReports::showError(QString::fromUtf8(text), kTextDurationMs);
+}
+
+} // namespace
+
+// ---- Relay account requests ------------------------------------------------------
+
+void ProtocolCommonV2::send01CommandFrame(const QString &user, const QString &withPassword)
+{
+    sendFrame(m_state.serverSocket.get(), get01CommandFrame(user, withPassword), Tag01);
+}
+
+QByteArray ProtocolCommonV2::get01CommandFrame(const QString &user, const QString &withPassword)
+{
+    return RelayFrames::get01CommandFrame(user, withPassword);
+}
+
+void ProtocolCommonV2::send02CommandFrame(const QString &user, const QString &withPassword, const QStringList &andMac)
+{
+    sendFrame(m_state.serverSocket.get(), get02CommandFrame(user, withPassword, andMac), Tag02);
+}
+
+QByteArray ProtocolCommonV2::get02CommandFrame(const QString &user, const QString &withPassword,
+                                               const QStringList &withWiFiMac)
+{
+    return RelayFrames::get02CommandFrame(user, withPassword, withWiFiMac);
+}
+
+void ProtocolCommonV2::send0ECommandFrame(const QString &user, const QString &withPassword)
+{
+    sendFrame(m_state.serverSocket.get(), get0ECommandFrame(user, withPassword), Tag0E);
+}
+
+QByteArray ProtocolCommonV2::get0ECommandFrame(const QString &user, const QString &withPassword)
+{
+    return RelayFrames::get0ECommandFrame(user, withPassword);
+}
+
+void ProtocolCommonV2::send0FCommandFrame(const QString &oldUser, const QString &newUser, const QString &withPwd)
+{
+    sendFrame(m_state.serverSocket.get(), get0FCommandFrame(oldUser, newUser, withPwd), Tag0F);
+}
+
+QByteArray ProtocolCommonV2::get0FCommandFrame(const QString &oldUser, const QString &newUser, const QString &withPwd)
+{
+    return RelayFrames::get0FCommandFrame(oldUser, newUser, withPwd);
+}
+
+void ProtocolCommonV2::send09CommandFrame(const QString &user, const QString &withNew)
+{
+    sendFrame(m_state.serverSocket.get(), get09CommandFrame(user, withNew), Tag09);
+}
+
+QByteArray ProtocolCommonV2::get09CommandFrame(const QString &user, const QString &withNew)
+{
+    return RelayFrames::get09CommandFrame(user, withNew);
+}
+
+void ProtocolCommonV2::send0CCommandFrame(const QString &mac)
+{
+    sendFrame(m_state.serverSocket.get(), get0CCommandFrame(mac), Tag0C);
+}
+
+QByteArray ProtocolCommonV2::get0CCommandFrame(const QString &mac)
+{
+    return RelayFrames::get0CCommandFrame(mac);
+}
+
+void ProtocolCommonV2::send0BCommandFrame(const QString &user, const QString &withPassword, const QString &andMac)
+{
+    sendFrame(m_state.serverSocket.get(), get0BCommandFrame(user, withPassword, andMac), Tag0B);
+}
+
+QByteArray ProtocolCommonV2::get0BCommandFrame(const QString &user, const QString &withNew, const QString &andMac)
+{
+    return RelayFrames::get0BCommandFrame(user, withNew, andMac);
+}
+
+void ProtocolCommonV2::send0DCommandFrame(const QString &user, const QString &withPassword, const QString &andMac)
+{
+    sendFrame(m_state.serverSocket.get(), get0DCommandFrame(user, withPassword, andMac), Tag0D);
+}
+
+QByteArray ProtocolCommonV2::get0DCommandFrame(const QString &user, const QString &withNew, const QString &andMac)
+{
+    return RelayFrames::get0DCommandFrame(user, withNew, andMac);
+}
+
+// ---- Relay account answers ----------------------------------------------------------
+
+void ProtocolCommonV2::parse01CommandFrame(const QByteArray &frame)
+{
+    const auto result = RelayFrames::readResult(frame);
+    if (result && *result != 0)
+        showError("登陆失败!");
+}
+
+void ProtocolCommonV2::parse02CommandFrame(const QByteArray &frame)
+{
+    const auto result = RelayFrames::readResult(frame);
+    if (!result)
+        return;
+    StatusReports::dismiss();
+    switch (*result) {
+    case 0:
+        StatusReports::showSuccess(QStringLiteral("注册成功!"), kTextDurationMs);
+        m_notifications.post(QStringLiteral("02Command"));
+        break;
+    case 1: showError("注册失败, 帐号已经存在."); break;
+    case 2: showError("注册失败, 非法请求."); break;
+    case 3: showError("注册失败, 数据库操作失败."); break;
+    case 4: showError("注册失败, 服务器没有这些wifi主机记录."); break;
+    case 5: showError("注册失败, 所有这些wifi主机已被绑定."); break;
+    case 6: showError("注册成功, 某些wifi主机被注册."); break; // shown as an error on purpose
+    default: break;
+    }
+}
+
+void ProtocolCommonV2::parse09CommandFrame(const QByteArray &frame)
+{
+    const auto result = RelayFrames::readResult(frame);
+    if (!result)
+        return;
+    if (*result == 0)
+        m_notifications.post(QStringLiteral("09Command"));
+    else
+        showError("密码修改失败!");
+}
+
+void ProtocolCommonV2::parse0BCommandFrame(const QByteArray &frame)
+{
+    const auto result = RelayFrames::readResult(frame);
+    if (!result)
+        return;
+    switch (*result) {
+    case 0:
+        m_notifications.post(QStringLiteral("0BCommand"));
+        return;
+    case 1: showError("绑定失败，账号不存在."); break;
+    case 2: showError("绑定失败，非法请求."); break;
+    case 3: showError("绑定失败，数据库操作失败."); break;
+    case 4: showError("绑定失败，服务器没有Wi-Fi主机记录."); break;
+    case 5: showError("绑定失败，此Wi-Fi主机已经被绑定."); break;
+    default: break;
+    }
+    m_notifications.post(QStringLiteral("BindingFailure"));
+}
+
+void ProtocolCommonV2::parse0CCommandFrame(const QByteArray &frame)
+{
+    const auto user = RelayFrames::read0CCommandFrame(frame);
+    if (!user)
+        return;
+    m_notifications.post(QStringLiteral("0CCommand"), {{QStringLiteral("0CCommand"), user->name}});
+    if (!user->hasUser)
+        showError("没有绑定账号!");
+}
+
+void ProtocolCommonV2::parse0DCommandFrame(const QByteArray &frame)
+{
+    const auto result = RelayFrames::readResult(frame);
+    if (!result)
+        return;
+    if (*result == 0) {
+        m_notifications.post(QStringLiteral("0DCommand"));
+        return;
+    }
+    showError("解除绑定失败!");
+    m_notifications.post(QStringLiteral("BindingFailure"));
+}
+
+void ProtocolCommonV2::parse0ECommandFrame(const QByteArray &frame)
+{
+    const auto macs = RelayFrames::read0ECommandFrame(frame);
+    if (!macs)
+        return;
+    m_state.userHostList.clear();
+    for (const QString &mac : *macs)
+        m_state.userHostList.append(makeRelayProxy(mac));
+    m_state.lanHostList.append(m_state.hostList);
+    m_state.hostList.clear();
+    for (const KivoWiFiHostPtr &bound : std::as_const(m_state.userHostList)) {
+        const auto local = std::find_if(m_state.lanHostList.cbegin(), m_state.lanHostList.cend(),
+                                        [&](const KivoWiFiHostPtr &h) { return h->MAC == bound->MAC; });
+        if (local == m_state.lanHostList.cend()) {
+            m_state.hostList.append(bound);
+            continue;
+        }
+        (*local)->isBinding = true;
+        m_state.hostList.append(*local);
+    }
+    m_notifications.post(QStringLiteral("0ECommand"));
+}
+
+void ProtocolCommonV2::parse0FCommandFrame(const QByteArray &frame)
+{
+    const auto result = RelayFrames::readResult(frame);
+    if (!result)
+        return;
+    if (*result == 0)
+        m_notifications.post(QStringLiteral("0FCommand"));
+    else
+        showError("修改用户名失败!");
+}
+
+KivoWiFiHostPtr ProtocolCommonV2::makeRelayProxy(const QString &mac) const
+{
+    auto proxy = std::make_shared<KivoWiFiHost>();
+    proxy->MAC = mac;
+    proxy->IP = Config::relayServer();
+    proxy->port = QString::number(Config::relayPort());
+    proxy->socket = m_state.serverSocket;
+    proxy->isBinding = true;
+    return proxy;
+}
+
+// ---- Controller set-up ------------------------------------------------------------------
+
+void ProtocolCommonV2::send47CommandFrame()
+{
+    if (!m_state.hostList.isEmpty())
+        sendToController(*m_state.hostList.first(), get47CommandFrame(m_state.hostList.first()->MAC), Tag47);
+}
+
+QByteArray ProtocolCommonV2::get47CommandFrame(const QString &mac)
+{
+    return SetupFrames::get47CommandFrame(mac);
+}
+
+bool ProtocolCommonV2::send48CommandFrame(const SetupFrames::WifiSetup &setup)
+{
+    if (m_state.hostList.isEmpty())
+        return false;
+    const KivoWiFiHost &controller = *m_state.hostList.first();
+    const QByteArray frame = get48CommandFrame(setup, controller.MAC);
+    if (frame.isEmpty())
+        return false;
+    sendToController(controller, frame, Tag48);
+    return true;
+}
+
+QByteArray ProtocolCommonV2::get48CommandFrame(const SetupFrames::WifiSetup &setup, const QString &wifiMac)
+{
+    return SetupFrames::get48CommandFrame(setup, wifiMac);
+}
+
+void ProtocolCommonV2::getWifiHostTime()
+{
+    for (const KivoWiFiHostPtr &host : std::as_const(m_state.hostList))
+        sendToController(*host, getWifiCommandFrame(host->MAC), Tag51);
+}
+
+QByteArray ProtocolCommonV2::getWifiCommandFrame(const QString &mac, const QDateTime &now)
+{
+    return SetupFrames::getWifiCommandFrame(mac, now);
+}
+
+void ProtocolCommonV2::parse47CommandFrame(const QByteArray &frame)
+{
+    const auto network = SetupFrames::read47CommandFrame(frame);
+    if (!network)
+        return;
+    m_notifications.post(QStringLiteral("47Command"), {{QStringLiteral("WifiName"), network->WifiName},
+                                                       {QStringLiteral("WifiType"), network->WifiType},
+                                                       {QStringLiteral("WifiSign"), network->WifiSign}});
+}
+
+void ProtocolCommonV2::parse48CommandFrame(const QByteArray &frame)
+{
+    const auto result = RelayFrames::readResult(frame);
+    if (!result)
+        return;
+    if (*result == 0)
+        m_notifications.post(QStringLiteral("48Command"));
+    else
+        showError("配置失败!");
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "model/KivoRFModule.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The room and group frames: building requests and reading answers, pure
+// functions over bytes. Every builder returns an empty array, and so sends
+// nothing, when an address is not 14 hexadecimal digits, a one-byte field
+// would wrap or the frame would pass 1024 bytes.
+namespace RoomFrames {
+
+// 0x51: a run of values for the parameters offset, offset + 1, ... of one
+// room (addressed to a controller at offset 195: its clock).
+QByteArray get51CommandFrame(const QString &mac, int offset, const QByteArray &data);
+// 0x52: (offset, value) pairs for one room.
+QByteArray get52CommandFrame(const QString &roomMac, const QByteArray &pairs);
+// 0x55: read count parameters of one room from offset on.
+QByteArray get55CommandFrame(const QString &roomMac, int offset, int length);
+// 0x77: the payload for every room of a group of the controller (0: all of them).
+QByteArray get77CommandFrame(const QString &controllerMac, const QByteArray &payload, int group);
+// 0x7B: the controller's device list.
+QByteArray get7BCommandFrame(const QString &controllerMac);
+// 0x7E: delete a room from its controller.
+QByteArray get7ECommandFrame(const QString &controllerMac, const QString &roomMac);
+
+// The payload of a group command: 0x51 0x01, the parameter number, then the
+// value (two bytes, low first, for the two-byte parameters). Empty for an
+// offset that has no parameter number.
+QByteArray groupPayload(int offset, int value);
+
+// 0x70: the (offset, value) groups of a room's status report, in frame order.
+struct StatusReport
+{
+    struct Item
+    {
+        int offset = 0;
+        int value = 0;
+    };
+    QString roomMac;
+    QList<Item> items;
+};
+std::optional<StatusReport> read70CommandFrame(const QByteArray &frame);
+
+// 0x7B: the modules and units of a controller's device list. nullopt when
+// any entry runs past the frame: the whole list is ignored.
+struct DeviceList
+{
+    struct Unit
+    {
+        QString MAC;
+        QString deviceID;
+        QString version;
+        QString type; // decimal text
+    };
+    QString controllerMac;
+    QList<KivoRFModule> modules;
+    QList<Unit> units;
+};
+std::optional<DeviceList> read7BCommandFrame(const QByteArray &frame);
+
+// 0x7D: names of units. A name is cut at its first zero byte and read as
+// UTF-8, an incomplete last sequence dropped.
+struct UnitNames
+{
+    struct Entry
+    {
+        QString MAC;
+        QString name;
+    };
+    QString controllerMac;
+    QList<Entry> entries;
+};
+std::optional<UnitNames> read7DCommandFrame(const QByteArray &frame);
+
+} // namespace RoomFrames

@@ -1,0 +1,54 @@
+#include "link/ScheduleAdd.h"
+
+#include "link/ScheduleFrames.h"
+
+#include <algorithm>
+
+bool ScheduleAdd::start(QObject *parent, const ScheduleMold &schedule, Write write)
+{
+    QList<Operation> operations;
+    for (const Operation &operation : schedule.control_arr) {
+        if (operation.isComplete() && !operation.schedule_macAdrs->isEmpty())
+            operations.append(operation);
+    }
+    if (operations.isEmpty())
+        return false;
+    new ScheduleAdd(parent, schedule, std::move(operations), std::move(write));
+    return true;
+}
+
+ScheduleAdd::ScheduleAdd(QObject *parent, const ScheduleMold &schedule, QList<Operation> operations, Write write)
+    : QObject(parent), m_schedule(schedule), m_operations(std::move(operations)), m_write(std::move(write))
+{
+    m_timer.start(this, IntervalMs, true, [this] { sendNext(); });
+    sendNext();
+}
+
+void ScheduleAdd::sendNext()
+{
+    const Operation &operation = m_operations.at(m_next++);
+    if (m_next >= m_operations.size()) {
+        m_timer.stop();
+        deleteLater();
+    }
+    // The controllers of the targets in order of first appearance, each with
+    // the targets behind it.
+    QList<QPair<KivoWiFiHostPtr, QList<KivoDevicePtr>>> controllers;
+    for (const KivoDevicePtr &room : *operation.schedule_macAdrs) {
+        if (!room || !room->wifiHost)
+            continue;
+        auto it = std::find_if(controllers.begin(), controllers.end(),
+                               [&](const auto &entry) { return entry.first->MAC == room->wifiHost->MAC; });
+        if (it == controllers.end())
+            controllers.append({room->wifiHost, {room}});
+        else
+            it->second.append(room);
+    }
+    for (const auto &[controller, rooms] : controllers) {
+        const QByteArray frame = ScheduleFrames::get78CommandFrame(controller->MAC, ScheduleFrames::Add,
+                                                                   *operation.schedule_command, rooms, m_schedule,
+                                                                   ScheduleFrames::NewRecord);
+        if (!frame.isEmpty())
+            m_write(controller, frame);
+    }
+}

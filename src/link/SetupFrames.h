@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+// Frames addressed to a controller itself about its set-up: the Wi-Fi
+// networks it sees (0x47), its network settings (0x48) and its clock (a 0x51
+// at parameter 195). Pure functions over bytes; a builder returns an empty
+// array (nothing is sent) when it cannot build the frame as asked.
+namespace SetupFrames {
+
+// The network settings that the set-up screen hands over for 0x48.
+struct WifiSetup
+{
+    QString WifiName;  // ASCII
+    QString WifiPwd;   // ASCII
+    int WifiType = 0;  // security type byte
+    int WifiIP = 0;    // nonzero: a static address follows
+    QString IPAddress; // dotted texts of four numbers
+    QString SubnetMask;
+    QString Gateway;
+    QString FirstDNS;
+    QString SecondDNS;
+};
+
+QByteArray get47CommandFrame(const QString &controllerMac);
+
+// 0x48 carries the Wi-Fi password: never log it. Refused when the name or
+// the password is not ASCII or too long for its count byte, or when a static
+// address is asked for and any of the five addresses is not four numbers
+// from 0 to 255.
+QByteArray get48CommandFrame(const WifiSetup &setup, const QString &wifiMac);
+
+// The clock frame for the given local time.
+QByteArray getWifiCommandFrame(const QString &controllerMac, const QDateTime &now);
+
+// 0x47: one network the controller sees. WifiType: 1 open, 2 WEP, 3 WPA.
+struct WifiNetwork
+{
+    QString WifiName;
+    int WifiType = 0;
+    int WifiSign = 0;
+};
+std::optional<WifiNetwork> read47CommandFrame(const QByteArray &frame);
+
+} // namespace SetupFrames

@@ -1,0 +1,101 @@
+#include "model/RoomParameters.h"
+
+namespace RoomParameters {
+
+namespace {
+
+int *rawField(KivoDevice &room, int lowOffset)
+{
+    switch (lowOffset) {
+    case SetTemperature: return &room.rawTemp;
+    case CoolLowerLimit: return &room.rawMinTempForZL;
+    case HeatUpperLimit: return &room.rawMaxTempForZR;
+    case DryLowerLimit: return &room.rawMinTempForCS;
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+bool isTwoByte(int offset)
+{
+    switch (offset) {
+    case 18: case 23: case 25: case 27: case 29: case 63:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isHighByte(int offset)
+{
+    return isTwoByte(offset - 1);
+}
+
+void setRawTemperature(KivoDevice &room, int lowOffset, int raw)
+{
+    int *field = rawField(room, lowOffset);
+    if (!field)
+        return;
+    *field = raw & 0xFFFF;
+    const int degrees = *field / 10;
+    switch (lowOffset) {
+    case SetTemperature: room.curTemp = degrees == 10 ? 8 : degrees; break;
+    case CoolLowerLimit: room.minTempForZL = degrees; break;
+    case HeatUpperLimit: room.maxTempForZR = degrees; break;
+    case DryLowerLimit: room.minTempForCS = degrees; break;
+    default: break;
+    }
+}
+
+void updateDeviceInfo(KivoDevice &room, int offset, int value)
+{
+    const int v = value & 0xFF;
+    switch (offset) {
+    case Error: room.bug = v; break;
+    case OnOff: room.state = v; break;
+    case Mode: room.curMode = v; break;
+    case Fan: room.curWind = v; break;
+    case SwingVertical: room.windTB = v; break;
+    case SwingHorizontal: room.windLR = v; break;
+    case SetTemperature:
+    case CoolLowerLimit:
+    case HeatUpperLimit:
+    case DryLowerLimit: {
+        const int raw = *rawField(room, offset);
+        setRawTemperature(room, offset, (raw & 0xFF00) | v);
+        break;
+    }
+    case SetTemperature + 1:
+    case CoolLowerLimit + 1:
+    case HeatUpperLimit + 1:
+    case DryLowerLimit + 1: {
+        const int raw = *rawField(room, offset - 1);
+        setRawTemperature(room, offset - 1, (raw & 0x00FF) | (v << 8));
+        break;
+    }
+    case EnergySaving: room.jieneng = v; break;
+    case Drying: room.ganzao = v; break;
+    case Sleep: room.sleep = v; break;
+    case Quiet: room.jingyin = v; break;
+    case Ventilation: room.huanqi = v; break;
+    case LowTemperatureDry: room.dwcs = v; break;
+    case Away: room.outing = v; break;
+    case AuxHeatInDry: room.fureForCS = v; break;
+    case AuxHeatInHeat: room.fureForZR = v; break;
+    case VentilationLevel: room.hqLevel = v; break;
+    case Health: room.jiankang = v & 4; break;
+    case Faults68:
+        room.fault68 = v;
+        room.fault = (v & 2) ? 1 : 0;
+        break;
+    case Faults69: room.fault69 = v; break;
+    case Faults70:
+        room.fault70 = v;
+        room.fault70_6 = (v & 64) ? 1 : 0;
+        break;
+    default: break;
+    }
+}
+
+} // namespace RoomParameters

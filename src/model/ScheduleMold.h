@@ -1,0 +1,32 @@
+#pragma once
+
+#include "model/CommandDictionary.h"
+#include "model/KivoDevice.h"
+#include "model/Operation.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QTime>
+
+#include <memory>
+
+// One schedule record as a controller stores it. The schedule the user sees
+// is the set of records with the same name, on one or more controllers.
+struct ScheduleMold
+{
+    int ID = 0;           // record number in its controller; 255 while being added
+    int type = 0;         // record type; every add carries 1
+    int week = 0;         // weekday mask: bit 0 Sunday ... bit 6 Saturday
+    int on_off = 0;       // 0 enabled, 1 disabled
+    QString macAddress;   // the controller that holds the record
+    QString name;
+    QList<KivoDevicePtr> room_arr;
+    QTime time;           // time of day it runs
+    QList<QDate> date_arr; // exception dates
+    CommandDictionary command_dic;
+    QList<Operation> control_arr; // a record read from a controller has exactly one
+    QString command_string;       // the record's parameter pairs as upper-case hex
+};
+
+using ScheduleMoldPtr = std::shared_ptr<ScheduleMold>;
