@@ -7,6 +7,8 @@
 #include "platform/SettingsStore.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
+#include "ui/Metrics.h"
+#include "ui/NavigationController.h"
 
 #include <QGuiApplication>
 
@@ -24,6 +26,15 @@ AppDelegate::AppDelegate(ProtocolCommonV2 &engine, QObject *parent) : QObject(pa
 bool AppDelegate::application(const QVariantMap &)
 {
     checkNetWork();
+
+    // The desktop has the look of the phone's system version 7 and later:
+    // that bar background and content below the 65-point bars. It has no
+    // status bar to style.
+    ui::Metrics::setContentTopInset(65.0);
+    ui::NavigationBar::Style &bars = ui::NavigationBar::style();
+    bars.background = QStringLiteral("nav_bg7");
+    bars.titleColor = Qt::white;
+    bars.titleSize = 18;
 
     SharedState &state = m_engine.state();
     state.lanHostList.clear();

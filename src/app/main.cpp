@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "app/PlatformBridges.h"
 #include "link/ProtocolCommonV2.h"
 #include "platform/KeychainCredentialStore.h"
 #include "platform/SettingsStore.h"
@@ -23,11 +24,11 @@ int main(int argc, char *argv[])
     KeychainCredentialStore keychain;
     CredentialStore::setInstance(&keychain);
 
-    const auto window = ShellWindow::create();
-    window->show();
-
+    installPlatformBridges();
     AppDelegate delegate(ProtocolCommonV2::sharedProtocol());
-    delegate.setWindow(window.get());
     delegate.application();
+    const auto window = ShellWindow::create();
+    delegate.setWindow(window.get());
+    window->show();
     return app.exec();
 }

@@ -7,6 +7,7 @@
 #include "platform/SettingsStore.h"
 #include "services/Tool.h"
 #include "support/TestSupport.h"
+#include "ui/Metrics.h"
 
 #include <QSettings>
 #include <QTcpServer>
@@ -72,6 +73,7 @@ private slots:
         QVERIFY(f.state.roomList.isEmpty());
         QCOMPARE(f.state.serverConnectAttempts, 0);
         QCOMPARE(f.center.observerCount("ConnectTimeout"), 1);
+        QCOMPARE(ui::Metrics::contentTopInset(), 65.0);
         QVERIFY(waitUntil([&] { return f.state.isRemoteLogin; }));
 
         SettingsStore::settings().sync();
