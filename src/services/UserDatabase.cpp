@@ -1,5 +1,6 @@
 #include "services/UserDatabase.h"
 
+#include "model/ParameterTable.h"
 #include "platform/CredentialStore.h"
 #include "platform/NotificationCenter.h"
 #include "platform/SettingsStore.h"
@@ -107,7 +108,7 @@ void mergeSceneList(const WebAnswer &answer, const QString &sessionId)
     if (deleted.isString()) {
         for (const QString &id : deleted.toString().split(u',')) {
             // Only the user's own scenes are dropped this way, never a predefined one.
-            if (WebJson::integerValue(sceneForId(id, sessionId).type) == 1)
+            if (leadingInteger(sceneForId(id, sessionId).type) == 1)
                 deleteScene(id, sessionId);
         }
     }
@@ -120,7 +121,7 @@ void mergeSceneList(const WebAnswer &answer, const QString &sessionId)
         scene.type = WebJson::text(record.value(QStringLiteral("scene_type")));
         scene.time = WebJson::text(record.value(QStringLiteral("scene_time")));
         // A predefined scene from the server replaces the local one of the same title.
-        if (WebJson::integerValue(scene.type) != 0)
+        if (leadingInteger(scene.type) != 0)
             deleteScene(scene.ID, sessionId);
         else
             deleteSceneWithName(scene.title, sessionId);

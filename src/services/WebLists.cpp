@@ -1,5 +1,7 @@
 #include "services/WebLists.h"
 
+#include "model/ParameterTable.h"
+#include "model/RoomParameters.h"
 #include "model/SharedState.h"
 #include "platform/Pictures.h"
 #include "services/SettingsKeys.h"
@@ -11,8 +13,7 @@
 
 namespace {
 
-constexpr int kBlockValues = 71; // offsets 0 to 70
-constexpr int kFirstValue = 21;  // value of offset k at 21 + 3k
+constexpr int kFirstValue = 21; // in a 0x55 answer, the value of offset k is at 21 + 3k
 
 // The picture file of that number, when there is one.
 std::optional<QImage> storedPicture(int number)
@@ -89,42 +90,22 @@ bool appendRecords(const WebAnswer &answer, Make make)
     return true;
 }
 
+// The one-byte parameters are taken as a report would apply them; the
+// temperatures from both their bytes at once. Health (67) is not taken from
+// this answer: only reports carry it.
 void decodeParameters(KivoDevice &room, const QByteArray &frame)
 {
-    const auto value = [&](int offset) { return quint8(frame.at(kFirstValue + 3 * offset)); };
-    const auto raw = [&](int low) { return value(low) + 256 * value(low + 1); };
-    room.bug = value(0);
+    using namespace RoomParameters;
+    const auto value = [&](int offset) { return int(quint8(frame.at(kFirstValue + 3 * offset))); };
+    for (const int offset : {Error, OnOff, Mode, Fan, SwingVertical, SwingHorizontal, EnergySaving, Drying, Sleep,
+                             Quiet, Ventilation, LowTemperatureDry, Away, AuxHeatInDry, AuxHeatInHeat,
+                             VentilationLevel, Faults68, Faults69, Faults70})
+        updateDeviceInfo(room, offset, value(offset));
+    for (const int low : {SetTemperature, CoolLowerLimit, HeatUpperLimit, DryLowerLimit})
+        setRawTemperature(room, low, value(low) + 256 * value(low + 1));
     for (int slot = 1; slot <= 5; ++slot)
-        room.setGroupSlot(slot, value(5 + slot));
-    room.state = value(16);
-    room.curMode = value(17);
-    room.rawTemp = raw(18);
-    room.curTemp = room.rawTemp / 10 == 10 ? 8 : room.rawTemp / 10;
-    room.curWind = value(20);
-    room.windTB = value(21);
-    room.windLR = value(22);
-    room.rawMinTempForZL = raw(23);
-    room.minTempForZL = room.rawMinTempForZL / 10;
-    room.rawMaxTempForZR = raw(25);
-    room.maxTempForZR = room.rawMaxTempForZR / 10;
-    room.rawMinTempForCS = raw(27);
-    room.minTempForCS = room.rawMinTempForCS / 10;
-    room.jieneng = value(41);
-    room.ganzao = value(42);
-    room.sleep = value(43);
-    room.jingyin = value(44);
-    room.huanqi = value(45);
-    room.dwcs = value(46);
-    room.outing = value(47);
-    room.fureForCS = value(49);
-    room.fureForZR = value(52);
-    room.hqLevel = value(53);
-    room.number = value(66);
-    room.fault68 = value(68);
-    room.fault = (room.fault68 & 2) ? 1 : 0;
-    room.fault69 = value(69);
-    room.fault70 = value(70);
-    room.fault70_6 = (room.fault70 & 64) ? 1 : 0;
+        room.setGroupSlot(slot, value(GroupSlot1 + slot - 1));
+    room.number = value(UnitNumber);
 }
 
 void resolveRoom(KivoDevice &room)
@@ -187,7 +168,7 @@ void getAllGroupInformation(std::function<void()> finished)
                          const bool taken = appendRecords(answer, [&](const QJsonObject &record) {
                              auto group = std::make_shared<KivoGroup>();
                              group->groupName = WebJson::text(record.value(QStringLiteral("Group_name")));
-                             group->groupID = WebJson::integerValue(WebJson::text(record.value(QStringLiteral("device_id"))));
+                             group->groupID = leadingInteger(WebJson::text(record.value(QStringLiteral("device_id"))));
                              group->img_url = pictureAddress(record);
                              list.append(group);
                          });
@@ -200,10 +181,10 @@ void getAllGroupInformation(std::function<void()> finished)
 
 void getDeviceMac(const QString &mac, const QByteArray &forCommand)
 {
-    if (forCommand.size() < kFirstValue + 3 * (kBlockValues - 1) + 1)
+    if (forCommand.size() < kFirstValue + 3 * (RoomParameters::BlockSize - 1) + 1)
         return;
     for (const KivoDevicePtr &room : std::as_const(SharedState::shared().roomList)) {
-        if (room->MAC != mac || WebJson::integerValue(room->type) != 1)
+        if (room->MAC != mac || leadingInteger(room->type) != 1)
             continue;
         decodeParameters(*room, forCommand);
         resolveRoom(*room);

@@ -15,8 +15,6 @@
 #include <QStringDecoder>
 #include <QTimer>
 
-#include <algorithm>
-#include <climits>
 #include <cmath>
 
 WebForm::WebForm(std::initializer_list<std::pair<QString, QString>> fields)
@@ -212,19 +210,6 @@ QList<QJsonObject> records(const QJsonValue &value)
         if (item.isObject())
             list.append(item.toObject());
     return list;
-}
-
-int integerValue(const QString &text)
-{
-    static const QRegularExpression leading(QStringLiteral("^\\s*([+-]?\\d+)"));
-    const auto match = leading.match(text);
-    if (!match.hasMatch())
-        return 0;
-    bool ok = false;
-    const qlonglong n = match.captured(1).toLongLong(&ok);
-    if (!ok)
-        return match.captured(1).startsWith(u'-') ? INT_MIN : INT_MAX;
-    return int(std::clamp<qlonglong>(n, INT_MIN, INT_MAX));
 }
 
 } // namespace WebJson

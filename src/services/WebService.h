@@ -71,6 +71,4 @@ namespace WebJson {
 QString text(const QJsonValue &value);
 // The objects of a list; a value that is not a list gives no records.
 QList<QJsonObject> records(const QJsonValue &value);
-// The integer at the start of a text ("12ab" gives 12); 0 when there is none.
-int integerValue(const QString &text);
 } // namespace WebJson

@@ -201,17 +201,12 @@ private slots:
         QCOMPARE(WebJson::text(value), text);
     }
 
-    void recordsAndIntegersOfWrongKinds()
+    void recordsOfWrongKinds()
     {
         QCOMPARE(WebJson::records(QJsonValue(QJsonValue::Null)).size(), 0);
         QCOMPARE(WebJson::records(QJsonValue("x")).size(), 0);
         QCOMPARE(WebJson::records(QJsonObject{{"a", 1}}).size(), 0);
         QCOMPARE(WebJson::records(QJsonArray{1, QJsonObject{{"a", 1}}, "x"}).size(), 1);
-        QCOMPARE(WebJson::integerValue("12ab"), 12);
-        QCOMPARE(WebJson::integerValue(" -3"), -3);
-        QCOMPARE(WebJson::integerValue("abc"), 0);
-        QCOMPARE(WebJson::integerValue(""), 0);
-        QCOMPARE(WebJson::integerValue("99999999999"), INT_MAX);
     }
 };
 
