@@ -1,11 +1,15 @@
 #include "services/UserDatabase.h"
 
+#include "model/Operation.h"
 #include "model/ParameterTable.h"
+#include "model/RoomParameters.h"
+#include "model/SharedState.h"
 #include "platform/CredentialStore.h"
 #include "platform/NotificationCenter.h"
 #include "platform/SettingsStore.h"
 #include "platform/Sqlite.h"
 #include "platform/StatusReports.h"
+#include "services/CommandString.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
 #include "services/WebService.h"
@@ -194,6 +198,42 @@ void deleteScene(const QString &sceneId)
 void deleteSceneWithName(const QString &title)
 {
     ::deleteSceneWithName(title, Tool::getSessionID());
+}
+
+void initDefaultScene()
+{
+    using namespace RoomParameters;
+    struct Predefined
+    {
+        const char *id;
+        QString title;
+        const char *picture;
+        CommandDictionary command;
+    };
+    const Predefined scenes[] = {
+        {"-1", QStringLiteral("睡眠"), "scene_night", {{Sleep, 1}}},
+        {"-2", QStringLiteral("回家"), "scene_gohome", {{OnOff, On}}},
+        {"-3", QStringLiteral("离家"), "scene_levehome", {{OnOff, Off}}},
+        {"-4", QStringLiteral("外出"), "scene_goOut", {{Mode, 4}, {Away, 1}}},
+    };
+    for (const Predefined &predefined : scenes) {
+        SceneMold scene;
+        scene.ID = QLatin1String(predefined.id);
+        scene.title = predefined.title;
+        scene.img_url = QLatin1String(predefined.picture);
+        scene.type = QStringLiteral("0");
+        scene.time = getNowDate();
+        scene.handle_type = defaultWithArr(predefined.command);
+        insertScene(scene);
+    }
+}
+
+QString defaultWithArr(const CommandDictionary &command)
+{
+    Operation operation;
+    operation.schedule_command = command;
+    operation.schedule_macAdrs = SharedState::shared().roomList;
+    return getCommandToStr({operation});
 }
 
 void getSceneList()

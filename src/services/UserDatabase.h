@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/CommandDictionary.h"
 #include "model/SceneMold.h"
 
 #include <QList>
@@ -31,6 +32,13 @@ QList<SceneMold> selectScene();                    // the session's scenes, in r
 SceneMold selectSceneForID(const QString &sceneId); // the last such row, or a scene with every field empty
 void deleteScene(const QString &sceneId);
 void deleteSceneWithName(const QString &title);
+
+// The four predefined scenes ("-1" 睡眠, "-2" 回家, "-3" 离家, "-4" 外出), each
+// aimed at every room of roomList at this moment: rooms that appear later
+// are not in them.
+void initDefaultScene();
+// The command string of one operation: the dictionary for every room of roomList.
+QString defaultWithArr(const CommandDictionary &command);
 
 // Brings the session's scene table in line with the web service: it names the
 // user's scenes to drop and sends every scene that is new or newer. Ends, in

@@ -1,4 +1,5 @@
 #include "peers/FakeWebService.h"
+#include "model/SharedState.h"
 #include "platform/NotificationCenter.h"
 #include "platform/SettingsStore.h"
 #include "platform/Sqlite.h"
@@ -85,6 +86,42 @@ private slots:
         QCOMPARE(ids(Tool::selectScene()), QStringList({"7"}));
         Tool::deleteScene("7");
         QVERIFY(Tool::selectScene().isEmpty());
+    }
+
+    void predefinedScenesAimAtTheRoomsOfTheMoment()
+    {
+        TestEnvironment env;
+        useSession("S-1");
+        for (const char *mac : {"0A0B0C0D0E0F10", "0A0B0C0D0E0F11"}) {
+            auto room = std::make_shared<KivoDevice>();
+            room->MAC = mac;
+            SharedState::shared().roomList.append(room);
+        }
+        Tool::createNewTable();
+        Tool::initDefaultScene();
+        SharedState::shared().roomList.append(std::make_shared<KivoDevice>()); // a later room is in none
+
+        const auto scenes = Tool::selectScene();
+        QCOMPARE(ids(scenes), QStringList({"-1", "-2", "-3", "-4"}));
+        const QStringList titles{"睡眠", "回家", "离家", "外出"};
+        const QStringList pictures{"scene_night", "scene_gohome", "scene_levehome", "scene_goOut"};
+        const QStringList pairs{"43:1", "16:170", "16:85", "17:4,47:1"};
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(scenes[i].title, titles[i]);
+            QCOMPARE(scenes[i].img_url, pictures[i]);
+            QCOMPARE(scenes[i].type, QString("0"));
+            QCOMPARE(scenes[i].time.size(), 19); // "yyyy/MM/dd HH:mm:ss"
+            const QStringList parts = scenes[i].handle_type.split('-');
+            QCOMPARE(parts.size(), 2);
+            QStringList got = parts[0].split(','); // the order of the pairs is free
+            QStringList want = pairs[i].split(',');
+            got.sort();
+            want.sort();
+            QCOMPARE(got, want);
+            QCOMPARE(parts[1], QString("0A0B0C0D0E0F10,0A0B0C0D0E0F11"));
+        }
+        useSession("S-2");
+        QVERIFY(Tool::selectScene().isEmpty()); // a new session starts without scenes
     }
 
     void unopenableFileReadsEmptyAndWritesNothing()
