@@ -51,7 +51,6 @@ bool AppDelegate::application(const QVariantMap &)
     SettingsStore::settings().setValue(SettingsKeys::FromGroup, false);
     SettingsStore::settings().setValue(SettingsKeys::GroupControl, false);
 
-    state.hostList.clear();
     m_engine.send41CommandFrame();
     m_engine.connectToKivoServer();
 
