@@ -1,3 +1,5 @@
+#include "app/AppDelegate.h"
+#include "app/PlatformBridges.h"
 #include "link/ProtocolCommonV2.h"
 #include "platform/KeychainCredentialStore.h"
 #include "platform/SettingsStore.h"
@@ -24,9 +26,12 @@ int main(int argc, char *argv[])
     KeychainCredentialStore keychain;
     CredentialStore::setInstance(&keychain);
 
+    installPlatformBridges();
+    AppDelegate delegate(ProtocolCommonV2::sharedProtocol());
+    delegate.application();
     RoomScrollViewController::registerScreens(ui::Storyboard::main(), ProtocolCommonV2::sharedProtocol());
-
     const auto window = ShellWindow::create();
+    delegate.setWindow(window.get());
     window->show();
     return app.exec();
 }
