@@ -1,10 +1,10 @@
 #include "platform/KeychainCredentialStore.h"
 #include "platform/SettingsStore.h"
-#include "ui/AlertView.h"
+#include "shell/ShellWindow.h"
+#include "ui/AppWindow.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QLabel>
 
 int main(int argc, char *argv[])
 {
@@ -21,11 +21,7 @@ int main(int argc, char *argv[])
     KeychainCredentialStore keychain;
     CredentialStore::setInstance(&keychain);
 
-    AlertView alerts;
-    Alerts::setPresenter(&alerts);
-
-    QLabel window("Kivo");
-    window.setFixedSize(320, 568);
-    window.show();
+    const auto window = ShellWindow::create();
+    window->show();
     return app.exec();
 }

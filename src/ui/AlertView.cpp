@@ -1,24 +1,154 @@
 #include "ui/AlertView.h"
 
-#include <QAbstractButton>
-#include <QMessageBox>
+#include "ui/AppWindow.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QVBoxLayout>
+
+namespace ui {
+
+AlertPanel::AlertPanel(const AlertRequest &request, const Options &options, QWidget *window)
+    : QWidget(window), m_request(request), m_options(options)
+{
+    setObjectName("alertPanel");
+    if (window)
+        setGeometry(window->rect());
+
+    m_box = new QWidget(this);
+    m_box->setObjectName("alertBox");
+    auto *column = new QVBoxLayout(m_box);
+    column->setContentsMargins(16, 18, 16, 0);
+    column->setSpacing(8);
+
+    auto addLabel = [&](const QString &text, const char *name, bool bold) {
+        if (text.isEmpty())
+            return;
+        auto *label = new QLabel(text, m_box);
+        label->setObjectName(name);
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignCenter);
+        QFont f = label->font();
+        f.setPixelSize(bold ? 17 : 14);
+        f.setBold(bold);
+        label->setFont(f);
+        column->addWidget(label);
+    };
+    addLabel(request.title, "alertTitle", true);
+    addLabel(request.message, "alertMessage", false);
+
+    if (options.secureTextField) {
+        m_field = new QLineEdit(m_box);
+        m_field->setObjectName("alertTextField");
+        m_field->setEchoMode(QLineEdit::Password);
+        column->addWidget(m_field);
+        connect(m_field, &QLineEdit::textChanged, this, &AlertPanel::updateFirstOther);
+    }
+
+    auto *rowHost = new QWidget(m_box);
+    m_buttonRow = rowHost;
+    QBoxLayout *row = request.buttons.size() <= 2 ? static_cast<QBoxLayout *>(new QHBoxLayout(rowHost))
+                                                  : new QVBoxLayout(rowHost);
+    row->setContentsMargins(0, 8, 0, 8);
+    row->setSpacing(6);
+    for (int i = 0; i < request.buttons.size(); ++i) {
+        auto *b = new QPushButton(request.buttons.at(i), rowHost);
+        b->setObjectName(QStringLiteral("alertButton%1").arg(i));
+        b->setFlat(true);
+        b->setMinimumHeight(40);
+        QFont f = b->font();
+        f.setPixelSize(16);
+        f.setBold(i == 0 && request.buttons.size() > 1 ? false : true);
+        b->setFont(f);
+        b->setStyleSheet("QPushButton { color: #1f6fd6; border: none; } QPushButton:disabled { color: #a0a0a0; }");
+        connect(b, &QPushButton::clicked, this, [this, i] { tap(i); });
+        row->addWidget(b);
+        m_buttons << b;
+    }
+    column->addWidget(rowHost);
+    m_box->setFixedWidth(270);
+    m_box->adjustSize();
+    m_box->move((width() - m_box->width()) / 2, (height() - m_box->height()) / 2);
+    updateFirstOther();
+}
+
+QPushButton *AlertPanel::button(int index) const
+{
+    return index >= 0 && index < m_buttons.size() ? m_buttons.at(index) : nullptr;
+}
+
+void AlertPanel::updateFirstOther()
+{
+    if (m_field && m_options.enablesFirstOther && m_buttons.size() > 1)
+        m_buttons.at(1)->setEnabled(m_options.enablesFirstOther(m_field->text()));
+}
+
+void AlertPanel::tap(int index)
+{
+    QPushButton *b = button(index);
+    if (!b || !b->isEnabled() || isHidden())
+        return;
+    hide();
+    const QString text = m_field ? m_field->text() : QString();
+    if (m_field)
+        m_field->clear();
+    // The panel goes first, so that a callback may show the next alert.
+    auto onTap = m_request.onTap;
+    auto onTapWithText = m_options.onTapWithText;
+    emit closed();
+    deleteLater();
+    if (onTapWithText)
+        onTapWithText(index, text);
+    else if (onTap)
+        onTap(index);
+}
+
+void AlertPanel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), QColor(0, 0, 0, 100));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(248, 248, 248));
+    painter.drawRoundedRect(m_box->geometry(), 12, 12);
+    painter.setPen(QColor(210, 210, 210));
+    const int lineY = m_box->geometry().top() + m_buttonRow->geometry().top();
+    painter.drawLine(m_box->geometry().left(), lineY, m_box->geometry().right(), lineY);
+}
+
+AlertPanel *AlertView::present(const AlertRequest &request, const AlertPanel::Options &options)
+{
+    if (!m_window)
+        return nullptr;
+    auto *panel = new AlertPanel(request, options, m_window);
+    m_window->addToLayer(panel, AppWindow::Layer::Alert);
+    panel->show();
+    m_panels.append(panel);
+    return panel;
+}
 
 void AlertView::present(const AlertRequest &request)
 {
-    auto *box = new QMessageBox(m_parent);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowTitle(request.title);
-    box->setText(request.title);
-    box->setInformativeText(request.message);
-    box->setTextFormat(Qt::PlainText);
-    QList<QAbstractButton *> buttons;
-    for (const QString &title : request.buttons)
-        buttons.append(box->addButton(title, buttons.isEmpty() ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
-    QObject::connect(box, &QMessageBox::buttonClicked, box, [buttons, onTap = request.onTap](QAbstractButton *b) {
-        if (onTap)
-            onTap(int(buttons.indexOf(b)));
-    });
-    m_current = box;
-    box->open();
+    present(request, {});
 }
+
+QList<AlertPanel *> AlertView::shown() const
+{
+    QList<AlertPanel *> list;
+    for (const auto &p : m_panels)
+        if (p && !p->isHidden())
+            list << p;
+    return list;
+}
+
+AlertPanel *AlertView::current() const
+{
+    const QList<AlertPanel *> list = shown();
+    return list.isEmpty() ? nullptr : list.last();
+}
+
+} // namespace ui

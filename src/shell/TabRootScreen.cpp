@@ -1,0 +1,24 @@
+#include "shell/TabRootScreen.h"
+
+#include "shell/CustomTabBar.h"
+#include "ui/ImageView.h"
+#include "ui/Metrics.h"
+#include "ui/ToolViews.h"
+
+TabRootScreen::TabRootScreen(const QString &title, QObject *parent) : ui::ViewController(parent)
+{
+    setTitle(title);
+}
+
+void TabRootScreen::loadView()
+{
+    auto *v = new QWidget;
+    v->resize(ui::Metrics::screenSize());
+    Tool::getBackgroundImg(v);
+    setView(v);
+}
+
+void TabRootScreen::viewWillAppear(bool)
+{
+    CustomTabBar::showTabBarFor(this);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QEasingCurve>
+#include <QVariant>
+
+#include <functional>
+
+class QWidget;
+
+// Every animation of the screens goes through here, so that one switch turns
+// them off: then each animation jumps to its end value at once and its
+// completion runs before animate() returns (tests see end states at once).
+// A new animation of the same property of the same object replaces the
+// running one, whose completion is then dropped.
+namespace ui::Animations {
+
+bool enabled();
+void setEnabled(bool on);
+
+void animate(QObject *target, const QByteArray &property, const QVariant &endValue, int durationMs,
+             QEasingCurve easing = QEasingCurve::Linear, std::function<void()> completion = {});
+
+// Opacity of a widget, through a QGraphicsOpacityEffect made on first use.
+qreal opacity(const QWidget *widget);
+void setOpacity(QWidget *widget, qreal opacity);
+void fade(QWidget *widget, qreal endOpacity, int durationMs, std::function<void()> completion = {});
+
+// Jumps every running animation to its end and runs the completions (tests
+// that keep animations on, and screens that must settle before they change).
+void finishAll();
+int runningCount();
+
+} // namespace ui::Animations

@@ -1,0 +1,44 @@
+#include "ui/BarButton.h"
+
+#include "ui/Appearance.h"
+
+#include <QPointer>
+
+namespace ui::BarButton {
+
+namespace {
+void connectAction(ImageButton *button, QObject *target, std::function<void()> action)
+{
+    if (!action)
+        return;
+    QObject::connect(button, &QAbstractButton::clicked, target ? target : button,
+                     [action = std::move(action)] { action(); });
+}
+} // namespace
+
+ImageButton *imagePair(const QString &normal, const QString &highlighted, const QSize &size, QObject *target,
+                       std::function<void()> action)
+{
+    auto *button = new ImageButton;
+    button->resize(size);
+    button->setImage(normal);
+    button->setImage(highlighted, ImageButton::Highlighted);
+    connectAction(button, target, std::move(action));
+    return button;
+}
+
+ImageButton *barItemWithTitle(const QString &title, const QString &imgName, const QRect &frame, QObject *target,
+                              std::function<void()> action)
+{
+    auto *button = new ImageButton;
+    button->setGeometry(frame);
+    button->setBackgroundImage(QStringLiteral("%1_normal").arg(imgName));
+    button->setBackgroundImage(QStringLiteral("%1_selected").arg(imgName), ImageButton::Highlighted);
+    button->setTitle(title);
+    button->setTitleColor(Qt::white);
+    button->setTitleFont(Appearance::systemFont(13, true));
+    connectAction(button, target, std::move(action));
+    return button;
+}
+
+} // namespace ui::BarButton

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "ui/ImageButton.h"
+
+#include <QObject>
+#include <QRect>
+
+#include <functional>
+
+// Navigation-bar buttons. A bar item is the button itself: hand it to
+// NavigationItem::setLeftView or setRightView. The action runs on touch-up
+// inside while the target lives.
+namespace ui::BarButton {
+
+// A picture button: the normal picture, and the highlighted one while pressed.
+ImageButton *imagePair(const QString &normal, const QString &highlighted, const QSize &size, QObject *target,
+                       std::function<void()> action);
+
+// A titled button over the backgrounds "<imgName>_normal" and, while pressed,
+// "<imgName>_selected": white bold 13-point title.
+ImageButton *barItemWithTitle(const QString &title, const QString &imgName, const QRect &frame, QObject *target,
+                              std::function<void()> action);
+
+} // namespace ui::BarButton

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+
+// A picture on a widget: scaled to fill (the default), to fit or to fill with
+// its aspect kept (cropped), optionally with rounded corners. Takes no mouse
+// events unless told to, as picture views do not.
+namespace ui {
+
+class ImageView : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class ContentMode { ScaleToFill, AspectFit, AspectFill, Center };
+
+    explicit ImageView(QWidget *parent = nullptr);
+    ImageView(const QString &imageName, QWidget *parent = nullptr);
+
+    void setPixmap(const QPixmap &pixmap);
+    void setImage(const QImage &image);
+    void setImageNamed(const QString &name); // Images::named
+    QPixmap pixmap() const { return m_pixmap; }
+    // The picture name last set by setImageNamed, for tests and tools.
+    QString imageName() const { return m_imageName; }
+
+    void setContentMode(ContentMode mode);
+    void setCornerRadius(qreal radius);
+    void setUserInteractionEnabled(bool enabled);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QPixmap m_pixmap;
+    QString m_imageName;
+    ContentMode m_mode = ContentMode::ScaleToFill;
+    qreal m_radius = 0;
+};
+
+} // namespace ui

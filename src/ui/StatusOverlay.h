@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/TimerService.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QVariantAnimation;
+
+// The window's progress overlay: a busy state with an optional text, and
+// success and error texts that fade after a duration. Masks: None lets
+// touches through; Clear blocks them; Black dims the screen and blocks them;
+// Gradient dims it around the panel and blocks them. Texts from peers or users
+// are drawn as plain text. The accessors tell tests what is shown.
+namespace ui {
+
+class StatusOverlay : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class Mask { None, Clear, Black, Gradient };
+    enum class Kind { Hidden, Busy, Success, Error };
+
+    explicit StatusOverlay(QWidget *window);
+
+    // The overlay of the application window (nullptr without a window).
+    static StatusOverlay *shared();
+
+    void showBusy(const QString &text = {}, Mask mask = Mask::None);
+    // A duration of 0 or less picks one from the text's length.
+    void showSuccess(const QString &text, int durationMs = 0);
+    void showError(const QString &text, int durationMs = 0);
+    // The busy state, dismissed after the duration.
+    void showWithStatus(const QString &text, Mask mask, int durationMs);
+    void dismiss();
+    void dismissAfter(int ms);
+
+    bool isShown() const { return m_kind != Kind::Hidden; }
+    Kind kind() const { return m_kind; }
+    QString text() const { return m_text; }
+    Mask mask() const { return m_mask; }
+    bool blocksTouches() const { return isShown() && m_mask != Mask::None; }
+
+    static int defaultDuration(const QString &text);
+    static constexpr int fadeMs = 150;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void showKind(Kind kind, const QString &text, Mask mask);
+    QRect panelRect() const;
+
+    Kind m_kind = Kind::Hidden;
+    QString m_text;
+    Mask m_mask = Mask::None;
+    Timer m_dismissTimer;
+    QPointer<QVariantAnimation> m_spinner;
+    qreal m_spinAngle = 0;
+};
+
+} // namespace ui

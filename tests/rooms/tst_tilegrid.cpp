@@ -1,0 +1,388 @@
+// The tile grid: layout, tap and long press, drags between slots and pages,
+// the page turn, the close button and the order handed to the screen.
+#include "platform/NotificationCenter.h"
+#include "rooms/TiloView.h"
+#include "support/UiTestSupport.h"
+#include "ui/Animations.h"
+#include "ui/ImageButton.h"
+#include "ui/ImageView.h"
+#include "ui/Images.h"
+#include "ui/Metrics.h"
+#include "ui/PageDots.h"
+
+#include <QGraphicsProxyWidget>
+#include <QLabel>
+#include <QTest>
+
+namespace {
+// A room tile as the room tab draws one: picture, border, on overlay with the
+// set temperature and the mode, a close button and, for some, the fault badge.
+TiloItem *roomTile(const QString &name, int index, bool fault = false, int type = 0)
+{
+    auto *face = new QWidget;
+    face->resize(100, 95);
+    auto *picture = new ui::ImageView("room_icon_default", face);
+    picture->setGeometry(2, 2, 96, 90);
+    picture->setCornerRadius(5);
+    (new ui::ImageView("room_state_border", face))->setGeometry(0, 0, 100, 95);
+    (new ui::ImageView("room_state_open", face))->setGeometry(0, 0, 100, 95);
+    auto *temp = new QLabel(QString::number(20 + index), face);
+    temp->setGeometry(0, 65, 30, 30);
+    temp->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    temp->setStyleSheet("color: white; background: transparent; font-size: 18px;");
+    (new ui::ImageView("room_mode_zl", face))->setGeometry(75, 70, 18, 18);
+    auto *close = new ui::ImageButton;
+    close->resize(30, 30);
+    close->setImage("room_close_normal");
+    close->setImage("room_close_selected", ui::ImageButton::Highlighted);
+    ui::ImageView *badge = nullptr;
+    if (fault) {
+        badge = new ui::ImageView("room_icon_fault");
+        badge->resize(25, 25);
+    }
+    return new TiloItem(name, face, index, type, close, true, badge);
+}
+
+// The screen: keeps a list in the grid's order, as the room tab keeps roomList.
+struct Screen : TiloViewDelegate
+{
+    QStringList list;
+    QList<int> selected;
+    QList<QList<int>> orders;
+    int began = 0;
+    int ended = 0;
+    void launcherViewItemSelected(TiloItem *item) override { selected << item->itemIndex(); }
+    void launcherViewDidBeginEditing(TiloView *view) override
+    {
+        ++began;
+        view->btnEndEdit()->setUserInteractionEnabled(true);
+    }
+    void launcherViewDidEndEditing(TiloView *view) override
+    {
+        ++ended;
+        view->btnEndEdit()->setUserInteractionEnabled(false);
+    }
+    void launcherViewDidReorderItems(TiloView *, const QList<int> &order) override
+    {
+        orders << order;
+        QStringList reordered;
+        for (int from : order)
+            reordered << list.at(from);
+        list = reordered;
+    }
+};
+
+QList<int> counts(const QList<TiloView::Page> &pages)
+{
+    QList<int> n;
+    for (const auto &page : pages)
+        n << int(page.size());
+    return n;
+}
+} // namespace
+
+class TestTileGrid : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<UiTestEnvironment> env;
+    std::unique_ptr<QWidget> host;
+    TiloView *grid = nullptr;
+    Screen screen;
+
+    void makeGrid(int tiles, int screenHeight = 568)
+    {
+        env = std::make_unique<UiTestEnvironment>(screenHeight);
+        host = std::make_unique<QWidget>();
+        host->resize(ui::Metrics::screenSize());
+        QPalette p;
+        p.setBrush(QPalette::Window, QBrush(ui::Images::named("common_bg", ui::Metrics::screenSize())));
+        host->setPalette(p);
+        host->setAutoFillBackground(true);
+        grid = new TiloView(host->rect(), host.get());
+        screen = Screen();
+        grid->setDelegate(&screen);
+        const int capacity = TiloView::capacity();
+        QList<TiloView::Page> pages;
+        for (int i = 0; i < tiles; ++i) {
+            if (i % capacity == 0)
+                pages.append(TiloView::Page());
+            pages.last() << roomTile(QStringLiteral("房间%1").arg(i + 1), i, i == 1);
+            screen.list << QStringLiteral("room%1").arg(i);
+        }
+        grid->setPages(pages);
+        host->show();
+    }
+
+    QWidget *surface() const { return grid->touchSurface(); }
+    TiloItem *tile(int page, int slot) const { return grid->pages().at(page).at(slot); }
+    QPoint slotCenter(int slot) const
+    {
+        const auto s = TiloView::setupCurrentViewLayoutSettings();
+        return QPoint(int(s.minX + (slot % 2) * (s.itemWidth + s.paddingX) + s.itemWidth / 2),
+                      int(s.minY + (slot / 2) * (s.itemHeight + s.paddingY) + s.itemHeight / 2));
+    }
+    void press(QPoint pos) { QTest::mousePress(surface(), Qt::LeftButton, {}, pos); }
+    void move(QPoint pos) { QTest::mouseMove(surface(), pos); }
+    void release(QPoint pos) { QTest::mouseRelease(surface(), Qt::LeftButton, {}, pos); }
+    // Long press on a tile: editing begins with it lifted.
+    void lift(TiloItem *item)
+    {
+        press(grid->tileCenter(item));
+        env->clock.advance(TiloView::kHoldMs);
+        QVERIFY(grid->draggingItem() == item);
+    }
+    // The finger held at the right edge until the pages turn.
+    void turnRight(int y)
+    {
+        move({ui::Metrics::width() - 5, y});
+        env->clock.advance(TiloView::kPageTurnMs);
+    }
+
+private slots:
+    void cleanup()
+    {
+        host.reset();
+        env.reset();
+    }
+
+    void layoutFollowsTheScreenHeight_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QList<int>>("pageCounts");
+        QTest::addColumn<QPointF>("thirdTile");
+        QTest::newRow("568: 3 rows") << 568 << QList<int>{6, 1} << QPointF(35, 165);
+        QTest::newRow("667: 2 rows") << 667 << QList<int>{4, 3} << QPointF(35, 185);
+        QTest::newRow("480: 2 rows") << 480 << QList<int>{4, 3} << QPointF(35, 185);
+    }
+    void layoutFollowsTheScreenHeight()
+    {
+        QFETCH(int, height);
+        QFETCH(QList<int>, pageCounts);
+        QFETCH(QPointF, thirdTile);
+        makeGrid(7, height);
+        QCOMPARE(counts(grid->pages()), pageCounts);
+        QCOMPARE(tile(0, 0)->pos(), QPointF(35, height == 568 ? 40 : 50));
+        QCOMPARE(tile(0, 1)->pos().x(), 175.0);
+        QCOMPARE(tile(0, 2)->pos(), thirdTile);
+        QCOMPARE(tile(1, 0)->pos().x(), 35.0 + 320);
+        QCOMPARE(grid->pageControl()->numberOfPages(), 2);
+        QCOMPARE(grid->pageControl()->geometry(), QRect(0, 10, 320, 25));
+    }
+
+    void shortPressSelectsLongPressLiftsAndBackgroundTapEnds()
+    {
+        makeGrid(7);
+        TiloItem *second = tile(0, 1);
+        press(grid->tileCenter(second));
+        env->clock.advance(TiloView::kHoldMs - 1);
+        release(grid->tileCenter(second));
+        QCOMPARE(screen.selected, QList<int>{1});
+        QVERIFY(!grid->editing());
+
+        lift(second);
+        QVERIFY(grid->editing());
+        QCOMPARE(screen.began, 1);
+        QCOMPARE(second->scale(), TiloItem::kLiftedScale);
+        QCOMPARE(second->opacity(), TiloItem::kLiftedOpacity);
+        QVERIFY(!grid->isScrollEnabled());
+        QCOMPARE(counts(grid->pages()), QList<int>({6, 1, 0}));
+        QCOMPARE(grid->pageControl()->numberOfPages(), 3);
+        QVERIFY(tile(0, 0)->isCloseButtonShown());
+        QVERIFY2(!second->isFaultViewShown(), "a deletable tile hides its fault badge while editing");
+
+        // The tiles wiggle on a shared phase; the lifted one does not.
+        const qreal before = tile(0, 0)->rotation();
+        env->clock.advance(TiloView::kWiggleMs);
+        QCOMPARE(tile(0, 0)->rotation(), -before);
+        QCOMPARE(second->rotation(), 0.0);
+
+        release(grid->tileCenter(second));
+        QCOMPARE(second->scale(), 1.0);
+        QVERIFY(!grid->draggingItem());
+        QVERIFY(grid->isScrollEnabled());
+        QCOMPARE(screen.selected.size(), 1);
+
+        release(QPoint(300, 450)); // a release without press changes nothing
+        press(QPoint(300, 450));
+        release(QPoint(300, 450));
+        QVERIFY(!grid->editing());
+        QCOMPARE(screen.ended, 1);
+        QCOMPARE(counts(grid->pages()), QList<int>({6, 1}));
+        QCOMPARE(tile(0, 0)->rotation(), 0.0);
+        QVERIFY(!tile(0, 0)->isCloseButtonShown());
+        QVERIFY(second->isFaultViewShown());
+        QVERIFY2(screen.orders.isEmpty(), "nothing moved");
+    }
+
+    void editingAddsAPageOnlyUpToTenPages_data()
+    {
+        QTest::addColumn<int>("tiles");
+        QTest::addColumn<int>("pagesWhileEditing");
+        QTest::newRow("10 pages get an 11th") << 60 << 11;
+        QTest::newRow("11 pages get none") << 66 << 11;
+    }
+    void editingAddsAPageOnlyUpToTenPages()
+    {
+        QFETCH(int, tiles);
+        QFETCH(int, pagesWhileEditing);
+        makeGrid(tiles);
+        grid->beginEditing();
+        QCOMPARE(int(grid->pages().size()), pagesWhileEditing);
+        QCOMPARE(grid->pageControl()->numberOfPages(), pagesWhileEditing);
+    }
+
+    void draggingTheGridTurnsPagesAndTheDotsFollow()
+    {
+        makeGrid(7);
+        press({300, 450});
+        move({200, 452});
+        move({100, 455});
+        release({100, 455});
+        QCOMPARE(grid->contentOffset(), 320);
+        QCOMPARE(grid->pageControl()->currentPage(), 1);
+
+        tap(grid->pageControl(), {40, 12}); // the dots' left half
+        QCOMPARE(grid->contentOffset(), 0);
+
+        // A drag that starts on a tile pages too, and no long press follows.
+        const QPoint onTile = grid->tileCenter(tile(0, 1));
+        press(onTile);
+        move(onTile - QPoint(60, 0));
+        move(onTile - QPoint(150, 0));
+        env->clock.advance(TiloView::kHoldMs);
+        QVERIFY(!grid->editing());
+        release(onTile - QPoint(150, 0));
+        QCOMPARE(grid->contentOffset(), 320);
+        QVERIFY(screen.selected.isEmpty());
+    }
+
+    void moveWithinAPageHandsTheShownOrderAndTapsFollowIt()
+    {
+        makeGrid(7);
+        TiloItem *first = tile(0, 0);
+        lift(first);
+        move(slotCenter(1));
+        move(slotCenter(3));
+        QCOMPARE(grid->pages().at(0).indexOf(first), 3);
+        QCOMPARE(counts(grid->pages()), QList<int>({6, 1, 0}));
+        release(slotCenter(3));
+
+        QCOMPARE(screen.orders, (QList<QList<int>>{{1, 2, 3, 0, 4, 5, 6}}));
+        QCOMPARE(screen.list.mid(0, 4), QStringList({"room1", "room2", "room3", "room0"}));
+        for (int slot = 0; slot < 6; ++slot)
+            QCOMPARE(tile(0, slot)->itemIndex(), slot);
+
+        press({300, 450}); // background: editing ends
+        release({300, 450});
+        QVERIFY(!grid->editing());
+        tap(surface(), grid->tileCenter(tile(0, 3)));
+        QCOMPARE(screen.selected.size(), 1);
+        QCOMPARE(screen.list.at(screen.selected.first()), QString("room0")); // the tile that is shown there
+    }
+
+    void dragToAnotherPageRipplesThroughFullPages()
+    {
+        makeGrid(18);
+        TiloItem *first = tile(0, 0);
+        lift(first);
+        turnRight(slotCenter(0).y());
+        QCOMPARE(grid->contentOffset(), 320);
+        QCOMPARE(grid->pageControl()->currentPage(), 1);
+        move(slotCenter(0));
+        QCOMPARE(counts(grid->pages()), QList<int>({5, 6, 6, 1}));
+        QCOMPARE(grid->pages().at(1).first(), first);
+        release(slotCenter(0));
+
+        QCOMPARE(screen.orders.size(), 1);
+        QCOMPARE(screen.orders.first().mid(0, 6), QList<int>({1, 2, 3, 4, 5, 0}));
+        QCOMPARE(screen.list.at(5), QString("room0"));
+        QCOMPARE(first->itemIndex(), 5);
+        QVERIFY2(first->pos().x() >= 320, "the dropped tile lies on the second page");
+    }
+
+    void pageTurnNeedsALiftedTileAndAnEdge()
+    {
+        makeGrid(7);
+        TiloItem *first = tile(0, 0);
+        lift(first);
+        move({5, 100}); // left edge of the first page: no turn
+        env->clock.advance(TiloView::kPageTurnMs);
+        QCOMPARE(grid->contentOffset(), 0);
+
+        move({ui::Metrics::width() - 5, 100});
+        env->clock.advance(TiloView::kPageTurnMs - 100);
+        release({ui::Metrics::width() - 5, 100}); // dropped before the turn came due
+        env->clock.advance(1000);
+        QCOMPARE(grid->contentOffset(), 0);
+        QCOMPARE(grid->pageControl()->currentPage(), 0);
+    }
+
+    void redrawDuringADragEndsTheDrag()
+    {
+        makeGrid(7);
+        QPointer<TiloItem> lifted = tile(0, 0);
+        lift(lifted);
+        move(slotCenter(3));
+        QList<TiloView::Page> fresh{{roomTile("新", 0), roomTile("新", 1)}};
+        grid->setPages(fresh);
+        QVERIFY(!grid->draggingItem());
+        QVERIFY(!grid->isDragging());
+        QVERIFY2(screen.orders.isEmpty(), "the new tiles show the list's own order");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(lifted.isNull());
+        release(slotCenter(3));
+        env->clock.advance(2000);
+        QCOMPARE(counts(grid->pages()), QList<int>{2});
+    }
+
+    void closeButtonPostsTheTileAndDeletionWaitsForTheScreen_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("notification");
+        QTest::newRow("room tile") << 0 << "DeleteFaultDevice";
+        QTest::newRow("group tile") << 1 << "DeleteGroup";
+    }
+    void closeButtonPostsTheTileAndDeletionWaitsForTheScreen()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, notification);
+        makeGrid(0);
+        QList<TiloView::Page> pages{{roomTile("a", 0, false, type), roomTile("b", 1, false, type),
+                                     roomTile("c", 2, false, type)}};
+        grid->setPages(pages);
+        QObject observer;
+        QList<TiloItem *> posted;
+        NotificationCenter::defaultCenter().observe(&observer, notification, [&](const QVariantMap &info) {
+            posted << TiloItem::fromUserInfo(info);
+        });
+        grid->beginEditing();
+        TiloItem *second = tile(0, 1);
+        QAbstractButton *close = second->closeButton();
+        const QPoint onClose = grid->pagesScrollView()->mapFromScene(
+            second->mapToScene(QPointF(close->graphicsProxyWidget()->pos()) + QPointF(15, 15)));
+        tap(surface(), onClose);
+        QCOMPARE(posted, QList<TiloItem *>{second});
+        QVERIFY(second->scale() < 0.001);
+        QVERIFY(!grid->draggingItem());
+        QCOMPARE(grid->pages().at(0).size(), 3);
+
+        grid->didDeleteItem(second);
+        QCOMPARE(counts(grid->pages()), QList<int>({2, 0}));
+        QCOMPARE(tile(0, 1)->itemIndex(), 1); // the owner removed entry 1: "c" moved up
+    }
+
+    void screenshotsOfTheGrid()
+    {
+        makeGrid(7);
+        QVERIFY(!saveScreenshot(host.get(), "grid-7-rooms").isEmpty());
+        lift(tile(0, 2));
+        move(slotCenter(2) + QPoint(20, 30));
+        QVERIFY(!saveScreenshot(host.get(), "grid-editing").isEmpty());
+        release(slotCenter(2));
+    }
+};
+
+QTEST_MAIN(TestTileGrid)
+#include "tst_tilegrid.moc"

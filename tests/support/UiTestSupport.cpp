@@ -1,0 +1,67 @@
+#include "support/UiTestSupport.h"
+
+#include "ui/Animations.h"
+#include "ui/Appearance.h"
+#include "ui/Metrics.h"
+#include "ui/Storyboard.h"
+
+#include <QDir>
+#include <QTest>
+#include <QWidget>
+
+UiTestEnvironment::UiTestEnvironment(int screenHeight)
+{
+    ui::Animations::setEnabled(false);
+    ui::Metrics::setHeight(screenHeight);
+    ui::Appearance::install();
+}
+
+UiTestEnvironment::~UiTestEnvironment()
+{
+    ui::Storyboard::main().clear();
+    ui::Metrics::setHeight(0);
+    ui::Animations::setEnabled(true);
+}
+
+FakeImagePicker::FakeImagePicker()
+{
+    ui::ImagePicker::setInstance(this);
+}
+
+FakeImagePicker::~FakeImagePicker()
+{
+    ui::ImagePicker::setInstance(nullptr);
+}
+
+bool FakeImagePicker::isSourceTypeAvailable(Source source) const
+{
+    return source == Source::PhotoLibrary || cameraAvailable;
+}
+
+void FakeImagePicker::pick(Source source, bool allowsEditing, Done done)
+{
+    requests << source;
+    lastAllowsEditing = allowsEditing;
+    m_pending = std::move(done);
+}
+
+void FakeImagePicker::answer(const QImage &image)
+{
+    if (auto done = std::exchange(m_pending, nullptr))
+        done(lastAllowsEditing && !image.isNull() ? squareCrop(image) : image);
+}
+
+void tap(QWidget *widget, QPoint pos)
+{
+    if (pos == QPoint(-1, -1))
+        pos = widget->rect().center();
+    QTest::mouseClick(widget, Qt::LeftButton, {}, pos);
+}
+
+QString saveScreenshot(QWidget *widget, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("KIVO_TEST_ROOT", QDir::tempPath()) + "/screenshots";
+    QDir().mkpath(folder);
+    const QString path = folder + "/" + name + ".png";
+    return widget->grab().save(path) ? path : QString();
+}

@@ -1,0 +1,115 @@
+// Pictures from http addresses: placeholder first, then the picture, from
+// the caches when loaded before. The picture server runs on loopback.
+#include "support/UiTestSupport.h"
+#include "ui/ImageLoader.h"
+#include "ui/ImageView.h"
+
+#include <QBuffer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+namespace {
+// Answers every GET with the same PNG and counts the requests.
+class PictureServer : public QTcpServer
+{
+public:
+    PictureServer()
+    {
+        QImage image(8, 8, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        QBuffer buffer(&m_png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    if (!socket->readAll().contains("\r\n\r\n"))
+                        return;
+                    ++requests;
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nCache-Control: max-age=3600\r\n"
+                                  "Content-Length: " + QByteArray::number(m_png.size()) + "\r\n\r\n" + m_png);
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+        listen(QHostAddress::LocalHost, 0);
+    }
+    QString url(const QString &path) const { return QStringLiteral("http://127.0.0.1:%1/%2").arg(serverPort()).arg(path); }
+    int requests = 0;
+
+private:
+    QByteArray m_png;
+};
+
+QImage placeholder()
+{
+    QImage image(4, 4, QImage::Format_ARGB32);
+    image.fill(Qt::blue);
+    return image;
+}
+} // namespace
+
+class TestImageLoader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { env = std::make_unique<UiTestEnvironment>(); }
+    void cleanup() { env.reset(); }
+
+    void placeholderThenPictureThenMemory()
+    {
+        PictureServer server;
+        ui::ImageLoader loader(env->documentsDirectory() + "/cache");
+        ui::ImageView view;
+        loader.load(&view, server.url("room.png"), placeholder());
+        QCOMPARE(view.pixmap().toImage().pixelColor(0, 0), QColor(Qt::blue));
+        QVERIFY(waitUntil([&] { return view.pixmap().width() == 8; }));
+        QCOMPARE(view.pixmap().toImage().pixelColor(0, 0), QColor(Qt::red));
+
+        ui::ImageView second;
+        loader.load(&second, server.url("room.png"), placeholder());
+        QCOMPARE(second.pixmap().width(), 8); // at once, from memory
+        QCOMPARE(loader.requestsSent(), 1);
+    }
+
+    void diskCacheServesANewLoader()
+    {
+        PictureServer server;
+        const QString cache = env->documentsDirectory() + "/cache";
+        {
+            ui::ImageLoader loader(cache);
+            ui::ImageView view;
+            loader.load(&view, server.url("group.png"), placeholder());
+            QVERIFY(waitUntil([&] { return view.pixmap().width() == 8; }));
+        }
+        ui::ImageLoader fresh(cache);
+        ui::ImageView view;
+        fresh.load(&view, server.url("group.png"), placeholder());
+        QVERIFY(waitUntil([&] { return view.pixmap().width() == 8; }));
+        QCOMPARE(server.requests, 1);
+    }
+
+    void onlyTheLatestLoadReachesALiveTarget()
+    {
+        PictureServer server;
+        ui::ImageLoader loader(env->documentsDirectory() + "/cache");
+        ui::ImageView view;
+        loader.load(&view, server.url("old.png"), placeholder());
+        loader.load(&view, "", placeholder()); // no address: the placeholder stays
+        auto *gone = new ui::ImageView;
+        loader.load(gone, server.url("gone.png"), placeholder());
+        delete gone;
+        QVERIFY(waitUntil([&] { return loader.repliesFinished() == 2; }));
+        QCOMPARE(view.pixmap().toImage().pixelColor(0, 0), QColor(Qt::blue));
+        loader.load(&view, "file:///etc/hostname", placeholder());
+        QCOMPARE(loader.requestsSent(), 2);
+    }
+
+private:
+    std::unique_ptr<UiTestEnvironment> env;
+};
+
+QTEST_MAIN(TestImageLoader)
+#include "tst_imageloader.moc"
