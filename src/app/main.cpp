@@ -1,3 +1,6 @@
+#include "app/AppDelegate.h"
+#include "app/PlatformBridges.h"
+#include "link/ProtocolCommonV2.h"
 #include "platform/KeychainCredentialStore.h"
 #include "platform/SettingsStore.h"
 #include "shell/ShellWindow.h"
@@ -21,7 +24,11 @@ int main(int argc, char *argv[])
     KeychainCredentialStore keychain;
     CredentialStore::setInstance(&keychain);
 
+    installPlatformBridges();
+    AppDelegate delegate(ProtocolCommonV2::sharedProtocol());
+    delegate.application();
     const auto window = ShellWindow::create();
+    delegate.setWindow(window.get());
     window->show();
     return app.exec();
 }

@@ -30,6 +30,7 @@ int webPort() { return number("WebPort", 8010); }
 QString probeHost() { return value("ProbeHost"); }
 QString storeLookupServer() { return value("StoreLookup"); }
 QString storeId() { return value("StoreId"); }
+QString storePageServer() { return value("StorePage"); }
 QString discoveryAddress() { return value("DiscoveryAddress", "255.255.255.255"); }
 int discoveryPort() { return number("DiscoveryPort", 988); }
 QString demoCredential() { return value("DemoCredential", "888888"); }

@@ -14,6 +14,7 @@ int webPort();                  // Config/WebPort, 8010
 QString probeHost();            // Config/ProbeHost: the host the network watch probes
 QString storeLookupServer();    // Config/StoreLookup: base URL of the store look-up service
 QString storeId();              // Config/StoreId
+QString storePageServer();      // Config/StorePage: base URL of the store's application pages
 QString discoveryAddress();     // Config/DiscoveryAddress, "255.255.255.255"
 int discoveryPort();            // Config/DiscoveryPort, 988
 QString demoCredential();       // Config/DemoCredential: the demo account's user name and password

@@ -38,5 +38,8 @@ inline QString groupInfo(const QString &sessionID) { return QStringLiteral("Grou
 // from the services of the stored account records so that no user name can
 // clash with the key "UserPassword".
 inline constexpr char CurrentAccountService[] = "kivo-current-account";
+// Credential-store service of the stored account records (the user database's
+// UserInfo rows), one item per user name.
+inline constexpr char AccountRecordService[] = "kivo-account-records";
 
 } // namespace SettingsKeys

@@ -2,6 +2,7 @@
 
 #include "model/SharedState.h"
 #include "platform/SettingsStore.h"
+#include "platform/UrlOpener.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -19,12 +20,16 @@ TestEnvironment::TestEnvironment()
     TimerService::setInstance(&clock);
     CredentialStore::setInstance(&credentials);
     Alerts::setPresenter(&alerts);
+    StatusReports::setPresenter(&status);
+    UrlOpener::setHandler([this](const QUrl &url) { openedUrls.append(url); });
     SharedState::shared().reset();
 }
 
 TestEnvironment::~TestEnvironment()
 {
     SharedState::shared().reset();
+    UrlOpener::setHandler({});
+    StatusReports::setPresenter(nullptr);
     Alerts::setPresenter(nullptr);
     CredentialStore::setInstance(nullptr);
     TimerService::setInstance(nullptr);

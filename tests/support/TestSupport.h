@@ -2,9 +2,12 @@
 
 #include "platform/Alerts.h"
 #include "platform/CredentialStore.h"
+#include "platform/StatusReports.h"
 #include "platform/TimerService.h"
 
+#include <QList>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 #include <QTemporaryDir>
@@ -14,8 +17,8 @@
 
 // Everything a test needs to run in isolation: its own settings file and
 // documents folder, an in-memory credential store, a manual clock and a
-// recording alert presenter. The constructor installs them, the destructor
-// restores the defaults and resets the shared state.
+// recording alert presenter, status overlay and browser. The constructor
+// installs them, the destructor restores the defaults and resets the shared state.
 class TestEnvironment
 {
 public:
@@ -30,6 +33,21 @@ public:
         std::vector<AlertRequest> shown;
         void present(const AlertRequest &request) override { shown.push_back(request); }
     } alerts;
+
+    struct RecordedStatus : StatusPresenter
+    {
+        struct Error
+        {
+            QString text;
+            int durationMs = 0;
+        };
+        std::vector<Error> errors;
+        int dismissals = 0;
+        void showError(const QString &text, int durationMs) override { errors.push_back({text, durationMs}); }
+        void dismiss() override { ++dismissals; }
+    } status;
+
+    QList<QUrl> openedUrls;
 
     QString settingsFile() const;
     QString documentsDirectory() const;

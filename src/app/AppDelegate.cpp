@@ -1,0 +1,124 @@
+#include "app/AppDelegate.h"
+
+#include "link/ProtocolCommonV2.h"
+#include "model/SharedState.h"
+#include "platform/LinkSocket.h"
+#include "platform/NotificationCenter.h"
+#include "platform/SettingsStore.h"
+#include "services/SettingsKeys.h"
+#include "services/Tool.h"
+#include "ui/Metrics.h"
+#include "ui/NavigationController.h"
+
+#include <QGuiApplication>
+
+#include <set>
+
+AppDelegate::AppDelegate(ProtocolCommonV2 &engine, QObject *parent) : QObject(parent), m_engine(engine)
+{
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::applicationStateChanged, this, &AppDelegate::applicationStateChanged);
+    // The watch's reports arrive on the main thread, where the flag lives.
+    connect(&m_networkWatch, &NetworkWatch::reachabilityChanged, this,
+            [this](bool reachable) { m_engine.state().isRemoteLogin = reachable; });
+}
+
+bool AppDelegate::application(const QVariantMap &)
+{
+    checkNetWork();
+
+    // The desktop has the look of the phone's system version 7 and later:
+    // that bar background and content below the 65-point bars. It has no
+    // status bar to style.
+    ui::Metrics::setContentTopInset(65.0);
+    ui::NavigationBar::Style &bars = ui::NavigationBar::style();
+    bars.background = QStringLiteral("nav_bg7");
+    bars.titleColor = Qt::white;
+    bars.titleSize = 18;
+
+    SharedState &state = m_engine.state();
+    state.lanHostList.clear();
+    state.userHostList.clear();
+    state.hostList.clear();
+    state.roomList.clear();
+    state.groupList.clear();
+    state.webRoomList.clear();
+    state.webGroupList.clear();
+    state.scheduleRecordList.clear();
+
+    Tool::saveBool(false, SettingsKeys::AppHaveLogin);
+    // Context keys are written directly, without the flush.
+    SettingsStore::settings().setValue(SettingsKeys::FromGroup, false);
+    SettingsStore::settings().setValue(SettingsKeys::GroupControl, false);
+
+    m_engine.send41CommandFrame();
+    m_engine.connectToKivoServer();
+
+    m_engine.notifications().observe(this, QStringLiteral("ConnectTimeout"), [this](const QVariantMap &) { connectTimout(); });
+    m_readTimer.start(this, kReadIntervalMs, true, [this] { readServerData(); });
+    m_heartbeatTimer.start(this, kHeartbeatIntervalMs, true, [this] { holdHeartBeat(); });
+    return true;
+}
+
+void AppDelegate::checkNetWork()
+{
+    m_networkWatch.start();
+}
+
+void AppDelegate::connectTimout()
+{
+    SharedState &state = m_engine.state();
+    if (state.isRemoteLogin && !(state.serverSocket && state.serverSocket->isConnected()))
+        m_engine.reconnectToKivoServer();
+    // A relay proxy's socket is the relay connection it was made with, so it
+    // reopens that one too, whatever isRemoteLogin says.
+    const auto hosts = state.hostList;
+    for (const KivoWiFiHostPtr &host : hosts)
+        if (host->socket)
+            m_engine.connectHost(*host, kControllerConnectTimeoutMs);
+}
+
+void AppDelegate::readServerData()
+{
+    // Relay proxies share one connection: drain each connection once.
+    std::set<LinkSocket *> drained;
+    const auto hosts = m_engine.state().hostList;
+    for (const KivoWiFiHostPtr &host : hosts)
+        if (host->socket && drained.insert(host->socket.get()).second)
+            host->socket->readAvailable();
+}
+
+void AppDelegate::holdHeartBeat()
+{
+    m_engine.sendF3CommandFrame();
+    connectTimout();
+}
+
+void AppDelegate::applicationDidEnterBackground()
+{
+    m_keepAliveTimer.start(this, kKeepAliveIntervalMs, true,
+                           [this] { m_engine.notifications().post(QStringLiteral("CreatSocket")); });
+}
+
+void AppDelegate::applicationWillEnterForeground()
+{
+    m_keepAliveTimer.stop();
+    if (Tool::getBoolForKey(SettingsKeys::AppHaveLogin))
+        return;
+    m_engine.state().hostList.clear();
+    m_engine.send41CommandFrame();
+    m_engine.connectToKivoServer();
+}
+
+void AppDelegate::applicationStateChanged(Qt::ApplicationState state)
+{
+    if (state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended) {
+        if (!m_inBackground) {
+            m_inBackground = true;
+            applicationDidEnterBackground();
+        }
+    } else if (state == Qt::ApplicationActive && m_inBackground) {
+        m_inBackground = false;
+        applicationWillEnterForeground();
+    }
+}

@@ -1,0 +1,85 @@
+#include "services/GroupList.h"
+
+#include "model/RoomOfGroup.h"
+#include "model/SharedState.h"
+#include "services/WebLists.h"
+
+#include <algorithm>
+
+namespace {
+
+// The value every member shares, else the value for "they differ".
+int common(const QList<KivoDevicePtr> &members, int KivoDevice::*field, int differ)
+{
+    const int first = members.first().get()->*field;
+    for (const KivoDevicePtr &member : members)
+        if (member.get()->*field != first)
+            return differ;
+    return first;
+}
+
+void aggregate(KivoGroup &group)
+{
+    const QList<KivoDevicePtr> &members = group.deviceArray;
+    const bool anyOn = std::any_of(members.begin(), members.end(), [](const KivoDevicePtr &m) { return m->state == 170; });
+    group.groupState = anyOn ? 170 : 85;
+    group.groupTemp = common(members, &KivoDevice::curTemp, 16);
+    group.groupMode = common(members, &KivoDevice::curMode, -1);
+    group.groupWind = common(members, &KivoDevice::curWind, 1);
+    group.sleep = common(members, &KivoDevice::sleep, 0);
+    group.outing = common(members, &KivoDevice::outing, 0);
+    group.windTB = common(members, &KivoDevice::windTB, 0);
+    group.windLR = common(members, &KivoDevice::windLR, 0);
+    group.jingyin = common(members, &KivoDevice::jingyin, 0);
+    group.jiankang = common(members, &KivoDevice::jiankang, 0);
+    group.fure = common(members, &KivoDevice::fure, 0);
+    group.ganzao = common(members, &KivoDevice::ganzao, 0);
+    group.dwcs = common(members, &KivoDevice::dwcs, 0);
+    group.huanqi = common(members, &KivoDevice::huanqi, 0);
+    group.jieneng = common(members, &KivoDevice::jieneng, 0);
+    group.hqLevel = common(members, &KivoDevice::hqLevel, 10);
+    const KivoDevice &first = *members.first();
+    group.maxTempForZR = first.maxTempForZR;
+    group.minTempForCS = first.minTempForCS;
+    group.minTempForZL = first.minTempForZL;
+}
+
+QList<KivoGroupPtr> groupsFromRooms(const QList<KivoDevicePtr> &rooms)
+{
+    std::vector<RoomOfGroup> pairs;
+    for (const KivoDevicePtr &room : rooms) {
+        if (!room->response)
+            continue;
+        for (int slot = 1; slot <= 5; ++slot)
+            if (const int number = room->groupSlot(slot); number != 0)
+                pairs.push_back({number, room});
+    }
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const RoomOfGroup &a, const RoomOfGroup &b) { return a.groupNO < b.groupNO; });
+
+    QList<KivoGroupPtr> groups;
+    for (const RoomOfGroup &pair : pairs) {
+        if (groups.isEmpty() || groups.last()->groupID != pair.groupNO) {
+            auto group = std::make_shared<KivoGroup>();
+            group->groupID = pair.groupNO;
+            Tool::getKivoGroupNameAndImg(group);
+            groups.append(group);
+        }
+        groups.last()->deviceArray.append(pair.device);
+    }
+    for (const KivoGroupPtr &group : groups)
+        aggregate(*group);
+    return groups;
+}
+
+} // namespace
+
+namespace Tool {
+
+void getGroupFromRooms()
+{
+    SharedState &state = SharedState::shared();
+    state.groupList = groupsFromRooms(state.roomList);
+}
+
+} // namespace Tool

@@ -1,0 +1,222 @@
+#include "services/WebLists.h"
+
+#include "model/ParameterTable.h"
+#include "model/RoomParameters.h"
+#include "model/SharedState.h"
+#include "platform/Pictures.h"
+#include "services/SettingsKeys.h"
+#include "services/Tool.h"
+#include "services/WebService.h"
+
+#include <QFile>
+#include <QUrl>
+
+namespace {
+
+constexpr int kFirstValue = 21; // in a 0x55 answer, the value of offset k is at 21 + 3k
+
+// The picture file of that number, when there is one.
+std::optional<QImage> storedPicture(int number)
+{
+    const QString path = Tool::getImageUrl(number);
+    if (!QFile::exists(path))
+        return std::nullopt;
+    return QImage(path);
+}
+
+// An archive is read back only into an empty list, once per run at most:
+// later fetches append to the list in memory.
+template <class Record>
+void restoreArchive(QList<Record> &list, const QString &key)
+{
+    if (const auto archived = Tool::getValueForKey<QList<Record>>(key))
+        list.append(*archived);
+}
+
+// MAC texts compared as the web records write them: ignoring letter case,
+// runs of digits by their numeric value.
+bool sameAddress(const QString &a, const QString &b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a.at(i).isDigit() && b.at(j).isDigit()) {
+            qsizetype ei = i;
+            qsizetype ej = j;
+            while (ei < a.size() && a.at(ei).isDigit())
+                ++ei;
+            while (ej < b.size() && b.at(ej).isDigit())
+                ++ej;
+            QStringView ra = QStringView(a).mid(i, ei - i);
+            QStringView rb = QStringView(b).mid(j, ej - j);
+            while (ra.size() > 1 && ra.front() == u'0')
+                ra = ra.mid(1);
+            while (rb.size() > 1 && rb.front() == u'0')
+                rb = rb.mid(1);
+            if (ra != rb)
+                return false;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        if (a.at(i).toCaseFolded() != b.at(j).toCaseFolded())
+            return false;
+        ++i;
+        ++j;
+    }
+    return i == a.size() && j == b.size();
+}
+
+// A picture address of a record; only http and https addresses are kept, so
+// that no screen ever fetches a file or resource address the service names.
+QString pictureAddress(const QJsonObject &record)
+{
+    const QString url = WebJson::text(record.value(QStringLiteral("pic_url")));
+    return Tool::isFetchableUrl(url) ? url : QString();
+}
+
+// The common part of both list fetches: records are taken only from an
+// accepted answer whose "List" is not null.
+template <class Make>
+bool appendRecords(const WebAnswer &answer, Make make)
+{
+    if (!answer.isObject || !answer.accepted())
+        return false;
+    const QJsonValue list = answer.object.value(QStringLiteral("List"));
+    if (list.isNull())
+        return false;
+    for (const QJsonObject &record : WebJson::records(list))
+        make(record);
+    return true;
+}
+
+// The one-byte parameters are taken as a report would apply them; the
+// temperatures from both their bytes at once. Health (67) is not taken from
+// this answer: only reports carry it.
+void decodeParameters(KivoDevice &room, const QByteArray &frame)
+{
+    using namespace RoomParameters;
+    const auto value = [&](int offset) { return int(quint8(frame.at(kFirstValue + 3 * offset))); };
+    for (const int offset : {Error, OnOff, Mode, Fan, SwingVertical, SwingHorizontal, EnergySaving, Drying, Sleep,
+                             Quiet, Ventilation, LowTemperatureDry, Away, AuxHeatInDry, AuxHeatInHeat,
+                             VentilationLevel, Faults68, Faults69, Faults70})
+        updateDeviceInfo(room, offset, value(offset));
+    for (const int low : {SetTemperature, CoolLowerLimit, HeatUpperLimit, DryLowerLimit})
+        setRawTemperature(room, low, value(low) + 256 * value(low + 1));
+    for (int slot = 1; slot <= 5; ++slot)
+        room.setGroupSlot(slot, value(GroupSlot1 + slot - 1));
+    room.number = value(UnitNumber);
+}
+
+void resolveRoom(KivoDevice &room)
+{
+    const QString name = Tool::getObjectForKey(SettingsKeys::roomName(room.MAC)).toString();
+    room.name = name.isEmpty() ? QStringLiteral("新房间%1").arg(room.number) : name;
+    if (auto picture = storedPicture(room.number + Tool::RoomTilePicture))
+        room.pic = *picture;
+    if (auto picture = storedPicture(room.number + Tool::RoomDetailPicture))
+        room.detail_pic = *picture;
+
+    auto &webRooms = SharedState::shared().webRoomList;
+    if (webRooms.isEmpty())
+        restoreArchive(webRooms, SettingsKeys::roomInfo(Tool::getSessionID()));
+    for (const KivoDevicePtr &record : std::as_const(webRooms)) {
+        if (!sameAddress(record->MAC, room.MAC))
+            continue;
+        room.name = record->name;
+        room.image_url = record->image_url;
+        room.room_id = record->room_id;
+    }
+    room.response = true;
+}
+
+} // namespace
+
+namespace Tool {
+
+void getAllRoomInformation(std::function<void()> finished)
+{
+    const QString sessionId = Tool::getSessionID();
+    WebForm form;
+    form.set(QStringLiteral("session_id"), sessionId);
+    form.set(QStringLiteral("room_id"), QStringLiteral("-1"));
+    for (const char *empty : {"room_name", "pic_url", "pic_updatetime", "room_mac"})
+        form.set(QLatin1String(empty), QString());
+    WebService::post(QStringLiteral("Update_Room?"), form, nullptr, [sessionId, finished](const WebAnswer &answer) {
+        auto &list = SharedState::shared().webRoomList;
+        const bool taken = appendRecords(answer, [&](const QJsonObject &record) {
+            auto room = std::make_shared<KivoDevice>();
+            room->room_id = WebJson::text(record.value(QStringLiteral("roomid")));
+            room->name = WebJson::text(record.value(QStringLiteral("room_name")));
+            room->MAC = WebJson::text(record.value(QStringLiteral("room_mac")));
+            room->image_url = pictureAddress(record);
+            list.append(room);
+        });
+        if (taken)
+            Tool::saveValue(list, SettingsKeys::roomInfo(sessionId));
+        if (finished)
+            finished();
+    });
+}
+
+void getAllGroupInformation(std::function<void()> finished)
+{
+    const QString sessionId = Tool::getSessionID();
+    WebService::post(QStringLiteral("Get_GroupList?"), {{QStringLiteral("session_id"), sessionId}}, nullptr,
+                     [sessionId, finished](const WebAnswer &answer) {
+                         auto &list = SharedState::shared().webGroupList;
+                         const bool taken = appendRecords(answer, [&](const QJsonObject &record) {
+                             auto group = std::make_shared<KivoGroup>();
+                             group->groupName = WebJson::text(record.value(QStringLiteral("Group_name")));
+                             group->groupID = leadingInteger(WebJson::text(record.value(QStringLiteral("device_id"))));
+                             group->img_url = pictureAddress(record);
+                             list.append(group);
+                         });
+                         if (taken)
+                             Tool::saveValue(list, SettingsKeys::groupInfo(sessionId));
+                         if (finished)
+                             finished();
+                     });
+}
+
+void getDeviceMac(const QString &mac, const QByteArray &forCommand)
+{
+    if (forCommand.size() < kFirstValue + 3 * (RoomParameters::BlockSize - 1) + 1)
+        return;
+    for (const KivoDevicePtr &room : std::as_const(SharedState::shared().roomList)) {
+        if (room->MAC != mac || leadingInteger(room->type) != 1)
+            continue;
+        decodeParameters(*room, forCommand);
+        resolveRoom(*room);
+    }
+}
+
+KivoGroupPtr getKivoGroupNameAndImg(const KivoGroupPtr &group)
+{
+    const int number = group->groupID;
+    const QString name = Tool::getObjectForKey(SettingsKeys::groupName(number)).toString();
+    group->groupName = name.isEmpty() ? QStringLiteral("分组%1").arg(number) : name;
+    group->groupImage = storedPicture(number + Tool::GroupTilePicture).value_or(Pictures::named(QStringLiteral("room_icon_group")));
+    group->detailImage =
+        storedPicture(number + Tool::GroupDetailPicture).value_or(Pictures::named(QStringLiteral("room_detail_icon_mr")));
+
+    auto &webGroups = SharedState::shared().webGroupList;
+    if (webGroups.isEmpty())
+        restoreArchive(webGroups, SettingsKeys::groupInfo(Tool::getSessionID()));
+    for (const KivoGroupPtr &record : std::as_const(webGroups)) {
+        if (record->groupID != number)
+            continue;
+        group->groupName = record->groupName;
+        group->img_url = record->img_url;
+    }
+    return group;
+}
+
+bool isFetchableUrl(const QString &url)
+{
+    const QUrl parsed(url, QUrl::StrictMode);
+    const QString scheme = parsed.scheme().toLower();
+    return parsed.isValid() && (scheme == u"http" || scheme == u"https") && !parsed.host().isEmpty();
+}
+
+} // namespace Tool

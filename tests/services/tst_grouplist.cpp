@@ -1,0 +1,181 @@
+#include "model/SharedState.h"
+#include "platform/Pictures.h"
+#include "platform/SettingsStore.h"
+#include "services/GroupList.h"
+#include "support/TestSupport.h"
+
+#include <QTest>
+
+namespace {
+
+struct RoomSpec
+{
+    bool reported;
+    std::vector<int> groupSlots; // groupNO1 ...
+    int state = 85;
+    int temp = 24;
+    int mode = 1;
+    int wind = 2;
+    int sleep = 0;
+    int hqLevel = 3;
+};
+
+KivoDevicePtr room(const RoomSpec &spec, int index)
+{
+    auto r = std::make_shared<KivoDevice>();
+    r->MAC = QStringLiteral("0A0B0C0D0E0F%1").arg(index, 2, 10, QChar('0'));
+    r->type = "1";
+    r->response = spec.reported;
+    for (size_t i = 0; i < spec.groupSlots.size(); ++i)
+        r->setGroupSlot(int(i) + 1, spec.groupSlots[i]);
+    r->state = spec.state;
+    r->curTemp = spec.temp;
+    r->curMode = spec.mode;
+    r->curWind = spec.wind;
+    r->sleep = spec.sleep;
+    r->hqLevel = spec.hqLevel;
+    r->maxTempForZR = 30 + index;
+    return r;
+}
+
+} // namespace
+
+using Rooms = std::vector<RoomSpec>;
+// One expected group: number, member indices, state, temp, mode, wind, sleep, hqLevel.
+struct GroupSpec
+{
+    int number;
+    std::vector<int> members;
+    int state, temp, mode, wind, sleep, hqLevel;
+};
+using Groups = std::vector<GroupSpec>;
+Q_DECLARE_METATYPE(Rooms)
+Q_DECLARE_METATYPE(Groups)
+
+class GroupListTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void groupsFromSlots_data()
+    {
+        QTest::addColumn<Rooms>("rooms");
+        QTest::addColumn<Groups>("groups");
+
+        QTest::newRow("no room has answered") << Rooms{{false, {1}}, {false, {2}}} << Groups{};
+        QTest::newRow("ascending numbers") << Rooms{{true, {5}}, {true, {0, 2}}}
+                                           << Groups{{2, {1}, 85, 24, 1, 2, 0, 3}, {5, {0}, 85, 24, 1, 2, 0, 3}};
+        QTest::newRow("members differ")
+            << Rooms{{true, {3}, 170, 24, 1, 2, 1, 3}, {true, {3}, 85, 26, 4, 5, 0, 4}}
+            << Groups{{3, {0, 1}, 170, 16, -1, 1, 0, 10}};
+        QTest::newRow("members agree") << Rooms{{true, {3}, 85, 26, 4, 5, 1, 7}, {true, {3}, 85, 26, 4, 5, 1, 7}}
+                                       << Groups{{3, {0, 1}, 85, 26, 4, 5, 1, 7}};
+        QTest::newRow("single member copies its room") << Rooms{{true, {9}, 170, 18, 2, 7, 1, 2}}
+                                                       << Groups{{9, {0}, 170, 18, 2, 7, 1, 2}};
+        QTest::newRow("same number twice lists the room twice")
+            << Rooms{{true, {4, 0, 4}}} << Groups{{4, {0, 0}, 85, 24, 1, 2, 0, 3}};
+        QTest::newRow("a room that has not answered is in no group")
+            << Rooms{{false, {1}}, {true, {1}}, {true, {1, 2}}}
+            << Groups{{1, {1, 2}, 85, 24, 1, 2, 0, 3}, {2, {2}, 85, 24, 1, 2, 0, 3}};
+    }
+
+    void groupsFromSlots()
+    {
+        QFETCH(Rooms, rooms);
+        QFETCH(Groups, groups);
+        TestEnvironment env;
+        auto &state = SharedState::shared();
+        for (size_t i = 0; i < rooms.size(); ++i)
+            state.roomList.append(room(rooms[i], int(i)));
+        state.groupList.append(std::make_shared<KivoGroup>()); // an earlier build is replaced
+
+        Tool::getGroupFromRooms();
+
+        QCOMPARE(size_t(state.groupList.size()), groups.size());
+        for (size_t g = 0; g < groups.size(); ++g) {
+            const KivoGroup &got = *state.groupList.at(qsizetype(g));
+            const GroupSpec &want = groups[g];
+            QCOMPARE(got.groupID, want.number);
+            QCOMPARE(size_t(got.deviceArray.size()), want.members.size());
+            for (size_t m = 0; m < want.members.size(); ++m)
+                QCOMPARE(got.deviceArray.at(qsizetype(m)), state.roomList.at(want.members[m]));
+            QCOMPARE(got.groupState, want.state);
+            QCOMPARE(got.groupTemp, want.temp);
+            QCOMPARE(got.groupMode, want.mode);
+            QCOMPARE(got.groupWind, want.wind);
+            QCOMPARE(got.sleep, want.sleep);
+            QCOMPARE(got.hqLevel, want.hqLevel);
+            QCOMPARE(got.maxTempForZR, got.deviceArray.first()->maxTempForZR); // from the first member
+            QCOMPARE(got.groupName, QStringLiteral("分组%1").arg(want.number));
+        }
+    }
+
+    void groupsTakeStoredNamesPicturesAndWebRecords()
+    {
+        TestEnvironment env;
+        Pictures::setLoader([](const QString &name) {
+            QImage image(name == "room_icon_group" ? 3 : 4, 1, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            return image;
+        });
+        auto &state = SharedState::shared();
+        state.roomList.append(room({true, {2, 3, 6}}, 0));
+        SettingsStore::settings().setValue("2", "客厅组");
+        QImage file(7, 7, QImage::Format_RGB32);
+        file.fill(Qt::red);
+        QVERIFY(file.save(env.documentsDirectory() + "/img30003.png"));
+        QVERIFY(file.save(env.documentsDirectory() + "/img40002.png"));
+        for (const auto &[number, name] : {std::pair{6, "旧"}, std::pair{6, "新"}}) {
+            auto record = std::make_shared<KivoGroup>();
+            record->groupID = number;
+            record->groupName = name;
+            record->img_url = QStringLiteral("http://127.0.0.1/%1.png").arg(name);
+            state.webGroupList.append(record);
+        }
+
+        Tool::getGroupFromRooms();
+        Pictures::setLoader({});
+
+        QCOMPARE(state.groupList.size(), 3);
+        const KivoGroup &two = *state.groupList.at(0);
+        const KivoGroup &three = *state.groupList.at(1);
+        const KivoGroup &six = *state.groupList.at(2);
+        QCOMPARE(two.groupName, QString("客厅组"));
+        QCOMPARE(two.groupImage.width(), 3);  // default picture
+        QCOMPARE(two.detailImage.width(), 7); // its file
+        QCOMPARE(three.groupName, QString("分组3"));
+        QCOMPARE(three.groupImage.width(), 7);
+        QCOMPARE(three.detailImage.width(), 4);
+        QCOMPARE(six.groupName, QString("新")); // the last web record wins
+        QCOMPARE(six.img_url, QString("http://127.0.0.1/新.png"));
+    }
+
+    // Rooms come and go and change their slots between rebuilds; every
+    // rebuild sees one consistent room list (run under the sanitizers).
+    void rebuildsFollowChangingRooms()
+    {
+        TestEnvironment env;
+        auto &state = SharedState::shared();
+        for (int round = 0; round < 200; ++round) {
+            if (round % 3 == 0 && !state.roomList.isEmpty())
+                state.roomList.removeFirst();
+            state.roomList.append(room({true, {round % 7, (round * 3) % 5}}, round % 100));
+            for (const auto &r : std::as_const(state.roomList))
+                r->setGroupSlot(2, (r->groupNO2 + 1) % 4);
+            Tool::getGroupFromRooms();
+            for (const auto &g : std::as_const(state.groupList)) {
+                QVERIFY(!g->deviceArray.isEmpty());
+                for (const auto &member : std::as_const(g->deviceArray)) {
+                    QVERIFY(state.roomList.contains(member));
+                    bool carries = false;
+                    for (int slot = 1; slot <= 5; ++slot)
+                        carries = carries || member->groupSlot(slot) == g->groupID;
+                    QVERIFY(carries);
+                }
+            }
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(GroupListTest)
+#include "tst_grouplist.moc"

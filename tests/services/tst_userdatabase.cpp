@@ -1,0 +1,265 @@
+#include "peers/FakeWebService.h"
+#include "model/SharedState.h"
+#include "platform/NotificationCenter.h"
+#include "platform/SettingsStore.h"
+#include "platform/Sqlite.h"
+#include "services/UserDatabase.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QTest>
+
+namespace {
+
+SceneMold scene(const QString &id, const QString &title, const QString &type, const QString &time = "t")
+{
+    SceneMold s;
+    s.ID = id;
+    s.title = title;
+    s.img_url = "pic-" + id;
+    s.type = type;
+    s.handle_type = "16:170-0A0B0C0D0E0F10";
+    s.time = time;
+    return s;
+}
+
+void useSession(const QString &id)
+{
+    SettingsStore::settings().setValue("SessionID", id);
+}
+
+QStringList ids(const QList<SceneMold> &scenes)
+{
+    QStringList list;
+    for (const auto &s : scenes)
+        list << s.ID;
+    return list;
+}
+
+QList<QStringList> userInfoRows()
+{
+    Sqlite::Database db(Tool::getPath());
+    Sqlite::Statement select(db, "select username,password,sessionID,macAddress from UserInfo order by rowid");
+    QList<QStringList> rows;
+    while (select.next())
+        rows.append({select.text(0), select.text(1), select.text(2), select.text(3)});
+    return rows;
+}
+
+} // namespace
+
+class UserDatabaseTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void scenesBelongToTheirSession()
+    {
+        TestEnvironment env;
+        QCOMPARE(Tool::getPath(), env.documentsDirectory() + "/user.db");
+        Tool::createNewTable();
+        Tool::createNewTable(); // an existing table stays as it is
+        useSession("A");
+        Tool::insertScene(scene("7", "看电影", "1"));
+        Tool::insertScene(scene("8", "It's late", "1", "first"));
+        Tool::insertScene(scene("8", "It's late", "1", "second"));
+        useSession("B");
+        QVERIFY(Tool::selectScene().isEmpty());
+        Tool::deleteScene("7");
+        useSession("A");
+
+        const auto scenes = Tool::selectScene();
+        QCOMPARE(ids(scenes), QStringList({"7", "8", "8"}));
+        QCOMPARE(scenes.first().title, QString("看电影"));
+        QCOMPARE(scenes.first().img_url, QString("pic-7"));
+        QCOMPARE(scenes.first().handle_type, QString("16:170-0A0B0C0D0E0F10"));
+        QVERIFY(scenes.first().detail.isEmpty());
+        QCOMPARE(Tool::selectSceneForID("8").time, QString("second"));
+
+        const SceneMold missing = Tool::selectSceneForID("9");
+        QVERIFY(missing.ID.isEmpty() && missing.title.isEmpty() && missing.type.isEmpty() && missing.time.isEmpty());
+        Tool::deleteScene("9");
+        QCOMPARE(Tool::selectScene().size(), 3);
+
+        Tool::deleteSceneWithName("It's late");
+        QCOMPARE(ids(Tool::selectScene()), QStringList({"7"}));
+        Tool::deleteScene("7");
+        QVERIFY(Tool::selectScene().isEmpty());
+    }
+
+    void predefinedScenesAimAtTheRoomsOfTheMoment()
+    {
+        TestEnvironment env;
+        useSession("S-1");
+        for (const char *mac : {"0A0B0C0D0E0F10", "0A0B0C0D0E0F11"}) {
+            auto room = std::make_shared<KivoDevice>();
+            room->MAC = mac;
+            SharedState::shared().roomList.append(room);
+        }
+        Tool::createNewTable();
+        Tool::initDefaultScene();
+        SharedState::shared().roomList.append(std::make_shared<KivoDevice>()); // a later room is in none
+
+        const auto scenes = Tool::selectScene();
+        QCOMPARE(ids(scenes), QStringList({"-1", "-2", "-3", "-4"}));
+        const QStringList titles{"睡眠", "回家", "离家", "外出"};
+        const QStringList pictures{"scene_night", "scene_gohome", "scene_levehome", "scene_goOut"};
+        const QStringList pairs{"43:1", "16:170", "16:85", "17:4,47:1"};
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(scenes[i].title, titles[i]);
+            QCOMPARE(scenes[i].img_url, pictures[i]);
+            QCOMPARE(scenes[i].type, QString("0"));
+            QCOMPARE(scenes[i].time.size(), 19); // "yyyy/MM/dd HH:mm:ss"
+            const QStringList parts = scenes[i].handle_type.split('-');
+            QCOMPARE(parts.size(), 2);
+            QStringList got = parts[0].split(','); // the order of the pairs is free
+            QStringList want = pairs[i].split(',');
+            got.sort();
+            want.sort();
+            QCOMPARE(got, want);
+            QCOMPARE(parts[1], QString("0A0B0C0D0E0F10,0A0B0C0D0E0F11"));
+        }
+        useSession("S-2");
+        QVERIFY(Tool::selectScene().isEmpty()); // a new session starts without scenes
+    }
+
+    void unopenableFileReadsEmptyAndWritesNothing()
+    {
+        TestEnvironment env;
+        const QString blocked = env.documentsDirectory() + "/not-a-folder";
+        QFile file(blocked);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        SettingsStore::setDocumentsDirectory(blocked);
+        Tool::createNewTable();
+        Tool::insertScene(scene("7", "x", "1"));
+        QVERIFY(Tool::selectScene().isEmpty());
+        Tool::createUserInfoTable();
+        Tool::insertUserInfo({"u", "secret", "S", ""});
+        QVERIFY(Tool::selectAllUserInfo().isEmpty());
+        QVERIFY(!env.credentials.read("kivo-account-records", "u"));
+    }
+
+    void accountPasswordsLiveOnlyInTheCredentialStore()
+    {
+        TestEnvironment env;
+        Tool::createUserInfoTable();
+        Tool::insertUserInfo({"  O'Brien \n", "pa'ss", "S-1", "B53715C01E0000,B53715C01E0001"});
+        Tool::insertUserInfo({"other", "pw2", "S-2", ""});
+
+        QCOMPARE(userInfoRows(), (QList<QStringList>{{"O'Brien", "", "S-1", "B53715C01E0000,B53715C01E0001"},
+                                                     {"other", "", "S-2", ""}}));
+        QCOMPARE(env.credentials.read("kivo-account-records", "O'Brien"), std::optional<QString>("pa'ss"));
+
+        QVERIFY(Tool::selectUserInfoForName("O'Brien ").isEmpty()); // the caller trims
+        const AccountRecord found = Tool::selectUserInfoForName("O'Brien");
+        QCOMPARE(found.UserEmail, QString("O'Brien"));
+        QCOMPARE(found.UserPassword, QString("pa'ss"));
+        QCOMPARE(found.UserSessionID, QString("S-1"));
+        QCOMPARE(found.macAddress, QString("B53715C01E0000,B53715C01E0001"));
+
+        const auto all = Tool::selectAllUserInfo();
+        QCOMPARE(all.size(), 2);
+        QCOMPARE(all.at(1).UserPassword, QString("pw2"));
+
+        Tool::deleteUserInfoForName(" O'Brien");
+        QCOMPARE(userInfoRows().size(), 1);
+        QVERIFY(!env.credentials.read("kivo-account-records", "O'Brien"));
+    }
+
+    void replacingAnAccountKeepsOneRecord()
+    {
+        TestEnvironment env;
+        Tool::createUserInfoTable();
+        Tool::insertUserInfo({"user", "old", "S-1", "A"});
+        Tool::insertUserInfo({"user", "old", "S-1", "A"});
+        Tool::replaceUserInfo({"user ", "new", "S-2", "B"});
+        QCOMPARE(userInfoRows(), (QList<QStringList>{{"user", "", "S-2", "B"}}));
+        QCOMPARE(Tool::selectUserInfoForName("user").UserPassword, QString("new"));
+
+        // Without the table the transaction rolls back and nothing is stored.
+        QFile::remove(Tool::getPath());
+        Tool::replaceUserInfo({"user", "x", "S-3", ""});
+        QVERIFY(Tool::selectAllUserInfo().isEmpty());
+        QCOMPARE(env.credentials.read("kivo-account-records", "user"), std::optional<QString>("new"));
+    }
+
+    void sceneSyncAppliesTheServersAnswer_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QStringList>("expectedIds");
+        QTest::addColumn<QString>("goHomeTitleImage");
+
+        // Local rows: -1 睡眠, -2 回家 (predefined); 7 and 8 the user's own.
+        QTest::newRow("delete names a predefined and an own scene")
+            << QByteArray(R"({"code":0,"DeleteSceneID":"-2,7","List":null})") << QStringList{"-1", "-2", "8"}
+            << "scene_gohome";
+        QTest::newRow("own record replaces its id")
+            << QByteArray(R"({"code":0,"DeleteSceneID":null,"List":[{"scene_id":8,"scene_name":"新","scene_url":"http:\/\/p","scene_command":"43:1-","scene_type":"1","scene_time":"t2"}]})")
+            << QStringList{"-1", "-2", "7", "8"} << "scene_gohome";
+        QTest::newRow("predefined record replaces its title")
+            << QByteArray(R"({"code":0,"DeleteSceneID":"","List":[{"scene_id":"-2","scene_name":"回家","scene_url":"http:\/\/home","scene_command":"16:170-","scene_type":0,"scene_time":null}]})")
+            << QStringList{"-1", "7", "8", "-2"} << "http://home";
+        QTest::newRow("refused") << QByteArray(R"({"code":1,"DeleteSceneID":"7","List":[]})")
+                                 << QStringList{"-1", "-2", "7", "8"} << "scene_gohome";
+        QTest::newRow("wrong kinds") << QByteArray(R"({"code":0,"DeleteSceneID":7,"List":{"scene_id":"9"}})")
+                                     << QStringList{"-1", "-2", "7", "8"} << "scene_gohome";
+        QTest::newRow("malformed") << QByteArray(R"({"code":0,"List":[)") << QStringList{"-1", "-2", "7", "8"}
+                                   << "scene_gohome";
+    }
+
+    void sceneSyncAppliesTheServersAnswer()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QStringList, expectedIds);
+        QFETCH(QString, goHomeTitleImage);
+        TestEnvironment env;
+        FakeWebService web;
+        web.configureClient();
+        FakeHttpPeer::Answer a;
+        a.body = answer;
+        web.setAnswer("Get_SceneList", a);
+        useSession("S-9");
+        Tool::createNewTable();
+        Tool::insertScene(scene("-1", "睡眠", "0", "t-1"));
+        SceneMold goHome = scene("-2", "回家", "0", "t-2");
+        goHome.img_url = "scene_gohome";
+        Tool::insertScene(goHome);
+        Tool::insertScene(scene("7", "看书", "1", "2024/01/02 10:00:00"));
+        Tool::insertScene(scene("8", "做饭", "1", "2024/01/03 11:00:00"));
+
+        QObject observer;
+        int done = 0;
+        NotificationCenter::defaultCenter().observe(&observer, "SceneAllSuccess", [&](const QVariantMap &) { ++done; });
+        Tool::getSceneList();
+        QVERIFY(waitUntil([&] { return done == 1; }));
+
+        const auto request = web.requestsFor("Get_SceneList").value(0);
+        QCOMPARE(request.fieldNames(), QStringList({"session_id", "sceneid", "scenetime"}));
+        QCOMPARE(request.field("session_id"), QString("S-9"));
+        QCOMPARE(request.field("sceneid"), QString("7,8"));
+        QCOMPARE(request.field("scenetime"), QString("2024/01/02 10:00:00,2024/01/03 11:00:00"));
+
+        const auto scenes = Tool::selectScene();
+        QCOMPARE(ids(scenes), expectedIds);
+        QCOMPARE(Tool::selectSceneForID("-2").img_url, goHomeTitleImage);
+        QVERIFY(env.status.errors.empty());
+    }
+
+    void sceneSyncWithoutAnswerReportsTheNetwork()
+    {
+        TestEnvironment env; // no web service configured
+        QObject observer;
+        int done = 0;
+        NotificationCenter::defaultCenter().observe(&observer, "SceneAllSuccess", [&](const QVariantMap &) { ++done; });
+        Tool::getSceneList();
+        QVERIFY(waitUntil([&] { return done == 1; }));
+        QCOMPARE(env.status.errors.size(), size_t(1));
+        QCOMPARE(env.status.errors.front().text, QString("网络错误，请检查网络."));
+        QCOMPARE(env.status.errors.front().durationMs, 1000);
+    }
+};
+
+QTEST_GUILESS_MAIN(UserDatabaseTest)
+#include "tst_userdatabase.moc"
