@@ -1,10 +1,13 @@
 #include "app/AppDelegate.h"
 #include "app/PlatformBridges.h"
+#include "account/LoginViewController.h"
 #include "link/ProtocolCommonV2.h"
 #include "platform/KeychainCredentialStore.h"
 #include "platform/SettingsStore.h"
+#include "rooms/RoomViewController.h"
 #include "shell/ShellWindow.h"
 #include "ui/AppWindow.h"
+#include "ui/Storyboard.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -25,7 +28,10 @@ int main(int argc, char *argv[])
     CredentialStore::setInstance(&keychain);
 
     installPlatformBridges();
-    AppDelegate delegate(ProtocolCommonV2::sharedProtocol());
+    ProtocolCommonV2 &engine = ProtocolCommonV2::sharedProtocol();
+    RoomViewController::registerScreens(ui::Storyboard::main(), engine);
+    LoginViewController::registerScreens(ui::Storyboard::main(), engine);
+    AppDelegate delegate(engine);
     delegate.application();
     const auto window = ShellWindow::create();
     delegate.setWindow(window.get());
