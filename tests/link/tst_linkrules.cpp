@@ -55,11 +55,11 @@ private slots:
         QTest::addColumn<int>("port");
         const QString mac = "B53715C01E0000";
         const QByteArray good = PeerFrames::discoveryAnswer("127.0.0.1", 8080, mac);
-        QByteArray highBytes = PeerFrames::discoveryAnswer("192.168.200.250", 0x90FF, mac);
+        QByteArray highBytes = PeerFrames::discoveryAnswer("127.200.250.251", 0x90FF, mac);
         QByteArray loose = good.left(37); // no check byte: not tested
         loose[0] = 0;
         QTest::newRow("port low byte first") << good << "127.0.0.1" << "127.0.0.1" << 8080;
-        QTest::newRow("bytes above 127 unsigned") << highBytes << "192.168.200.250" << "192.168.200.250" << 0x90FF;
+        QTest::newRow("bytes above 127 unsigned") << highBytes << "127.200.250.251" << "127.200.250.251" << 0x90FF;
         QTest::newRow("37 bytes, not a frame") << loose << "127.0.0.1" << "127.0.0.1" << 8080;
         QTest::newRow("36 bytes") << good.left(36) << "127.0.0.1" << "" << 0;
         QTest::newRow("IPv4-mapped sender") << good << "::ffff:127.0.0.1" << "127.0.0.1" << 8080;

@@ -25,7 +25,7 @@ bool samePixels(const QImage &a, const QImage &b)
 KivoDevicePtr fullDevice()
 {
     auto host = std::make_shared<KivoWiFiHost>();
-    host->IP = "192.168.1.20";
+    host->IP = "127.0.0.20";
     host->MAC = "B53715C01E0000";
     host->port = "8080";
     host->response = true;
@@ -90,7 +90,7 @@ private slots:
         QVERIFY(samePixels(d.detail_pic, original->detail_pic));
 
         QVERIFY(d.wifiHost && d.wifiHost != original->wifiHost);
-        QCOMPARE(d.wifiHost->IP, QString("192.168.1.20"));
+        QCOMPARE(d.wifiHost->IP, QString("127.0.0.20"));
         QCOMPARE(d.wifiHost->MAC, QString("B53715C01E0000"));
         QCOMPARE(d.wifiHost->port, QString("8080"));
         QVERIFY(d.wifiHost->response);
