@@ -105,6 +105,8 @@ void RoomViewController::registerScreens(ui::Storyboard &board, LinkEngine &engi
                         ui::Storyboard::Push);
     board.registerSegue(QStringLiteral("GroupEditSegue"), QStringLiteral("GroupEditViewController"),
                         ui::Storyboard::Push);
+    // The group pager opens the member grid of its group (it may call setGroupNumber).
+    board.registerSegue(QStringLiteral("ScanRoomSegue"), QStringLiteral("RoomViewController"), ui::Storyboard::Push);
 }
 
 void RoomViewController::setGroupNumber(int groupID) { m_groupNumber = groupID; }
@@ -588,11 +590,6 @@ void RoomViewController::launcherViewItemSelected(TiloItem *item)
     m_openedRoom = rooms.at(index);
     SettingsStore::settings().setValue(SettingsKeys::RoomIndex, index);
     performSegue(QStringLiteral("RoomScrollSegue"));
-}
-
-void RoomViewController::prepareForSegue(ui::Segue &segue)
-{
-    Q_UNUSED(segue)
 }
 
 void RoomViewController::launcherViewDidBeginEditing(TiloView *view)

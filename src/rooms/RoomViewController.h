@@ -50,7 +50,7 @@ public:
     explicit RoomViewController(LinkEngine &engine, QObject *parent = nullptr);
     ~RoomViewController() override;
 
-    // The screen "RoomViewController" and the segues it performs.
+    // The screen "RoomViewController", the segues it performs and the one that opens a group's members.
     static void registerScreens(ui::Storyboard &board, LinkEngine &engine);
 
     // Group mode for the group with this number; the group pager calls it
@@ -115,7 +115,6 @@ protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
-    void prepareForSegue(ui::Segue &segue) override;
 
 private:
     KivoGroupPtr group() const;
