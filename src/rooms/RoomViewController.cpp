@@ -2,6 +2,8 @@
 
 #include "link/Frame.h"
 #include "link/LinkEngine.h"
+#include "link/RoomFrames.h"
+#include "model/RoomParameters.h"
 #include "model/SharedState.h"
 #include "platform/NotificationCenter.h"
 #include "platform/SettingsStore.h"
@@ -28,11 +30,10 @@
 namespace {
 
 const QColor kOrange(253, 156, 10);
-constexpr int kOn = 170;
-constexpr int kOff = 85;
-constexpr int kFirstGroupSlotOffset = 6; // parameters 6 to 10 hold group slots 1 to 5
+using RoomParameters::Off;
+using RoomParameters::On;
 
-// The groups of the tab's answers observed only while the screen is shown.
+// Answers observed only while the screen is shown.
 const QStringList kShownNotifications{QStringLiteral("70Command"), QStringLiteral("77Command"),
                                       QStringLiteral("DeleteFaultDevice"), QStringLiteral("7ECommand")};
 
@@ -287,7 +288,7 @@ TiloItem *RoomViewController::makeTile(const KivoDevice &room, int index) const
     picture->setCornerRadius(5);
     ui::ImageLoader::shared().load(picture, room.image_url, room.pic);
     tileImage(QStringLiteral("room_state_border"), QRect(0, 0, 100, 95), face);
-    if (room.state == kOn) {
+    if (room.state == On) {
         tileImage(QStringLiteral("room_state_open"), QRect(0, 0, 100, 95), face)->setObjectName("onOverlay");
         tileLabel(QString::number(room.curTemp), QRect(0, 65, 30, 30), 18, Qt::AlignRight | Qt::AlignVCenter, face)
             ->setObjectName(QStringLiteral("tempLabel"));
@@ -295,7 +296,7 @@ TiloItem *RoomViewController::makeTile(const KivoDevice &room, int index) const
         const QString mode = imageForMode(room.curMode);
         if (!mode.isEmpty())
             tileImage(mode, QRect(75, 70, 18, 18), face)->setObjectName(QStringLiteral("modeIcon"));
-    } else if (room.state == kOff) {
+    } else if (room.state == Off) {
         tileImage(QStringLiteral("room_state_close"), QRect(0, 0, 100, 95), face)->setObjectName("offOverlay");
     }
 
@@ -426,7 +427,7 @@ void RoomViewController::getAllRoomState()
     bool sent = false;
     for (const KivoDevicePtr &room : rooms) {
         if (awaited(*room) && !room->isSend) {
-            m_engine.send55CommandFrame(*room, 0, kStatusReadLength);
+            m_engine.send55CommandFrame(*room, 0, RoomParameters::BlockSize);
             room->isSend = true;
             sent = true;
         }
@@ -434,7 +435,7 @@ void RoomViewController::getAllRoomState()
     if (!sent) {
         for (const KivoDevicePtr &room : rooms) {
             if (awaited(*room)) {
-                m_engine.send55CommandFrame(*room, 0, kStatusReadLength);
+                m_engine.send55CommandFrame(*room, 0, RoomParameters::BlockSize);
                 sent = true;
             }
         }
@@ -530,7 +531,7 @@ void RoomViewController::removeFromGroup(TiloItem *item)
         if (room->groupSlot(slot) == g->groupID) {
             room->setGroupSlot(slot, 0);
             if (isReachable(*room))
-                m_engine.send51CommandFrame(*room, kFirstGroupSlotOffset + slot - 1, QByteArray(1, '\0'));
+                m_engine.send51CommandFrame(*room, RoomParameters::GroupSlot1 + slot - 1, QByteArray(1, '\0'));
             break;
         }
     }
@@ -556,10 +557,8 @@ void RoomViewController::sendSwitchAll(bool on)
         didParsed77Command();
         return;
     }
-    // Group 0 addresses every room: 0x51 0x01, parameter 0 (on/off), the value.
-    QByteArray payload("\x51\x01\x00", 3);
-    payload.append(char(on ? kOn : kOff));
-    m_engine.send77CommandFrame(payload, 0);
+    // Group 0 addresses every room.
+    m_engine.send77CommandFrame(RoomFrames::groupPayload(RoomParameters::OnOff, on ? On : Off), 0);
     showBusy(QString(), ui::StatusOverlay::Mask::Clear);
     m_timerForReading.singleShot(this, kAnswerGuardMs, [this] { readDataTimeout(); });
 }
@@ -575,7 +574,7 @@ void RoomViewController::didParsed77Command()
     m_timerForReading.stop();
     showResult(true, QStringLiteral("OK"));
     for (const KivoDevicePtr &room : std::as_const(SharedState::shared().roomList))
-        room->state = m_open ? kOn : kOff;
+        room->state = m_open ? On : Off;
     refreshView(SharedState::shared().roomList);
 }
 

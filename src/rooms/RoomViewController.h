@@ -45,7 +45,6 @@ public:
     static constexpr int kStatusPollMs = 5000;
     static constexpr int kSceneCheckDelayMs = 3000;
     static constexpr int kResultShownMs = 1000;
-    static constexpr int kStatusReadLength = 71;
 
     explicit RoomViewController(LinkEngine &engine, QObject *parent = nullptr);
     ~RoomViewController() override;
