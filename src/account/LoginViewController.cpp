@@ -42,15 +42,14 @@ void dismissOverlay()
         overlay->dismiss();
 }
 
-QString trimmed(const QString &text) { return text.trimmed(); }
-
 // The password of a stored account record; absent when the record or its
 // credential item is missing, so that nothing matches it.
-std::optional<QString> storedPassword(const QString &userName)
+std::optional<QString> storedPassword(const AccountRecord &record)
 {
-    if (Tool::selectUserInfoForName(userName).isEmpty())
+    if (record.isEmpty())
         return std::nullopt;
-    return CredentialStore::instance().read(QString::fromLatin1(SettingsKeys::AccountRecordService), userName);
+    return CredentialStore::instance().read(QString::fromLatin1(SettingsKeys::AccountRecordService),
+                                            record.UserEmail);
 }
 
 // A round check box with its title beside it; selected = on.
@@ -269,8 +268,8 @@ bool LoginViewController::checkForm()
         showOverlayError(QStringLiteral("请输入6～10个字符"));
         return false;
     }
-    m_username = trimmed(name);
-    m_password = trimmed(pass);
+    m_username = name.trimmed();
+    m_password = pass.trimmed();
     return true;
 }
 
@@ -345,12 +344,12 @@ void LoginViewController::didLogin(const WebAnswer &answer)
 
 void LoginViewController::loginForLocal()
 {
-    const std::optional<QString> stored = storedPassword(m_username);
+    const AccountRecord record = Tool::selectUserInfoForName(m_username);
+    const std::optional<QString> stored = storedPassword(record);
     if (!stored || *stored != m_password) {
         showOverlayError(QStringLiteral("登录失败，账号密码错误!"));
         return;
     }
-    const AccountRecord record = Tool::selectUserInfoForName(m_username);
     const QStringList macs = record.macAddress.split(QLatin1Char(','), Qt::SkipEmptyParts);
     m_engine.bindUserHosts(macs);
     SharedState::shared().isRemoteLogin = false;
