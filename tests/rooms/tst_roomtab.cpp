@@ -479,6 +479,11 @@ private slots:
         QCOMPARE(SettingsStore::settings().value(SettingsKeys::GroupTitle).toString(), QStringLiteral("客厅组"));
         QCOMPARE(SettingsStore::settings().value(SettingsKeys::GroupIndex).toInt(), 0);
         QCOMPARE(SettingsStore::settings().value(SettingsKeys::AddGroup).toBool(), false);
+
+        SettingsStore::settings().setValue(SettingsKeys::FromGroup, true);
+        members->backToPreviousView();
+        QCOMPARE(t.nav->topViewController(), t.tab);
+        QCOMPARE(SettingsStore::settings().value(SettingsKeys::FromGroup).toBool(), false);
     }
 };
 
