@@ -305,6 +305,7 @@ private slots:
         t.tab->launcherView()->beginEditing();
         QVERIFY(tiles[3]->isCloseButtonShown());
         QVERIFY(!tiles[4]->isCloseButtonShown());
+        QVERIFY(!saveScreenshot(t.window.get(), QStringLiteral("room_tab_editing")).isEmpty());
         t.tab->launcherView()->endEditing();
         QVERIFY(!saveScreenshot(t.window.get(), QStringLiteral("room_tab_states")).isEmpty());
     }
