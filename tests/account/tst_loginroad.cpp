@@ -191,7 +191,7 @@ private slots:
         QCOMPARE(r.local.frames(0x7B).size(), 1);
         QCOMPARE(r.far.frames(0x7B).size(), 1); // carried by the relay
         QCOMPARE(r.state().roomList.size(), 7);
-        QVERIFY(!r.overlay()->isShown() || r.overlay()->text() != QStringLiteral("房间信息加载中..."));
+        QVERIFY(!r.overlay()->isShown()); // the loading text went with the first device list
         QCOMPARE(r.pageSizes(), (QList<int>{6, 1}));
 
         // The status of every room; the poll stops once all have answered.
