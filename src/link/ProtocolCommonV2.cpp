@@ -259,7 +259,7 @@ void ProtocolCommonV2::onClosed(LinkSocket &socket)
     m_connections[&socket].cutter.clear();
     qCInfo(lcLink).noquote() << "connection to" << socket.host() << socket.port() << "closed";
     if (m_state.serverConnectAttempts > kMaxRelayAttemptsBeforeAlert) {
-        Alerts::show({QStringLiteral("温馨提示"), QStringLiteral("连接断开，请重新登陆"), {QStringLiteral("确定")}, {}});
+        Alerts::showNotice(QStringLiteral("连接断开，请重新登陆"));
         return;
     }
     m_notifications.post(QStringLiteral("ConnectTimeout"));

@@ -17,6 +17,11 @@ void show(const AlertRequest &request)
     qInfo().noquote() << "alert:" << request.title << "-" << request.message;
 }
 
+void showNotice(const QString &message)
+{
+    show({QStringLiteral("温馨提示"), message, {QStringLiteral("确定")}, {}});
+}
+
 void setPresenter(AlertPresenter *p)
 {
     g_presenter = p;

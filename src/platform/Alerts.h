@@ -25,6 +25,8 @@ public:
 
 namespace Alerts {
 void show(const AlertRequest &request);
+// The plain notice: titled "温馨提示", one button "确定", nothing reported back.
+void showNotice(const QString &message);
 void setPresenter(AlertPresenter *presenter);
 AlertPresenter *presenter();
 } // namespace Alerts

@@ -127,7 +127,7 @@ void firstLaunch()
 
 void showAlert(const QString &message)
 {
-    Alerts::show({QStringLiteral("温馨提示"), message, {QStringLiteral("确定")}, {}});
+    Alerts::showNotice(message);
 }
 
 QString getNowDate(const QDateTime &now)
