@@ -4,6 +4,7 @@
 #include "link/ProtocolCommonV2.h"
 #include "platform/KeychainCredentialStore.h"
 #include "platform/SettingsStore.h"
+#include "rooms/RoomScrollViewController.h"
 #include "rooms/RoomViewController.h"
 #include "shell/ShellWindow.h"
 #include "ui/AppWindow.h"
@@ -31,6 +32,7 @@ int main(int argc, char *argv[])
     ProtocolCommonV2 &engine = ProtocolCommonV2::sharedProtocol();
     RoomViewController::registerScreens(ui::Storyboard::main(), engine);
     LoginViewController::registerScreens(ui::Storyboard::main(), engine);
+    RoomScrollViewController::registerScreens(ui::Storyboard::main(), engine);
     AppDelegate delegate(engine);
     delegate.application();
     const auto window = ShellWindow::create();

@@ -1,0 +1,534 @@
+// The room control page on its own: what each control sends through the
+// engine, the waits with their overlay texts, the looks and the fault ticker.
+#include "model/SharedState.h"
+#include "rooms/RoomDetailViewController.h"
+#include "rooms/RoomFixtures.h"
+#include "support/RecordingLinkEngine.h"
+#include "support/UiTestSupport.h"
+#include "ui/AppWindow.h"
+#include "ui/ImageButton.h"
+#include "ui/ImageView.h"
+#include "ui/StatusOverlay.h"
+#include "ui/TableView.h"
+
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+const QString kMac = QStringLiteral("0A0A0A0A0A0A0A");
+
+struct PageFixture
+{
+    UiTestEnvironment env;
+    RecordingLinkEngine engine;
+    ui::AppWindow window;
+    KivoDevicePtr room = makeRoom(kMac);
+    RoomDetailViewController page{engine};
+
+    explicit PageFixture(const std::function<void(KivoDevice &)> &adjust = {})
+    {
+        if (adjust)
+            adjust(*room);
+        page.setRoom(room);
+        page.loadViewIfNeeded();
+        page.updateRoomState();
+    }
+
+    ui::StatusOverlay *overlay() const { return window.statusOverlay(); }
+    QString label(const char *name) { return page.view()->findChild<QLabel *>(name)->text(); }
+    ui::ImageButton *button(const char *name) { return page.view()->findChild<ui::ImageButton *>(name); }
+    QString fanIcon() { return page.view()->findChild<ui::ImageView *>("iv_fs")->imageName(); }
+    QStringList sent51() const { return engine.callsOf("send51CommandFrame"); }
+    QString set51(int offset, const char *hex) const
+    {
+        return QStringLiteral("send51CommandFrame %1 %2 %3").arg(kMac).arg(offset).arg(QLatin1String(hex));
+    }
+    // The controller's answer to a set, then the room's status report.
+    void answer()
+    {
+        page.didParsed51Command();
+        page.didParsed70Command(kMac);
+    }
+};
+
+} // namespace
+
+class RoomDetailTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void presentationHelpers()
+    {
+        QCOMPARE(RoomDetailViewController::modeName(1), QStringLiteral("制冷"));
+        QCOMPARE(RoomDetailViewController::modeName(4), QStringLiteral("制热"));
+        QCOMPARE(RoomDetailViewController::modeName(5), QStringLiteral("自动"));
+        QCOMPARE(RoomDetailViewController::modeName(6), QString());
+        QCOMPARE(RoomDetailViewController::imageForMode(2, 1), QStringLiteral("room_mode_cs1"));
+        QCOMPARE(RoomDetailViewController::imageForMode(5, 0), QStringLiteral("room_mode_zd0"));
+        QCOMPARE(RoomDetailViewController::imageForMode(0, 1), QString());
+        QCOMPARE(RoomDetailViewController::nextMode(5), 1);
+        QCOMPARE(RoomDetailViewController::nextMode(3), 4);
+        QCOMPARE(RoomDetailViewController::windText(1), QStringLiteral("自动"));
+        QCOMPARE(RoomDetailViewController::windText(7), QStringLiteral("强劲风"));
+        QCOMPARE(RoomDetailViewController::windText(4), QString());
+    }
+
+    void temperatureKeys_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("startTemp");
+        QTest::addColumn<QString>("keys"); // + and -, 0.2 s apart
+        QTest::addColumn<QString>("sent");  // the one 0x51 at offset 18, empty for none
+        QTest::addColumn<QString>("error");
+
+        QTest::newRow("three presses send once") << 1 << 22 << "+++" << "FA00" << "";
+        QTest::newRow("26 as 260") << 1 << 25 << "+" << "0401" << "";
+        QTest::newRow("down") << 1 << 22 << "--" << "C800" << "";
+        QTest::newRow("30 is the top") << 1 << 30 << "+" << "" << "";
+        QTest::newRow("16 is the bottom") << 1 << 16 << "-" << "" << "";
+        QTest::newRow("auto mode") << 5 << 22 << "+" << "" << "此模式下不能调节温度";
+    }
+    void temperatureKeys()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, startTemp);
+        QFETCH(QString, keys);
+        QFETCH(QString, sent);
+        QFETCH(QString, error);
+        PageFixture f([&](KivoDevice &r) {
+            r.curMode = mode;
+            r.curTemp = startTemp;
+        });
+        for (QChar key : keys) {
+            tap(f.button(key == '+' ? "btn_addTemp" : "btn_subTemp"));
+            f.env.clock.advance(200);
+        }
+        QVERIFY(f.sent51().isEmpty()); // 0.2 s after the last press
+        f.env.clock.advance(299);
+        QVERIFY(f.sent51().isEmpty());
+        f.env.clock.advance(1);
+        QCOMPARE(f.sent51(), sent.isEmpty() ? QStringList() : QStringList{f.set51(18, sent.toLatin1())});
+        QCOMPARE(f.page.isAwaitingAnswer(), !sent.isEmpty());
+        if (!error.isEmpty())
+            QCOMPARE(f.overlay()->text(), error);
+    }
+
+    void energySavingLimits_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("temp");
+        QTest::addColumn<bool>("up");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("heat at the upper limit") << 4 << 24 << true << "不能超过上限温度";
+        QTest::newRow("cool at the lower limit") << 1 << 20 << false << "不能低于下限温度";
+        QTest::newRow("dehumidify at the lower limit") << 2 << 21 << false << "不能低于下限温度";
+        QTest::newRow("heat below the limit") << 4 << 23 << true << "";
+    }
+    void energySavingLimits()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, temp);
+        QFETCH(bool, up);
+        QFETCH(QString, error);
+        PageFixture f([&](KivoDevice &r) {
+            r.curMode = mode;
+            r.curTemp = temp;
+            r.jieneng = 1;
+            r.maxTempForZR = 24;
+            r.minTempForZL = 20;
+            r.minTempForCS = 21;
+        });
+        tap(f.button(up ? "btn_addTemp" : "btn_subTemp"));
+        f.env.clock.advance(500);
+        QCOMPARE(f.sent51().size(), error.isEmpty() ? 1 : 0);
+        if (!error.isEmpty()) {
+            QCOMPARE(f.overlay()->kind(), ui::StatusOverlay::Kind::Error);
+            QCOMPARE(f.overlay()->text(), error);
+        }
+    }
+
+    void lowTemperatureDehumidifyingEndsAtOnce()
+    {
+        PageFixture f([](KivoDevice &r) {
+            r.curMode = 2;
+            r.dwcs = 1;
+            r.curTemp = 12;
+        });
+        QCOMPARE(f.label("label_temp"), QStringLiteral("12"));
+        tap(f.button("btn_addTemp"));
+        QCOMPARE(f.sent51(), (QStringList{f.set51(46, "00"), f.set51(18, "A000")}));
+        QCOMPARE(f.label("label_temp"), QStringLiteral("16"));
+    }
+
+    void fanKeys_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("startWind");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("icons"); // after each key
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("cool goes to turbo") << 1 << 6 << "++" << "7,1" << "01";
+        QTest::newRow("auto skips turbo") << 5 << 6 << "+" << "1" << "01";
+        QTest::newRow("turbo text") << 4 << 6 << "+" << "7" << "07";
+        QTest::newRow("down at 1") << 1 << 1 << "-" << "1" << "";
+    }
+    void fanKeys()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, startWind);
+        QFETCH(QString, keys);
+        QFETCH(QString, icons);
+        QFETCH(QString, sent);
+        PageFixture f([&](KivoDevice &r) {
+            r.curMode = mode;
+            r.curWind = startWind;
+        });
+        const QStringList expected = icons.split(',');
+        for (int i = 0; i < keys.size(); ++i) {
+            tap(f.button(keys.at(i) == '+' ? "btn_addWind" : "btn_subWind"));
+            QCOMPARE(f.fanIcon(), QStringLiteral("room_detail_fs") + expected.at(i));
+        }
+        QCOMPARE(f.label("label_qjf"), RoomDetailViewController::windText(expected.last().toInt()));
+        f.env.clock.advance(500);
+        QCOMPARE(f.sent51(), sent.isEmpty() ? QStringList() : QStringList{f.set51(20, sent.toLatin1())});
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("outing");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("fan while away") << 4 << 1 << "btn_addWind" << "操作无效";
+        QTest::newRow("fan in dehumidify") << 2 << 0 << "btn_addWind" << "操作无效";
+        QTest::newRow("temperature while away") << 4 << 1 << "btn_addTemp" << "此模式下不能调节温度";
+    }
+    void refusals()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, outing);
+        QFETCH(QString, key);
+        QFETCH(QString, error);
+        PageFixture f([&](KivoDevice &r) {
+            r.curMode = mode;
+            r.outing = outing;
+        });
+        const QString icon = f.fanIcon();
+        tap(f.button(key.toLatin1()));
+        f.env.clock.advance(500);
+        QVERIFY(f.engine.calls.isEmpty());
+        QCOMPARE(f.overlay()->text(), error);
+        QCOMPARE(f.fanIcon(), icon);
+    }
+
+    // A press of the other kind does not stop a pending send: both go out.
+    void temperatureThenFanSendBoth()
+    {
+        PageFixture f;
+        tap(f.button("btn_addTemp"));
+        f.env.clock.advance(100);
+        tap(f.button("btn_addWind"));
+        f.env.clock.advance(500);
+        QCOMPARE(f.sent51(), (QStringList{f.set51(18, "E600"), f.set51(20, "04")}));
+    }
+
+    void changeWaitsForTheRoomsReport()
+    {
+        PageFixture f;
+        tap(f.button("btn_addTemp"));
+        f.env.clock.advance(500);
+        QCOMPARE(f.overlay()->kind(), ui::StatusOverlay::Kind::Busy);
+        QVERIFY(f.overlay()->blocksTouches());
+
+        f.page.didParsed51Command();
+        QCOMPARE(f.room->curTemp, 23);
+        QCOMPARE(f.overlay()->kind(), ui::StatusOverlay::Kind::Busy); // the 0x51 answer does not end the wait
+        f.page.didParsed70Command(QStringLiteral("0B0B0B0B0B0B0B"));
+        f.page.didParsed70Command(QString());
+        QCOMPARE(f.overlay()->kind(), ui::StatusOverlay::Kind::Busy);
+        f.page.didParsed70Command(kMac);
+        QCOMPARE(f.overlay()->kind(), ui::StatusOverlay::Kind::Success);
+        QCOMPARE(f.overlay()->text(), QStringLiteral("OK"));
+        f.env.clock.advance(8000); // the guard went with the answer
+        QVERIFY(!f.overlay()->isShown());
+    }
+
+    void guardExpiryShowsTheRecordAgain()
+    {
+        PageFixture f;
+        tap(f.button("btn_addTemp"));
+        tap(f.button("btn_addTemp"));
+        f.env.clock.advance(500);
+        QCOMPARE(f.label("label_temp"), QStringLiteral("24"));
+        f.page.didParsed70Command(QStringLiteral("0B0B0B0B0B0B0B")); // another room's report
+        f.env.clock.advance(7999);
+        QCOMPARE(f.overlay()->kind(), ui::StatusOverlay::Kind::Busy);
+        f.env.clock.advance(1);
+        QCOMPARE(f.overlay()->kind(), ui::StatusOverlay::Kind::Error);
+        QCOMPARE(f.overlay()->text(), QStringLiteral("连接超时."));
+        QCOMPARE(f.label("label_temp"), QStringLiteral("22"));
+        QCOMPARE(f.page.currentTemp(), 22);
+        f.env.clock.advance(1000);
+        QVERIFY(!f.overlay()->isShown());
+    }
+
+    // A report without a change of this page, or while another screen covers
+    // the pager, redraws the page and leaves the overlay alone.
+    void reportsOfOthersLeaveTheOverlay()
+    {
+        PageFixture f;
+        f.overlay()->showBusy(QStringLiteral("保存中"), ui::StatusOverlay::Mask::Clear);
+        f.room->curTemp = 27;
+        f.page.didParsed70Command(kMac);
+        QCOMPARE(f.label("label_temp"), QStringLiteral("27"));
+        QCOMPARE(f.overlay()->text(), QStringLiteral("保存中"));
+
+        f.page.setOnScreen(false);
+        tap(f.button("btn_switch"));
+        f.overlay()->showBusy(QStringLiteral("保存中"), ui::StatusOverlay::Mask::Clear);
+        f.answer();
+        QCOMPARE(f.overlay()->text(), QStringLiteral("保存中"));
+    }
+
+    void reportDuringDebounceKeepsThePress()
+    {
+        PageFixture f;
+        tap(f.button("btn_addTemp"));
+        tap(f.button("btn_addWind"));
+        tap(f.button("btn_addTemp"));
+        f.env.clock.advance(200);
+        f.page.didParsed70Command(kMac); // still 22 °C, fan 3 in the record
+        QCOMPARE(f.label("label_temp"), QStringLiteral("24"));
+        QCOMPARE(f.fanIcon(), QStringLiteral("room_detail_fs4"));
+        f.env.clock.advance(300);
+        QCOMPARE(f.sent51(), (QStringList{f.set51(20, "04"), f.set51(18, "F000")}));
+    }
+
+    void onOffAnswerSetsTheValueSent()
+    {
+        PageFixture f;
+        tap(f.button("btn_switch"));
+        QCOMPARE(f.sent51(), QStringList{f.set51(16, "55")});
+        QCOMPARE(f.room->state, 170); // unchanged until the answer
+        f.page.didParsed51Command();
+        f.page.didParsed51Command(); // a second controller's copy changes nothing
+        QCOMPARE(f.room->state, 85);
+        QVERIFY(!f.button("btn_addTemp")->isEnabled());
+        QCOMPARE(f.fanIcon(), QStringLiteral("room_detail_fs0"));
+        QCOMPARE(f.label("label_qjf"), QStringLiteral("自动"));
+        QVERIFY(!f.button("btn_sleep")->isEnabled());
+    }
+
+    void modeKeys()
+    {
+        PageFixture f([](KivoDevice &r) { r.curMode = 5; });
+        QCOMPARE(f.label("label_mode"), QStringLiteral("自动"));
+        tap(f.button("btn_addTemp")); // refused in auto mode
+        tap(f.button("btn_mode"));
+        QCOMPARE(f.sent51(), QStringList{f.set51(17, "01")});
+        f.answer();
+        QCOMPARE(f.room->curMode, 1);
+        QCOMPARE(f.label("label_mode"), QStringLiteral("制冷"));
+        QCOMPARE(f.button("btn_mode")->currentImageName(), QStringLiteral("room_mode_zl1"));
+
+        tap(f.button("btn_zl")); // already cooling
+        QCOMPARE(f.sent51().size(), 1);
+        tap(f.button("btn_zr"));
+        QCOMPARE(f.sent51().last(), f.set51(17, "04"));
+    }
+
+    void modeKeyDropsAPendingPress()
+    {
+        PageFixture f;
+        tap(f.button("btn_addTemp"));
+        tap(f.button("btn_mode"));
+        f.env.clock.advance(500);
+        QCOMPARE(f.sent51(), QStringList{f.set51(17, "02")});
+    }
+
+    void awayAndSleep()
+    {
+        PageFixture f([](KivoDevice &r) { r.curMode = 1; });
+        f.page.openFuncView();
+        QVERIFY(!f.button("btn_out")->isEnabled()); // away is for heating only
+        QVERIFY(f.button("btn_sleep")->isEnabled());
+
+        f.room->curMode = 4;
+        f.page.updateRoomState();
+        QVERIFY(f.button("btn_out")->isEnabled());
+        tap(f.button("btn_out"));
+        QCOMPARE(f.room->outing, 1); // toggles are written at once
+        QCOMPARE(f.sent51(), QStringList{f.set51(47, "01")});
+        f.page.didParsed51Command();
+        QCOMPARE(f.room->curWind, 0);
+        QCOMPARE(f.room->sleep, -1);
+        QVERIFY(f.button("btn_out")->isSelected());
+        QVERIFY(!f.button("btn_sleep")->isEnabled());
+
+        tap(f.button("btn_windTB"));
+        QCOMPARE(f.sent51().last(), f.set51(21, "01"));
+    }
+
+    // A room without a controller or an address (the demo rooms) sends nothing.
+    void roomsWithoutControllerSendNothing_data()
+    {
+        QTest::addColumn<bool>("controller");
+        QTest::addColumn<QString>("mac");
+        QTest::newRow("no controller") << false << kMac;
+        QTest::newRow("no MAC") << true << QString();
+    }
+    void roomsWithoutControllerSendNothing()
+    {
+        QFETCH(bool, controller);
+        QFETCH(QString, mac);
+        PageFixture f([&](KivoDevice &r) {
+            if (!controller)
+                r.wifiHost.reset();
+            r.MAC = mac;
+        });
+        for (const char *key : {"btn_switch", "btn_addTemp", "btn_addWind", "btn_mode", "btn_zr"})
+            tap(f.button(key));
+        f.page.sleepAction();
+        f.env.clock.advance(500);
+        QVERIFY(f.engine.calls.isEmpty());
+        QVERIFY(!f.overlay()->isShown());
+        f.page.didParsed70Command(QString()); // the demo's report names no room
+    }
+
+    void faultTicker()
+    {
+        PageFixture f([](KivoDevice &r) {
+            r.fault68 = 0x02 | 0x01; // 0x01 has no text
+            r.fault70 = 0x01;
+        });
+        QCOMPARE(f.page.faultArray(),
+                 (QStringList{"网关与内机通讯故障", "湿度传感器故障", "网关与内机通讯故障"}));
+        auto *list = f.page.view()->findChild<ui::TableView *>("tv_fault");
+        QVERIFY(list->isVisible() || !f.page.view()->isVisible());
+        QCOMPARE(list->numberOfRows(0), 3);
+        QCOMPARE(list->contentOffset().y(), 0);
+        f.env.clock.advance(2000);
+        QCOMPARE(list->contentOffset().y(), list->height());
+        f.env.clock.advance(2000); // the repeated first row: back to the top
+        QCOMPARE(list->contentOffset().y(), 0);
+        f.env.clock.advance(2000);
+        QCOMPARE(list->contentOffset().y(), list->height());
+
+        f.page.viewDidDisappear(false);
+        f.env.clock.advance(2000);
+        QCOMPARE(list->contentOffset().y(), list->height());
+    }
+
+    void faultTexts()
+    {
+        KivoDevice room;
+        QVERIFY(RoomDetailViewController::getAllRoomFaultInfo(room).isEmpty());
+        room.bug = 1;
+        room.fault69 = 0x40 | 0x80;
+        room.fault70 = 0x80 | 0x40;
+        QCOMPARE(RoomDetailViewController::getAllRoomFaultInfo(room),
+                 (QStringList{"内机总故障", "出管温度传感器故障", "一控多机内机台数不一致(HBS网络)", "内机总故障"}));
+
+        PageFixture f([](KivoDevice &r) { r.fault69 = 0x02; });
+        QCOMPARE(f.page.faultArray().size(), 2); // one fault: two rows that do not move
+        f.env.clock.advance(4000);
+        QCOMPARE(f.page.view()->findChild<ui::TableView *>("tv_fault")->contentOffset().y(), 0);
+    }
+
+    void functionList()
+    {
+        PageFixture f([](KivoDevice &r) {
+            r.sleep = 1;
+            r.windLR = 1;
+            r.fureForZR = 1;
+            r.fureForCS = 2;
+            r.huanqi = 1;
+        });
+        f.page.openQueryView();
+        QCOMPARE(f.page.queryArray(), (QStringList{"睡眠", "左右扫风", "辅热", "辅热", "换气"}));
+        QVERIFY(f.page.queryView()->isVisibleTo(&f.window));
+        QCOMPARE(f.page.queryView()->parentWidget(), &f.window);
+        auto *list = f.page.queryView()->findChild<ui::TableView *>("tv_func");
+        QCOMPARE(list->numberOfRows(0), 5);
+        f.page.closeQueryView();
+        QVERIFY(!f.page.queryView()->isVisibleTo(&f.window));
+    }
+
+    void groupPage()
+    {
+        UiTestEnvironment env;
+        RecordingLinkEngine engine;
+        ui::AppWindow window;
+        auto group = std::make_shared<KivoGroup>();
+        group->groupID = 7;
+        group->groupState = 170;
+        group->groupMode = -1; // the members' modes differ
+        group->groupTemp = 24;
+        group->groupWind = 2;
+        SharedState::shared().groupList = {group};
+        RoomDetailViewController page(engine);
+        page.setGroupNumber(7);
+        page.loadViewIfNeeded();
+        page.updateGroupState();
+        auto *view = page.view();
+        QCOMPARE(view->findChild<QLabel *>("label_mode")->text(), QStringLiteral("制冷"));
+        QCOMPARE(group->groupMode, 1);
+        QCOMPARE(page.curGroup(), group);
+
+        // groupList is rebuilt with new records: the page follows its group by number.
+        auto rebuilt = std::make_shared<KivoGroup>(*group);
+        SharedState::shared().groupList = {std::make_shared<KivoGroup>(), rebuilt};
+        tap(view->findChild<ui::ImageButton *>("btn_addTemp"));
+        env.clock.advance(500);
+        QCOMPARE(engine.calls, QStringList{"send77CommandFrame 510102FA00 7"});
+        page.didParsed70Command(QString()); // a group page takes no reports
+        QCOMPARE(window.statusOverlay()->kind(), ui::StatusOverlay::Kind::Busy);
+        page.didParsed77Command();
+        QCOMPARE(window.statusOverlay()->text(), QStringLiteral("OK"));
+        QCOMPARE(rebuilt->groupTemp, 25);
+
+        tap(view->findChild<ui::ImageButton *>("btn_switch"));
+        QCOMPARE(rebuilt->groupState, 85); // flipped at once in the record
+        QCOMPARE(engine.calls.last(), QStringLiteral("send77CommandFrame 51010055 7"));
+        page.didParsed77Command();
+        QVERIFY(!view->findChild<ui::ImageButton *>("btn_addTemp")->isEnabled());
+
+        SharedState::shared().groupList.clear();
+        tap(view->findChild<ui::ImageButton *>("btn_switch")); // the group is gone: nothing to send
+        QCOMPARE(engine.calls.size(), 2);
+    }
+
+    // Away on a heating group: the answer shows the away temperature and turns sleep off.
+    void groupAway()
+    {
+        UiTestEnvironment env;
+        RecordingLinkEngine engine;
+        ui::AppWindow window;
+        auto group = std::make_shared<KivoGroup>();
+        group->groupID = 3;
+        group->groupState = 170;
+        group->groupMode = 4;
+        group->groupTemp = 22;
+        group->sleep = 1;
+        SharedState::shared().groupList = {group};
+        RoomDetailViewController page(engine);
+        page.setGroupNumber(3);
+        page.loadViewIfNeeded();
+        page.updateGroupState();
+        page.openFuncView();
+        tap(page.view()->findChild<ui::ImageButton *>("btn_out"));
+        QCOMPARE(engine.calls, QStringList{"send77CommandFrame 51011F01 3"});
+        QCOMPARE(group->sleep, 0);
+        page.didParsed77Command();
+        QCOMPARE(group->outing, 1);
+        QCOMPARE(group->groupTemp, 8);
+        QCOMPARE(page.view()->findChild<QLabel *>("label_temp")->text(), QStringLiteral("8"));
+        QVERIFY(page.view()->findChild<ui::ImageButton *>("btn_out")->isSelected());
+        QVERIFY(!page.view()->findChild<ui::ImageButton *>("btn_sleep")->isEnabled());
+    }
+};
+
+QTEST_MAIN(RoomDetailTest)
+#include "tst_roomdetail.moc"

@@ -1,0 +1,119 @@
+// The road of a command end to end: the room pager and its control page on
+// the real engine, against a fake controller on 127.0.0.1.
+#include "link/ProtocolCommonV2.h"
+#include "link/RoomFrames.h"
+#include "model/SharedState.h"
+#include "peers/FakeController.h"
+#include "platform/Config.h"
+#include "platform/LinkSocket.h"
+#include "rooms/RoomDetailViewController.h"
+#include "rooms/RoomScrollViewController.h"
+#include "support/UiTestSupport.h"
+#include "ui/AppWindow.h"
+#include "ui/ImageButton.h"
+#include "ui/NavigationController.h"
+#include "ui/StatusOverlay.h"
+#include "ui/Storyboard.h"
+
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+const QString kRoom = QStringLiteral("0A0A0A0A0A0A0A");
+
+struct Road
+{
+    UiTestEnvironment env;
+    FakeController controller;
+    ProtocolCommonV2 engine; // the process's shared state and notification centre
+    ui::AppWindow window;
+    RoomScrollViewController *pager = nullptr;
+
+    // Finds the controller, reads its device list and opens the room, which
+    // has reported itself on, cooling at 26 °C.
+    bool open()
+    {
+        FakeController::Room &unit = controller.addRoom(kRoom);
+        unit.block[16] = char(170);
+        if (!controller.start())
+            return false;
+        Config::setValue(QStringLiteral("DiscoveryAddress"), QStringLiteral("127.0.0.1"));
+        Config::setValue(QStringLiteral("DiscoveryPort"), QString::number(controller.discoveryPort()));
+        SharedState &state = SharedState::shared();
+        engine.send41CommandFrame();
+        if (!waitUntil([&] { return !state.hostList.isEmpty() && state.hostList.first()->socket->isConnected(); }))
+            return false;
+        engine.send7BCommandFrame();
+        if (!waitUntil([&] { return state.roomList.size() == 1; }))
+            return false;
+        KivoDevice &room = *state.roomList.first();
+        room.state = 170;
+        room.curMode = 1;
+        room.curTemp = 26;
+        room.curWind = 1;
+
+        RoomScrollViewController::registerScreens(ui::Storyboard::main(), engine);
+        auto *nav = new ui::NavigationController(new ui::ViewController);
+        window.setRootViewController(nav);
+        pager = new RoomScrollViewController(engine);
+        pager->setRooms(state.roomList, state.roomList.first());
+        nav->push(pager, false);
+        return true;
+    }
+
+    ui::StatusOverlay *overlay() const { return window.statusOverlay(); }
+    void press(const char *key) { tap(pager->currentRoomDetailVC()->view()->findChild<ui::ImageButton *>(key)); }
+};
+
+} // namespace
+
+class RoomRoadTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void raiseTheTemperatureTwice()
+    {
+        Road road;
+        QVERIFY(road.open());
+        road.press("btn_addTemp");
+        road.env.clock.advance(200);
+        road.press("btn_addTemp");
+        road.env.clock.advance(499);
+        QVERIFY(road.controller.frames(0x51).isEmpty());
+        road.env.clock.advance(1);
+
+        QVERIFY(waitUntil([&] { return road.overlay()->text() == QLatin1String("OK"); }));
+        QCOMPARE(road.controller.frames(0x51),
+                 QList<QByteArray>{RoomFrames::get51CommandFrame(kRoom, 18, hexBytes("18 01"))}); // 280
+        QCOMPARE(road.controller.room(kRoom)->parameter(18), quint8(0x18));
+        const KivoDevice &room = *SharedState::shared().roomList.first();
+        QCOMPARE(room.curTemp, 28);
+        QCOMPARE(road.pager->currentRoomDetailVC()->view()->findChild<QLabel *>("label_temp")->text(),
+                 QStringLiteral("28"));
+        road.env.clock.advance(1000);
+        QVERIFY(!road.overlay()->isShown());
+    }
+
+    void controllerThatDoesNotAnswer()
+    {
+        Road road;
+        road.controller.on(0x51, [](QTcpSocket &, const QByteArray &) {});
+        QVERIFY(road.open());
+        road.press("btn_addTemp");
+        road.env.clock.advance(500);
+        QVERIFY(waitUntil([&] { return road.controller.frames(0x51).size() == 1; }));
+        QCOMPARE(road.overlay()->kind(), ui::StatusOverlay::Kind::Busy);
+        road.env.clock.advance(7999);
+        QCOMPARE(road.overlay()->kind(), ui::StatusOverlay::Kind::Busy);
+        road.env.clock.advance(1);
+        QCOMPARE(road.overlay()->kind(), ui::StatusOverlay::Kind::Error);
+        QCOMPARE(road.overlay()->text(), QStringLiteral("连接超时."));
+        QCOMPARE(road.pager->currentRoomDetailVC()->view()->findChild<QLabel *>("label_temp")->text(),
+                 QStringLiteral("26"));
+    }
+};
+
+QTEST_MAIN(RoomRoadTest)
+#include "tst_roomroad.moc"

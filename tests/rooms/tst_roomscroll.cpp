@@ -1,0 +1,278 @@
+// The room pager: which pages are laid out, the switch half-way through a
+// drag, the title and the answers passed to the shown page.
+#include "model/SharedState.h"
+#include "platform/NotificationCenter.h"
+#include "platform/SettingsStore.h"
+#include "rooms/RoomDetailViewController.h"
+#include "rooms/RoomFixtures.h"
+#include "rooms/RoomScrollViewController.h"
+#include "services/SettingsKeys.h"
+#include "support/RecordingLinkEngine.h"
+#include "support/UiTestSupport.h"
+#include "ui/AppWindow.h"
+#include "ui/ImageButton.h"
+#include "ui/Metrics.h"
+#include "ui/NavigationController.h"
+#include "ui/ScrollView.h"
+#include "ui/StatusOverlay.h"
+#include "ui/Storyboard.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+QString macOf(int i)
+{
+    return QStringLiteral("0A0A0A0A0A0A%1").arg(i, 2, 10, QLatin1Char('0'));
+}
+
+struct PagerFixture
+{
+    UiTestEnvironment env;
+    RecordingLinkEngine engine;
+    ui::AppWindow window;
+    ui::NavigationController *nav = nullptr;
+    RoomScrollViewController *pager = nullptr;
+    QList<KivoDevicePtr> rooms;
+
+    PagerFixture(int roomCount, int opened, int screenHeight = 568)
+        : env(screenHeight)
+    {
+        RoomScrollViewController::registerScreens(ui::Storyboard::main(), engine);
+        for (int i = 0; i < roomCount; ++i)
+            rooms << makeRoom(macOf(i), QStringLiteral("房间%1").arg(i));
+        SharedState::shared().roomList = rooms;
+        nav = new ui::NavigationController(new ui::ViewController);
+        window.setRootViewController(nav);
+        window.show();
+        pager = new RoomScrollViewController(engine);
+        pager->setRooms(rooms, rooms.value(opened));
+        nav->push(pager, false);
+    }
+    ~PagerFixture() { window.setRootViewController(nullptr); }
+
+    QList<int> attachedPages() const
+    {
+        QList<int> attached;
+        const auto pages = pager->viewControllerArray();
+        for (int i = 0; i < pages.size(); ++i)
+            if (pages.at(i)->view()->parentWidget() == pager->scrollView()->contentView())
+                attached << i;
+        return attached;
+    }
+    QString roomIndexKey() const
+    {
+        return SettingsStore::settings().value(QLatin1String(SettingsKeys::RoomIndex)).toString();
+    }
+};
+
+// A screen pushed over the pager (the more-functions page or the room editor).
+class Cover : public ui::ViewController
+{
+    Q_OBJECT
+};
+
+} // namespace
+
+class RoomScrollTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void opensAtTheRoomGiven()
+    {
+        PagerFixture f(8, 5);
+        QCOMPARE(f.pager->viewControllerArray().size(), 8);
+        QCOMPARE(f.pager->scrollView()->contentOffset(), QPoint(5 * ui::Metrics::width(), 0));
+        QCOMPARE(f.pager->title(), QStringLiteral("房间5"));
+        QCOMPARE(f.nav->navigationBar()->title(), QStringLiteral("房间5"));
+        QCOMPARE(f.attachedPages(), (QList<int>{4, 5, 6}));
+        QCOMPARE(f.pager->currentRoomDetailVC()->curDevice(), f.rooms.at(5));
+        QCOMPARE(f.pager->viewControllerArray().at(6)->view()->x(), 6 * ui::Metrics::width());
+    }
+
+    void singleRoomHasNoNeighbour()
+    {
+        PagerFixture f(1, 0);
+        QCOMPARE(f.attachedPages(), QList<int>{0});
+    }
+
+    void lastPageHasOneNeighbour()
+    {
+        PagerFixture f(3, 2);
+        QCOMPARE(f.attachedPages(), (QList<int>{1, 2}));
+    }
+
+    // The shown room, "RoomIndex", the title and the receiver of the answers
+    // change together when the drag passes half a page, before it ends.
+    void pageSwitchesHalfWayThroughADrag()
+    {
+        PagerFixture f(3, 0);
+        ui::ScrollView *area = f.pager->scrollView();
+        const int w = ui::Metrics::width();
+        const QPoint start(w - 20, 200);
+        QTest::mousePress(area, Qt::LeftButton, {}, start);
+        for (int dx = 10; dx < w / 2 - 10; dx += 10)
+            QTest::mouseMove(area, start - QPoint(dx, 0));
+        QCOMPARE(f.pager->currentIndex(), 0);
+        QTest::mouseMove(area, start - QPoint(w / 2 + 10, 0));
+        QCOMPARE(f.pager->currentIndex(), 1);
+        QCOMPARE(f.roomIndexKey(), QStringLiteral("1"));
+        QCOMPARE(f.pager->title(), QStringLiteral("房间1"));
+        QCOMPARE(f.pager->currentRoomDetailVC()->curDevice(), f.rooms.at(1));
+        QCOMPARE(f.attachedPages(), (QList<int>{0, 1, 2}));
+        QTest::mouseRelease(area, Qt::LeftButton, {}, start - QPoint(w / 2 + 10, 0));
+        QCOMPARE(area->contentOffset(), QPoint(w, 0));
+        QCOMPARE(f.pager->currentIndex(), 1);
+    }
+
+    void dragBeyondTheFirstPageChangesNothing()
+    {
+        PagerFixture f(3, 0);
+        ui::ScrollView *area = f.pager->scrollView();
+        QTest::mousePress(area, Qt::LeftButton, {}, {20, 200});
+        for (int x = 40; x <= 300; x += 20)
+            QTest::mouseMove(area, {x, 200});
+        QTest::mouseRelease(area, Qt::LeftButton, {}, {300, 200});
+        QCOMPARE(f.pager->currentIndex(), 0);
+        QCOMPARE(f.pager->title(), QStringLiteral("房间0"));
+        QCOMPARE(area->contentOffset(), QPoint(0, 0));
+    }
+
+    void answersReachTheShownPage()
+    {
+        PagerFixture f(3, 1);
+        auto *shown = f.pager->currentRoomDetailVC();
+        auto *other = f.pager->viewControllerArray().at(0);
+        NotificationCenter &center = NotificationCenter::defaultCenter();
+        tap(shown->view()->findChild<ui::ImageButton *>("btn_switch"));
+        QCOMPARE(f.engine.calls, QStringList{"send51CommandFrame " + macOf(1) + " 16 55"});
+
+        center.post("51Command");
+        QCOMPARE(f.rooms.at(1)->state, 85);
+        center.post("70Command", {{"DeviceMAC", macOf(1)}});
+        QCOMPARE(f.window.statusOverlay()->text(), QStringLiteral("OK"));
+        QVERIFY(!other->isAwaitingAnswer());
+
+        // Covered by another screen: status reports still come through, 0x51 answers do not.
+        f.nav->push(new Cover, false);
+        QCOMPARE(center.observerCount("51Command"), 0);
+        QCOMPARE(center.observerCount("70Command"), 1);
+        f.rooms.at(1)->curTemp = 28;
+        center.post("70Command", {{"DeviceMAC", macOf(1)}});
+        QCOMPARE(shown->view()->findChild<QLabel *>("label_temp")->text(), QStringLiteral("28"));
+
+        // Shown again: observed once, the page laid out and refreshed from its record.
+        f.rooms.at(1)->name = QStringLiteral("主卧");
+        f.nav->pop(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(center.observerCount("70Command"), 1);
+        QCOMPARE(center.observerCount("51Command"), 1);
+        QCOMPARE(f.pager->title(), QStringLiteral("主卧"));
+    }
+
+    // The pager keeps the rooms it was opened with, whatever the context keys say later.
+    void keepsItsRoomsWhenTheKeysChange()
+    {
+        PagerFixture f(3, 2);
+        QSettings &settings = SettingsStore::settings();
+        settings.setValue(QLatin1String(SettingsKeys::FromGroup), true);
+        settings.setValue(QLatin1String(SettingsKeys::GroupIndex), 4);
+        SharedState::shared().roomList.clear();
+        f.nav->push(new Cover, false);
+        f.nav->pop(false);
+        QCOMPARE(f.pager->currentRoomDetailVC()->curDevice(), f.rooms.at(2));
+        tap(f.pager->currentRoomDetailVC()->view()->findChild<ui::ImageButton *>("btn_mode"));
+        QCOMPARE(f.engine.calls, QStringList{"send51CommandFrame " + macOf(2) + " 17 02"});
+    }
+
+    // Without a hand-over the pager takes the list the keys name, checked.
+    void opensFromTheKeys()
+    {
+        UiTestEnvironment env;
+        RecordingLinkEngine engine;
+        auto group = std::make_shared<KivoGroup>();
+        group->deviceArray = {makeRoom(macOf(7)), makeRoom(macOf(8), QStringLiteral("书房"))};
+        SharedState::shared().roomList = {makeRoom(macOf(1))};
+        SharedState::shared().groupList = {group};
+        QSettings &settings = SettingsStore::settings();
+        settings.setValue(QLatin1String(SettingsKeys::FromGroup), true);
+        settings.setValue(QLatin1String(SettingsKeys::GroupIndex), 0);
+        settings.setValue(QLatin1String(SettingsKeys::RoomIndex), 1);
+        RoomScrollViewController pager(engine);
+        pager.loadViewIfNeeded();
+        QCOMPARE(pager.viewControllerArray().size(), 2);
+        QCOMPARE(pager.currentIndex(), 1);
+
+        settings.setValue(QLatin1String(SettingsKeys::GroupIndex), 3); // no such group
+        RoomScrollViewController empty(engine);
+        empty.loadViewIfNeeded();
+        QVERIFY(empty.viewControllerArray().isEmpty());
+    }
+
+    // The function panel's entries: the more-functions page on the pager's
+    // stack, and back to the grid.
+    void functionPanelEntries()
+    {
+        PagerFixture f(2, 0);
+        ui::Storyboard::main().registerScreen("RoomMoreViewController", [] { return new Cover; });
+        RoomDetailViewController *page = f.pager->currentRoomDetailVC();
+        page->openFuncView();
+        tap(page->view()->findChild<ui::ImageButton *>("btn_more"));
+        QCOMPARE(f.nav->viewControllers().size(), 3);
+        QVERIFY(qobject_cast<Cover *>(f.nav->topViewController()));
+        f.nav->pop(false);
+        page->openFuncView();
+        tap(page->view()->findChild<ui::ImageButton *>("btn_back"));
+        QCOMPARE(f.nav->viewControllers().size(), 1);
+    }
+
+    void backDropsEverything()
+    {
+        PagerFixture f(3, 1);
+        QPointer<RoomScrollViewController> pager = f.pager;
+        f.pager->backToPreviousView();
+        QCOMPARE(NotificationCenter::defaultCenter().observerCount("70Command"), 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(pager.isNull());
+        QCOMPARE(f.nav->viewControllers().size(), 1);
+    }
+
+    void screenshot()
+    {
+        PagerFixture f(2, 0);
+        KivoDevice &room = *f.rooms.at(0);
+        room.curTemp = 26;
+        room.curWind = 7;
+        room.fault68 = 0x02;
+        room.fault70 = 0x01;
+        f.pager->currentRoomDetailVC()->updateRoomState();
+        QVERIFY(!saveScreenshot(&f.window, "room_control_page").isEmpty());
+        room.state = 85;
+        f.pager->currentRoomDetailVC()->updateRoomState();
+        QVERIFY(!saveScreenshot(&f.window, "room_control_page_off").isEmpty());
+        room.state = 170;
+        room.curMode = 4;
+        room.sleep = 1;
+        f.pager->currentRoomDetailVC()->updateRoomState();
+        f.pager->currentRoomDetailVC()->openFuncView();
+        QVERIFY(!saveScreenshot(&f.window, "room_control_page_functions").isEmpty());
+        f.pager->currentRoomDetailVC()->openQueryView();
+        QVERIFY(!saveScreenshot(&f.window, "room_control_page_function_list").isEmpty());
+    }
+
+    // The shorter screens keep every control of the page in sight.
+    void screenshotOfTheShortScreen()
+    {
+        PagerFixture f(1, 0, 480);
+        QCOMPARE(f.pager->currentRoomDetailVC()->view()->findChild<QWidget *>("subview_bottom")->height(), 230);
+        QVERIFY(!saveScreenshot(&f.window, "room_control_page_480").isEmpty());
+        f.pager->currentRoomDetailVC()->openFuncView();
+        QVERIFY(!saveScreenshot(&f.window, "room_control_page_480_functions").isEmpty());
+    }
+};
+
+QTEST_MAIN(RoomScrollTest)
+#include "tst_roomscroll.moc"
