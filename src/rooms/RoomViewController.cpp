@@ -7,6 +7,7 @@
 #include "model/SharedState.h"
 #include "platform/NotificationCenter.h"
 #include "platform/SettingsStore.h"
+#include "rooms/RoomScrollViewController.h"
 #include "services/CustomAlertView.h"
 #include "services/GroupList.h"
 #include "services/SettingsKeys.h"
@@ -589,6 +590,13 @@ void RoomViewController::launcherViewItemSelected(TiloItem *item)
     m_openedRoom = rooms.at(index);
     SettingsStore::settings().setValue(SettingsKeys::RoomIndex, index);
     performSegue(QStringLiteral("RoomScrollSegue"));
+}
+
+void RoomViewController::prepareForSegue(ui::Segue &segue)
+{
+    // The pager pages through the rooms this grid shows, from the one tapped.
+    if (auto *pager = qobject_cast<RoomScrollViewController *>(segue.destination))
+        pager->setRooms(shownRooms(), m_openedRoom);
 }
 
 void RoomViewController::launcherViewDidBeginEditing(TiloView *view)

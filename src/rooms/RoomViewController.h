@@ -107,13 +107,13 @@ public:
     bool isPolling() const { return m_timerFor55Command.isActive(); }
     bool isAwaitingAnswer() const { return m_timerForReading.isActive(); }
     KivoDevicePtr pendingDeletion() const { return m_deleteRoom; }
-    KivoDevicePtr openedRoom() const { return m_openedRoom; }
 
 protected:
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
+    void prepareForSegue(ui::Segue &segue) override;
 
 private:
     KivoGroupPtr group() const;

@@ -6,6 +6,7 @@
 #include "peers/PeerFrames.h"
 #include "platform/NotificationCenter.h"
 #include "platform/SettingsStore.h"
+#include "rooms/RoomScrollViewController.h"
 #include "rooms/RoomViewController.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
@@ -57,6 +58,7 @@ struct RoomTab
     {
         RoomViewController::registerScreens(ui::Storyboard::main(), engine);
         LoginViewController::registerScreens(ui::Storyboard::main(), engine);
+        RoomScrollViewController::registerScreens(ui::Storyboard::main(), engine);
         window = ShellWindow::create();
         Alerts::setPresenter(&env.alerts);
         window->show();
@@ -416,14 +418,18 @@ private slots:
         QCOMPARE(t.tiles().size(), 1);
     }
 
-    void tileTapHandsTheRoomToThePager()
+    void tileTapOpensThePagerOnThatRoom()
     {
         RoomTab t;
         const auto rooms = t.addRooms(3);
         t.tab->refreshView(SharedState::shared().roomList);
         t.tab->launcherViewItemSelected(t.tiles().at(2));
         QCOMPARE(SettingsStore::settings().value(SettingsKeys::RoomIndex).toInt(), 2);
-        QCOMPARE(t.tab->openedRoom(), rooms[2]);
+        auto *pager = qobject_cast<RoomScrollViewController *>(t.nav->topViewController());
+        QVERIFY(pager);
+        QCOMPARE(pager->currentIndex(), 2);
+        QCOMPARE(pager->viewControllerArray().size(), 3);
+        QCOMPARE(pager->title(), rooms[2]->name);
     }
 
     // The member grid of a group keeps its group by number: a rebuilt
