@@ -1,9 +1,11 @@
 #include "app/AppDelegate.h"
 #include "app/PlatformBridges.h"
+#include "account/LoginViewController.h"
 #include "link/ProtocolCommonV2.h"
 #include "platform/KeychainCredentialStore.h"
 #include "platform/SettingsStore.h"
 #include "rooms/RoomScrollViewController.h"
+#include "rooms/RoomViewController.h"
 #include "shell/ShellWindow.h"
 #include "ui/AppWindow.h"
 #include "ui/Storyboard.h"
@@ -27,9 +29,12 @@ int main(int argc, char *argv[])
     CredentialStore::setInstance(&keychain);
 
     installPlatformBridges();
-    AppDelegate delegate(ProtocolCommonV2::sharedProtocol());
+    ProtocolCommonV2 &engine = ProtocolCommonV2::sharedProtocol();
+    RoomViewController::registerScreens(ui::Storyboard::main(), engine);
+    LoginViewController::registerScreens(ui::Storyboard::main(), engine);
+    RoomScrollViewController::registerScreens(ui::Storyboard::main(), engine);
+    AppDelegate delegate(engine);
     delegate.application();
-    RoomScrollViewController::registerScreens(ui::Storyboard::main(), ProtocolCommonV2::sharedProtocol());
     const auto window = ShellWindow::create();
     delegate.setWindow(window.get());
     window->show();

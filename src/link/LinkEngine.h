@@ -54,6 +54,12 @@ public:
     virtual void send0BCommandFrame(const QString &user, const QString &withPassword, const QString &andMac) = 0;
     virtual void send0DCommandFrame(const QString &user, const QString &withPassword, const QString &andMac) = 0;
 
+    // The account's controllers by MAC, in order: userHostList becomes a relay
+    // proxy for each; hostList the controller seen on the local network where
+    // there is one (now bound), else the proxy. The relay's 0x0E answer and
+    // the offline login end so.
+    virtual void bindUserHosts(const QStringList &macs) = 0;
+
     // Controller set-up, to the first controller of hostList: "47Command" per
     // network it sees; "48Command" once the settings are written. false (and
     // nothing sent) when there is no controller or the settings cannot be

@@ -198,6 +198,7 @@ public:
     void parse47CommandFrame(const QByteArray &frame);
     void parse48CommandFrame(const QByteArray &frame);
 
+    void bindUserHosts(const QStringList &macs) override;
     // A controller of the account reached through the relay server.
     KivoWiFiHostPtr makeRelayProxy(const QString &mac) const;
 

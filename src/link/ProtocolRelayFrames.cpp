@@ -193,21 +193,7 @@ void ProtocolCommonV2::parse0ECommandFrame(const QByteArray &frame)
     const auto macs = RelayFrames::read0ECommandFrame(frame);
     if (!macs)
         return;
-    m_state.userHostList.clear();
-    for (const QString &mac : *macs)
-        m_state.userHostList.append(makeRelayProxy(mac));
-    m_state.lanHostList.append(m_state.hostList);
-    m_state.hostList.clear();
-    for (const KivoWiFiHostPtr &bound : std::as_const(m_state.userHostList)) {
-        const auto local = std::find_if(m_state.lanHostList.cbegin(), m_state.lanHostList.cend(),
-                                        [&](const KivoWiFiHostPtr &h) { return h->MAC == bound->MAC; });
-        if (local == m_state.lanHostList.cend()) {
-            m_state.hostList.append(bound);
-            continue;
-        }
-        (*local)->isBinding = true;
-        m_state.hostList.append(*local);
-    }
+    bindUserHosts(*macs);
     m_notifications.post(QStringLiteral("0ECommand"));
 }
 
@@ -220,6 +206,26 @@ void ProtocolCommonV2::parse0FCommandFrame(const QByteArray &frame)
         m_notifications.post(QStringLiteral("0FCommand"));
     else
         showError("修改用户名失败!");
+}
+
+void ProtocolCommonV2::bindUserHosts(const QStringList &macs)
+{
+    m_state.userHostList.clear();
+    for (const QString &mac : macs)
+        m_state.userHostList.append(makeRelayProxy(mac));
+    // lanHostList keeps the controllers of earlier logins too.
+    m_state.lanHostList.append(m_state.hostList);
+    m_state.hostList.clear();
+    for (const KivoWiFiHostPtr &bound : std::as_const(m_state.userHostList)) {
+        const auto local = std::find_if(m_state.lanHostList.cbegin(), m_state.lanHostList.cend(),
+                                        [&](const KivoWiFiHostPtr &h) { return h->MAC == bound->MAC; });
+        if (local == m_state.lanHostList.cend()) {
+            m_state.hostList.append(bound);
+            continue;
+        }
+        (*local)->isBinding = true;
+        m_state.hostList.append(*local);
+    }
 }
 
 KivoWiFiHostPtr ProtocolCommonV2::makeRelayProxy(const QString &mac) const

@@ -76,6 +76,7 @@ public:
     {
         record("send0DCommandFrame", {user, withPassword, andMac});
     }
+    void bindUserHosts(const QStringList &macs) override { record("bindUserHosts", {macs.join(QLatin1Char(','))}); }
 
     void send47CommandFrame() override { record("send47CommandFrame"); }
     bool send48CommandFrame(const SetupFrames::WifiSetup &) override

@@ -1,0 +1,510 @@
+#include "account/LoginViewController.h"
+
+#include "link/LinkEngine.h"
+#include "model/SharedState.h"
+#include "platform/Alerts.h"
+#include "platform/Config.h"
+#include "platform/CredentialStore.h"
+#include "platform/NotificationCenter.h"
+#include "services/SettingsKeys.h"
+#include "services/Tool.h"
+#include "services/WebLists.h"
+#include "services/WebService.h"
+#include "ui/Animations.h"
+#include "ui/AppWindow.h"
+#include "ui/BarButton.h"
+#include "ui/ImageButton.h"
+#include "ui/ImageView.h"
+#include "ui/Images.h"
+#include "ui/Metrics.h"
+#include "ui/NavigationController.h"
+#include "ui/StatusOverlay.h"
+#include "ui/Storyboard.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include <optional>
+
+namespace {
+
+const QColor kOrange(253, 156, 10);
+
+void showOverlayError(const QString &text)
+{
+    if (auto *overlay = ui::StatusOverlay::shared())
+        overlay->showError(text, LoginViewController::kErrorShownMs);
+}
+
+void dismissOverlay()
+{
+    if (auto *overlay = ui::StatusOverlay::shared())
+        overlay->dismiss();
+}
+
+// The password of a stored account record; absent when the record or its
+// credential item is missing, so that nothing matches it.
+std::optional<QString> storedPassword(const AccountRecord &record)
+{
+    if (record.isEmpty())
+        return std::nullopt;
+    return CredentialStore::instance().read(QString::fromLatin1(SettingsKeys::AccountRecordService),
+                                            record.UserEmail);
+}
+
+// A round check box with its title beside it; selected = on.
+ui::ImageButton *checkBox(const QString &title, const QRect &frame, QWidget *parent)
+{
+    auto *box = new ui::ImageButton(parent);
+    box->setGeometry(frame.x(), frame.y(), 22, 22);
+    box->setImage(QStringLiteral("round_white_normal"), ui::ImageButton::Normal);
+    box->setImage(QStringLiteral("round_btn_selected"), ui::ImageButton::Selected);
+    auto *label = new QLabel(title, parent);
+    label->setGeometry(frame.x() + 28, frame.y(), frame.width() - 28, 22);
+    QFont font;
+    font.setPixelSize(13);
+    label->setFont(font);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return box;
+}
+
+ui::ImageButton *wideButton(const QString &title, QWidget *parent)
+{
+    auto *button = new ui::ImageButton(parent);
+    button->setBackgroundImage(QStringLiteral("blue_btn_normal"), ui::ImageButton::Normal);
+    button->setBackgroundImage(QStringLiteral("blue_btn_selected"), ui::ImageButton::Highlighted);
+    button->setTitle(title);
+    button->setTitleColor(Qt::white);
+    QFont font;
+    font.setPixelSize(16);
+    button->setTitleFont(font);
+    return button;
+}
+
+QLineEdit *inputField(const QString &placeholder, QWidget *parent)
+{
+    auto *field = new QLineEdit(parent);
+    field->setPlaceholderText(placeholder);
+    field->setFrame(false);
+    field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: #333333; padding-left: 12px; }"));
+    return field;
+}
+
+// One remembered account: its user name and the delete button, which carries
+// the row in its disabled title (never shown).
+class AccountCell : public ui::TableViewCell
+{
+public:
+    explicit AccountCell(QWidget *parent = nullptr) : ui::TableViewCell(QStringLiteral("cell"), parent)
+    {
+        setSelectionStyleNone(true);
+        name = new QLabel(this);
+        QFont font;
+        font.setPixelSize(13);
+        font.setBold(true);
+        name->setFont(font);
+        name->setTextFormat(Qt::PlainText);
+        QPalette palette = name->palette();
+        palette.setColor(QPalette::WindowText, kOrange);
+        name->setPalette(palette);
+        deleteButton = new ui::ImageButton(this);
+        deleteButton->setObjectName(QStringLiteral("deleteButton"));
+        deleteButton->setImage(QStringLiteral("room_close_normal"));
+        deleteButton->setTag(LoginViewController::kRowDeleteTag);
+    }
+
+    void resizeEvent(QResizeEvent *) override
+    {
+        name->setGeometry(10, 0, width() - 50, height());
+        deleteButton->setGeometry(width() - 34, (height() - 30) / 2, 30, 30);
+    }
+
+    QLabel *name = nullptr;
+    ui::ImageButton *deleteButton = nullptr;
+};
+
+} // namespace
+
+LoginViewController::LoginViewController(LinkEngine &engine, QObject *parent)
+    : ui::ViewController(parent), m_engine(engine)
+{
+    setTitle(QStringLiteral("登录"));
+}
+
+LoginViewController::~LoginViewController() = default;
+
+void LoginViewController::registerScreens(ui::Storyboard &board, LinkEngine &engine)
+{
+    board.registerScreen(QStringLiteral("LoginViewController"), [&engine] { return new LoginViewController(engine); });
+}
+
+void LoginViewController::loadView()
+{
+    auto *root = new QWidget;
+    root->resize(ui::Metrics::screenSize());
+    QPalette palette = root->palette();
+    palette.setBrush(QPalette::Window, QBrush(ui::Images::named(QStringLiteral("common_bg"))));
+    root->setPalette(palette);
+    root->setAutoFillBackground(true);
+
+    m_loginView = new QWidget(root);
+    m_loginView->setObjectName(QStringLiteral("login_view"));
+    m_loginView->setGeometry(0, ui::Metrics::navigationBarHeight + 30, ui::Metrics::width(), 340);
+
+    auto *nameBackground = new ui::ImageView(QStringLiteral("login_input_bg"), m_loginView);
+    nameBackground->setGeometry(30, 20, 260, 40);
+    m_userName = inputField(QStringLiteral("用户名"), m_loginView);
+    m_userName->setObjectName(QStringLiteral("user_name"));
+    m_userName->setGeometry(30, 20, 220, 40);
+    m_arrowsBtn = ui::ImageButton::make(QSize(40, 40), [this] { pushList(); }, m_loginView);
+    m_arrowsBtn->setObjectName(QStringLiteral("arrows_btn"));
+    m_arrowsBtn->move(250, 20);
+
+    auto *passBackground = new ui::ImageView(QStringLiteral("login_input_bg"), m_loginView);
+    passBackground->setGeometry(30, 75, 260, 40);
+    m_passWord = inputField(QStringLiteral("密码"), m_loginView);
+    m_passWord->setObjectName(QStringLiteral("pass_word"));
+    m_passWord->setEchoMode(QLineEdit::Password);
+    m_passWord->setGeometry(30, 75, 260, 40);
+
+    m_rememberBtn = checkBox(QStringLiteral("记住密码"), QRect(30, 130, 110, 22), m_loginView);
+    m_rememberBtn->setObjectName(QStringLiteral("remember_btn"));
+    m_autoBtn = checkBox(QStringLiteral("自动登录"), QRect(180, 130, 110, 22), m_loginView);
+    m_autoBtn->setObjectName(QStringLiteral("auto_btn"));
+    m_autoBtn->setTag(kAutoButtonTag);
+    connect(m_rememberBtn, &QAbstractButton::clicked, this, [this] { rememberAndAuto(m_rememberBtn); });
+    connect(m_autoBtn, &QAbstractButton::clicked, this, [this] { rememberAndAuto(m_autoBtn); });
+
+    m_loginBtn = wideButton(QStringLiteral("登录"), m_loginView);
+    m_loginBtn->setObjectName(QStringLiteral("login_btn"));
+    m_loginBtn->setGeometry(30, 175, 260, 44);
+    connect(m_loginBtn, &QAbstractButton::clicked, this, &LoginViewController::goLogin);
+
+    m_demoBtn = wideButton(QStringLiteral("体验账号"), m_loginView);
+    m_demoBtn->setObjectName(QStringLiteral("demo_btn"));
+    m_demoBtn->setGeometry(30, 230, 260, 44);
+    connect(m_demoBtn, &QAbstractButton::clicked, this, &LoginViewController::demoLogin);
+
+    m_configBtn = new ui::ImageButton(m_loginView);
+    m_configBtn->setObjectName(QStringLiteral("config_btn"));
+    m_configBtn->setTitle(QStringLiteral("控制器配置帮助"));
+    m_configBtn->setTitleColor(kOrange);
+    m_configBtn->setTitleColor(Qt::white, ui::ImageButton::Highlighted);
+    m_configBtn->setGeometry(30, 290, 260, 30);
+    connect(m_configBtn, &QAbstractButton::clicked, this, &LoginViewController::configControl);
+
+    // Over the password field when open.
+    m_nameTable = new ui::TableView(m_loginView);
+    m_nameTable->setObjectName(QStringLiteral("name_table"));
+    m_nameTable->setGeometry(30, 60, 260, 0);
+    m_nameTable->setDataSource(this);
+    m_nameTable->setStyleSheet(QStringLiteral("background: white;"));
+    m_nameTable->raise();
+
+    // A tap on the background ends editing.
+    auto *background = ui::ImageButton::make(root->size(), [this] { closedKeyBoard(); }, root);
+    background->lower();
+
+    setView(root);
+}
+
+void LoginViewController::viewDidLoad()
+{
+    navigationItem().setRightView(ui::BarButton::barItemWithTitle(QStringLiteral("注册"), QStringLiteral("nav_btn"),
+                                                                  QRect(0, 0, 50, 45), this, [this] { goRegister(); }));
+    navigationItem().setHidesBackButton(true);
+    setListOpen(false);
+    m_userArr.clear();
+
+    if (Tool::getBoolForKey(SettingsKeys::RememberPassWord)) {
+        m_userName->setText(Tool::getObjectForKey(SettingsKeys::UserEmail).toString());
+        m_passWord->setText(Tool::getObjectForKey(SettingsKeys::UserPassword).toString());
+        m_rememberBtn->setSelected(true);
+    }
+    const bool autoLogin = Tool::getBoolForKey(SettingsKeys::RememberAutoLogin);
+    m_autoBtn->setSelected(autoLogin);
+    if (autoLogin)
+        goLogin();
+
+    Tool::createUserInfoTable();
+    m_userArr = Tool::selectAllUserInfo();
+    m_nameTable->reloadData();
+
+    Tool::firstLaunch();
+    if (Tool::getBoolForKey(SettingsKeys::firstLaunch)) {
+        ui::AppWindow *window = ui::AppWindow::current();
+        ui::ViewController *guide = ui::Storyboard::main().instantiate(QStringLiteral("GuideViewController"));
+        if (window && guide) {
+            guide->setParent(window);
+            guide->view()->setGeometry(ui::Metrics::screenBounds());
+            window->addToLayer(guide->view(), ui::AppWindow::Layer::Alert);
+            guide->view()->show();
+        } else {
+            delete guide;
+        }
+    }
+}
+
+// ---- Form and route -----------------------------------------------------------------------
+
+bool LoginViewController::checkForm()
+{
+    closedKeyBoard();
+    const QString name = m_userName->text();
+    const QString pass = m_passWord->text();
+    if (name.isEmpty()) {
+        showOverlayError(QStringLiteral("请输入用户名"));
+        return false;
+    }
+    if (name.size() < 2 || name.size() > 10) {
+        showOverlayError(QStringLiteral("请输入2～10个字符"));
+        return false;
+    }
+    if (pass.isEmpty()) {
+        showOverlayError(QStringLiteral("请输入密码"));
+        return false;
+    }
+    if (pass.size() < 6 || pass.size() > 10) {
+        showOverlayError(QStringLiteral("请输入6～10个字符"));
+        return false;
+    }
+    m_username = name.trimmed();
+    m_password = pass.trimmed();
+    return true;
+}
+
+void LoginViewController::goLogin()
+{
+    if (!checkForm())
+        return;
+    if (auto *overlay = ui::StatusOverlay::shared())
+        overlay->showBusy(QString(), ui::StatusOverlay::Mask::Clear);
+    m_startLoginTimer.singleShot(this, kStartLoginDelayMs, [this] { startLogin(); });
+}
+
+void LoginViewController::demoLogin()
+{
+    // The demo never reaches a network: no login is scheduled for it.
+    if (checkForm())
+        getTestDevice();
+}
+
+void LoginViewController::startLogin()
+{
+    m_startLoginTimer.stop();
+    SharedState &state = SharedState::shared();
+    if (m_engine.isServerConnected()) {
+        m_engine.send01CommandFrame(m_username, Tool::MD5(m_password));
+        webServiceLogin();
+        state.isRemoteLogin = true;
+        return;
+    }
+    dismissOverlay();
+    if (Tool::getBoolForKey(SettingsKeys::everLogin) && !state.hostList.isEmpty()) {
+        loginForLocal();
+        return;
+    }
+    AlertRequest alert;
+    if (state.isRemoteLogin) {
+        alert.title = QStringLiteral("温馨提示");
+        alert.message = QStringLiteral("服务器故障，请稍后再试");
+    } else {
+        alert.title = QStringLiteral("蜂窝移动数据已关闭");
+        alert.message = QStringLiteral("启用蜂窝移动数据或者无线局域网来访问数据");
+    }
+    alert.buttons = {QStringLiteral("确定")};
+    Alerts::show(alert);
+}
+
+void LoginViewController::webServiceLogin()
+{
+    const WebForm form{{QStringLiteral("username"), m_username},
+                       {QStringLiteral("password"), Tool::MD5(m_password)},
+                       {QStringLiteral("deviceid"), QString()}};
+    WebService::post(QStringLiteral("Login?"), form, this, [this](const WebAnswer &answer) { didLogin(answer); });
+}
+
+void LoginViewController::didLogin(const WebAnswer &answer)
+{
+    if (answer.failed) {
+        showOverlayError(QStringLiteral("登录失败，网络异常！"));
+        return;
+    }
+    // Without a session every later web call would go out anonymous.
+    const QString sessionID = WebJson::text(answer.object.value(QStringLiteral("session_id")));
+    if (!answer.accepted() || sessionID.trimmed().isEmpty()) {
+        showOverlayError(QStringLiteral("登录失败，用户名或密码错误."));
+        return;
+    }
+    Tool::saveSessionID(sessionID);
+    Tool::getAllRoomInformation();
+    Tool::getAllGroupInformation();
+    loginSuccess();
+}
+
+void LoginViewController::loginForLocal()
+{
+    const AccountRecord record = Tool::selectUserInfoForName(m_username);
+    const std::optional<QString> stored = storedPassword(record);
+    if (!stored || *stored != m_password) {
+        showOverlayError(QStringLiteral("登录失败，账号密码错误!"));
+        return;
+    }
+    const QStringList macs = record.macAddress.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    m_engine.bindUserHosts(macs);
+    SharedState::shared().isRemoteLogin = false;
+    loginSuccess();
+}
+
+void LoginViewController::loginSuccess()
+{
+    Tool::saveBool(true, SettingsKeys::everLogin);
+    Tool::saveObject(m_username, SettingsKeys::UserEmail);
+    Tool::saveObject(m_password, SettingsKeys::UserPassword);
+    Tool::saveBool(true, SettingsKeys::AppHaveLogin);
+    NotificationCenter::defaultCenter().post(QStringLiteral("LoginSucceed"));
+    dismiss(true);
+}
+
+void LoginViewController::getTestDevice()
+{
+    const QString demo = Config::demoCredential();
+    if (demo.isEmpty() || m_username != demo || m_password != demo) {
+        showOverlayError(QStringLiteral("账号或密码错误!"));
+        return;
+    }
+    // A login scheduled by an earlier form check would send the demo
+    // credential to the relay and the web service.
+    m_startLoginTimer.stop();
+    dismissOverlay();
+
+    SharedState &state = SharedState::shared();
+    for (int i = 1; i <= 6; ++i) {
+        auto room = std::make_shared<KivoDevice>();
+        room->name = QStringLiteral("新房间%1").arg(i);
+        room->pic = ui::Images::named(QStringLiteral("room_icon_default")).toImage();
+        room->detail_pic = ui::Images::named(QStringLiteral("room_detail_icon_mr")).toImage();
+        room->curTemp = 16;
+        room->curMode = 1;
+        room->state = 170;
+        state.roomList.append(room);
+    }
+
+    const QString sessionID = Config::demoSessionId();
+    Tool::saveBool(true, SettingsKeys::everLogin);
+    Tool::saveObject(m_username, SettingsKeys::UserEmail);
+    Tool::saveObject(m_password, SettingsKeys::UserPassword);
+    Tool::saveSessionID(sessionID);
+
+    Tool::createUserInfoTable();
+    Tool::replaceUserInfo({m_username, m_password, sessionID, QStringLiteral("B53715C01E0000")});
+
+    NotificationCenter::defaultCenter().post(QStringLiteral("70Command"));
+    dismiss(true);
+}
+
+// ---- Check boxes ------------------------------------------------------------------------------
+
+void LoginViewController::rememberAndAuto(ui::ImageButton *sender)
+{
+    if (sender->tag() == kAutoButtonTag) {
+        if (!m_autoBtn->isSelected()) {
+            m_autoBtn->setSelected(true);
+            Tool::saveBool(true, SettingsKeys::RememberAutoLogin);
+            m_rememberBtn->setSelected(true);
+            Tool::saveBool(true, SettingsKeys::RememberPassWord);
+        } else {
+            m_autoBtn->setSelected(false);
+            Tool::saveBool(false, SettingsKeys::RememberAutoLogin);
+        }
+        return;
+    }
+    const bool on = !sender->isSelected();
+    sender->setSelected(on);
+    Tool::saveBool(on, SettingsKeys::RememberPassWord);
+}
+
+// ---- Account list -------------------------------------------------------------------------------
+
+bool LoginViewController::isListOpen() const { return m_nameTable && m_nameTable->height() != 0; }
+
+void LoginViewController::setListOpen(bool open)
+{
+    const QString arrows = open ? QStringLiteral("arrows_up") : QStringLiteral("arrows_down");
+    m_arrowsBtn->setImage(arrows + QStringLiteral("_normal"), ui::ImageButton::Normal);
+    m_arrowsBtn->setImage(arrows + QStringLiteral("_selected"), ui::ImageButton::Highlighted);
+    QRect frame = m_nameTable->geometry();
+    frame.setHeight(open ? kListHeight : 0);
+    ui::Animations::animate(m_nameTable, "geometry", frame, kListAnimationMs);
+}
+
+void LoginViewController::endEditing()
+{
+    m_userName->clearFocus();
+    m_passWord->clearFocus();
+}
+
+void LoginViewController::pushList()
+{
+    endEditing();
+    setListOpen(!isListOpen());
+}
+
+void LoginViewController::closedKeyBoard()
+{
+    endEditing();
+    setListOpen(false);
+}
+
+void LoginViewController::goRegister()
+{
+    closedKeyBoard();
+    performSegue(QStringLiteral("RegisterViewSegue"));
+}
+
+void LoginViewController::configControl()
+{
+    ui::ViewController *explain = ui::Storyboard::main().instantiate(QStringLiteral("ExplainViewController"));
+    if (explain && navigationController())
+        navigationController()->push(explain);
+    else
+        delete explain;
+}
+
+void LoginViewController::deleteUserInfo(ui::ImageButton *sender)
+{
+    bool ok = false;
+    const int row = sender->title(ui::ImageButton::Disabled).toInt(&ok);
+    if (!ok || row < 0 || row >= m_userArr.size())
+        return;
+    const AccountRecord record = m_userArr.takeAt(row);
+    Tool::deleteUserInfoForName(record.UserEmail);
+    m_nameTable->reloadData();
+}
+
+int LoginViewController::numberOfRows(ui::TableView *, int) { return int(m_userArr.size()); }
+
+int LoginViewController::heightForRow(ui::TableView *, const ui::IndexPath &) { return 34; }
+
+ui::TableViewCell *LoginViewController::cellForRow(ui::TableView *table, const ui::IndexPath &indexPath)
+{
+    auto *cell = static_cast<AccountCell *>(table->dequeueReusableCell(QStringLiteral("cell")));
+    if (!cell) {
+        cell = new AccountCell;
+        connect(cell->deleteButton, &QAbstractButton::clicked, this,
+                [this, button = cell->deleteButton] { deleteUserInfo(button); });
+    }
+    cell->name->setText(m_userArr.at(indexPath.row).UserEmail);
+    cell->deleteButton->setTitle(QString::number(indexPath.row), ui::ImageButton::Disabled);
+    return cell;
+}
+
+void LoginViewController::didSelectRow(ui::TableView *, const ui::IndexPath &indexPath)
+{
+    if (indexPath.row < 0 || indexPath.row >= m_userArr.size())
+        return;
+    const AccountRecord &record = m_userArr.at(indexPath.row);
+    m_userName->setText(record.UserEmail);
+    m_passWord->setText(record.UserPassword);
+    closedKeyBoard();
+}

@@ -1,0 +1,651 @@
+#include "rooms/RoomViewController.h"
+
+#include "link/Frame.h"
+#include "link/LinkEngine.h"
+#include "link/RoomFrames.h"
+#include "model/RoomParameters.h"
+#include "model/SharedState.h"
+#include "platform/NotificationCenter.h"
+#include "platform/SettingsStore.h"
+#include "rooms/RoomScrollViewController.h"
+#include "services/CustomAlertView.h"
+#include "services/GroupList.h"
+#include "services/SettingsKeys.h"
+#include "services/Tool.h"
+#include "services/UserDatabase.h"
+#include "services/WebLists.h"
+#include "shell/CustomTabBar.h"
+#include "ui/BarButton.h"
+#include "ui/ImageButton.h"
+#include "ui/ImageLoader.h"
+#include "ui/ImageView.h"
+#include "ui/Images.h"
+#include "ui/Metrics.h"
+#include "ui/NavigationController.h"
+#include "ui/StatusOverlay.h"
+#include "ui/Storyboard.h"
+
+#include <QLabel>
+#include <QThreadPool>
+
+namespace {
+
+const QColor kOrange(253, 156, 10);
+using RoomParameters::Off;
+using RoomParameters::On;
+
+// Answers observed only while the screen is shown.
+const QStringList kShownNotifications{QStringLiteral("70Command"), QStringLiteral("77Command"),
+                                      QStringLiteral("DeleteFaultDevice"), QStringLiteral("7ECommand")};
+
+ui::StatusOverlay *overlay() { return ui::StatusOverlay::shared(); }
+
+void showBusy(const QString &text, ui::StatusOverlay::Mask mask)
+{
+    if (auto *o = overlay())
+        o->showBusy(text, mask);
+}
+
+void dismissOverlay()
+{
+    if (auto *o = overlay())
+        o->dismiss();
+}
+
+void showResult(bool success, const QString &text)
+{
+    auto *o = overlay();
+    if (!o)
+        return;
+    if (success)
+        o->showSuccess(text, RoomViewController::kResultShownMs);
+    else
+        o->showError(text, RoomViewController::kResultShownMs);
+}
+
+// Rooms that cannot be reached (the demo rooms) are never addressed.
+bool isReachable(const KivoDevice &room) { return room.wifiHost && !room.MAC.isEmpty(); }
+
+QLabel *tileLabel(const QString &text, const QRect &frame, int pointSize, Qt::Alignment alignment, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setGeometry(frame);
+    label->setAlignment(alignment);
+    QFont font;
+    font.setPixelSize(pointSize);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(palette);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    return label;
+}
+
+ui::ImageView *tileImage(const QString &name, const QRect &frame, QWidget *parent)
+{
+    auto *image = new ui::ImageView(name, parent);
+    image->setGeometry(frame);
+    return image;
+}
+
+} // namespace
+
+RoomViewController::RoomViewController(LinkEngine &engine, QObject *parent)
+    : ui::ViewController(parent), m_engine(engine)
+{
+}
+
+RoomViewController::~RoomViewController() = default;
+
+void RoomViewController::registerScreens(ui::Storyboard &board, LinkEngine &engine)
+{
+    board.registerScreen(QStringLiteral("RoomViewController"), [&engine] { return new RoomViewController(engine); });
+    board.registerSegue(QStringLiteral("loginNavSegue"), QStringLiteral("LoginViewController"),
+                        ui::Storyboard::ModalInNavigation);
+    board.registerSegue(QStringLiteral("RoomScrollSegue"), QStringLiteral("RoomScrollViewController"),
+                        ui::Storyboard::Push);
+    board.registerSegue(QStringLiteral("GroupEditSegue"), QStringLiteral("GroupEditViewController"),
+                        ui::Storyboard::Push);
+    // The group pager opens the member grid of its group (it may call setGroupNumber).
+    board.registerSegue(QStringLiteral("ScanRoomSegue"), QStringLiteral("RoomViewController"), ui::Storyboard::Push);
+}
+
+void RoomViewController::setGroupNumber(int groupID) { m_groupNumber = groupID; }
+
+KivoGroupPtr RoomViewController::group() const
+{
+    if (!m_groupNumber)
+        return nullptr;
+    for (const KivoGroupPtr &g : std::as_const(SharedState::shared().groupList))
+        if (g && g->groupID == *m_groupNumber)
+            return g;
+    return nullptr;
+}
+
+QList<KivoDevicePtr> RoomViewController::shownRooms() const
+{
+    if (!isGroupMode())
+        return SharedState::shared().roomList;
+    const KivoGroupPtr g = group();
+    return g ? g->deviceArray : QList<KivoDevicePtr>();
+}
+
+// ---- Lifecycle --------------------------------------------------------------------------------
+
+void RoomViewController::loadView()
+{
+    // The grid's layout (and the switch-all buttons' place) counts from the
+    // bottom of the navigation bar.
+    auto *root = new QWidget;
+    root->resize(ui::Metrics::screenSize());
+    QPalette palette = root->palette();
+    palette.setBrush(QPalette::Window, QBrush(ui::Images::named(QStringLiteral("common_bg"))));
+    root->setPalette(palette);
+    root->setAutoFillBackground(true);
+    const int top = ui::Metrics::navigationBarHeight;
+    m_launcherView = new TiloView(QRect(0, top, ui::Metrics::width(), ui::Metrics::height() - top), root);
+    m_launcherView->setDelegate(this);
+    setView(root);
+}
+
+void RoomViewController::viewDidLoad()
+{
+    // The mode is fixed here: a later round trip through the tabs (which
+    // clears "FromGroup") never turns a member grid into the room tab.
+    if (!m_groupNumber && SettingsStore::settings().value(SettingsKeys::FromGroup).toBool()) {
+        const int index = SettingsStore::settings().value(SettingsKeys::GroupIndex).toInt();
+        const auto &groups = SharedState::shared().groupList;
+        m_groupNumber = (index >= 0 && index < groups.size() && groups.at(index)) ? groups.at(index)->groupID : 0;
+    }
+    if (isGroupMode()) {
+        makeGroupBarButtons();
+        return;
+    }
+    auto &center = NotificationCenter::defaultCenter();
+    center.observe(this, QStringLiteral("LoginSucceed"), [this](const QVariantMap &) { didLoginSucceed(); });
+    center.observe(this, QStringLiteral("0ECommand"), [this](const QVariantMap &) { didParsed0ECommand(); });
+    center.observe(this, QStringLiteral("55Command"), [this](const QVariantMap &info) { didParsed55Command(info); });
+    center.observe(this, QStringLiteral("7BCommand"), [this](const QVariantMap &) { didParsed7BCommand(); });
+    initWithOpenButton();
+    performSegue(QStringLiteral("loginNavSegue"));
+}
+
+void RoomViewController::viewWillAppear(bool)
+{
+    auto &center = NotificationCenter::defaultCenter();
+    center.observe(this, QStringLiteral("70Command"), [this](const QVariantMap &) { didParsed70Command(); });
+    center.observe(this, QStringLiteral("DeleteFaultDevice"),
+                   [this](const QVariantMap &info) { shouldDeleteFaultDevice(info); });
+    if (isGroupMode()) {
+        CustomTabBar::hideTabBarFor(this);
+        const KivoGroupPtr g = group();
+        setTitle(g ? g->groupName : QString());
+    } else {
+        CustomTabBar::showTabBarFor(this);
+        center.observe(this, QStringLiteral("77Command"), [this](const QVariantMap &) { didParsed77Command(); });
+        center.observe(this, QStringLiteral("7ECommand"), [this](const QVariantMap &info) { didParsed7ECommand(info); });
+        setTitle(QStringLiteral("房间"));
+        navigationItem().setLeftView(nullptr);
+        navigationItem().setHidesBackButton(true);
+    }
+    refreshView(shownRooms());
+}
+
+void RoomViewController::viewDidDisappear(bool)
+{
+    m_launcherView->endEditing();
+    auto &center = NotificationCenter::defaultCenter();
+    for (const QString &name : kShownNotifications)
+        center.removeObserver(this, name);
+}
+
+void RoomViewController::initWithOpenButton()
+{
+    const int y = ui::Metrics::height() == 568 ? 410 : 322;
+    auto make = [this, y](const QString &title, int x, const QString &background, const QMargins &insets,
+                          void (RoomViewController::*action)()) {
+        auto *button = ui::ImageButton::make(QSize(66, 36), [this, action] { (this->*action)(); }, m_launcherView);
+        button->move(x, y);
+        button->setTitle(title);
+        QFont font;
+        font.setPixelSize(12);
+        button->setTitleFont(font);
+        button->setTitleColor(kOrange);
+        button->setTitleColor(Qt::black, ui::ImageButton::Highlighted);
+        button->setBackgroundImage(background + QStringLiteral("_normal.png"));
+        button->setBackgroundImage(background + QStringLiteral("_selected.png"), ui::ImageButton::Highlighted);
+        button->setContentInsets(insets);
+        button->setEnabled(false);
+        button->raise();
+        return button;
+    };
+    m_openAllBtn = make(QStringLiteral("全开"), 94, QStringLiteral("room_openAll"), QMargins(20, 2, 0, 0),
+                        &RoomViewController::openAllRoom);
+    m_openAllBtn->setObjectName(QStringLiteral("openAllBtn"));
+    m_closeAllBtn = make(QStringLiteral("全关"), 160, QStringLiteral("room_closeAll"), QMargins(0, 2, 20, 0),
+                         &RoomViewController::closeAllRoom);
+    m_closeAllBtn->setObjectName(QStringLiteral("closeAllBtn"));
+}
+
+void RoomViewController::makeGroupBarButtons()
+{
+    navigationItem().setLeftView(ui::BarButton::imagePair(QStringLiteral("nav_back_normal"),
+                                                          QStringLiteral("nav_back_selected"), QSize(34, 44), this,
+                                                          [this] { backToPreviousView(); }));
+    auto *edit = ui::ImageButton::make(QSize(50, 44), [this] { editGroup(); });
+    edit->setObjectName(QStringLiteral("editButton"));
+    edit->setTitle(QStringLiteral("编辑"));
+    QFont font;
+    font.setPixelSize(15);
+    edit->setTitleFont(font);
+    edit->setTitleColor(Qt::white);
+    edit->setBackgroundImage(QStringLiteral("nav_btn_normal"));
+    edit->setBackgroundImage(QStringLiteral("nav_btn_selected"), ui::ImageButton::Highlighted);
+    navigationItem().setRightView(edit);
+}
+
+// ---- Tiles ------------------------------------------------------------------------------------
+
+QString RoomViewController::imageForMode(int mode)
+{
+    switch (mode) {
+    case 1: return QStringLiteral("room_mode_zl");
+    case 2: return QStringLiteral("room_mode_cs");
+    case 3: return QStringLiteral("room_mode_sf");
+    case 4: return QStringLiteral("room_mode_zr");
+    case 5: return QStringLiteral("room_mode_zd");
+    default: return {};
+    }
+}
+
+QList<int> RoomViewController::pageSizes(int roomCount, int capacity)
+{
+    QList<int> sizes;
+    if (capacity <= 0)
+        return sizes;
+    for (int i = 0; i < roomCount / capacity; ++i)
+        sizes << capacity;
+    if (roomCount % capacity != 0)
+        sizes << roomCount % capacity;
+    return sizes;
+}
+
+bool RoomViewController::hasFault(const KivoDevice &room)
+{
+    return room.bug != 0 || room.fault68 != 0 || room.fault69 != 0 || room.fault70 != 0;
+}
+
+TiloItem *RoomViewController::makeTile(const KivoDevice &room, int index) const
+{
+    auto *face = new QWidget;
+    face->resize(100, 95);
+    face->setAttribute(Qt::WA_TransparentForMouseEvents);
+    face->setAttribute(Qt::WA_TranslucentBackground);
+
+    auto *picture = new ui::ImageView(face);
+    picture->setObjectName(QStringLiteral("picture"));
+    picture->setGeometry(2, 2, 96, 90);
+    picture->setCornerRadius(5);
+    ui::ImageLoader::shared().load(picture, room.image_url, room.pic);
+    tileImage(QStringLiteral("room_state_border"), QRect(0, 0, 100, 95), face);
+    if (room.state == On) {
+        tileImage(QStringLiteral("room_state_open"), QRect(0, 0, 100, 95), face)->setObjectName("onOverlay");
+        tileLabel(QString::number(room.curTemp), QRect(0, 65, 30, 30), 18, Qt::AlignRight | Qt::AlignVCenter, face)
+            ->setObjectName(QStringLiteral("tempLabel"));
+        tileLabel(QStringLiteral("o"), QRect(30, 68, 5, 10), 8, Qt::AlignCenter, face);
+        const QString mode = imageForMode(room.curMode);
+        if (!mode.isEmpty())
+            tileImage(mode, QRect(75, 70, 18, 18), face)->setObjectName(QStringLiteral("modeIcon"));
+    } else if (room.state == Off) {
+        tileImage(QStringLiteral("room_state_close"), QRect(0, 0, 100, 95), face)->setObjectName("offOverlay");
+    }
+
+    auto *close = new ui::ImageButton;
+    close->resize(30, 30);
+    close->setImage(QStringLiteral("room_close_normal"));
+    close->setImage(QStringLiteral("room_close_selected"), ui::ImageButton::Highlighted);
+    ui::ImageView *faultView = nullptr;
+    if (hasFault(room)) {
+        faultView = new ui::ImageView(QStringLiteral("room_icon_fault"));
+        faultView->resize(25, 25);
+    }
+    const bool deletable = isGroupMode() || (room.fault != 0);
+    return new TiloItem(room.name, face, index, 0, close, deletable, faultView);
+}
+
+void RoomViewController::refreshView(const QList<KivoDevicePtr> &rooms)
+{
+    loadViewIfNeeded();
+    const int capacity = TiloView::capacity();
+    QList<TiloView::Page> pages;
+    int index = 0;
+    for (int size : pageSizes(int(rooms.size()), capacity)) {
+        TiloView::Page page;
+        for (int i = 0; i < size; ++i, ++index)
+            page << makeTile(*rooms.at(index), index);
+        pages << page;
+    }
+    m_launcherView->setPages(pages);
+    if (m_openAllBtn) {
+        m_openAllBtn->setEnabled(true);
+        m_closeAllBtn->setEnabled(true);
+    }
+}
+
+bool RoomViewController::isOwnTile(const TiloItem *item) const
+{
+    for (const TiloView::Page &page : m_launcherView->pages())
+        if (page.contains(item))
+            return true;
+    return false;
+}
+
+// ---- Loading after a login ------------------------------------------------------------------
+
+void RoomViewController::didLoginSucceed()
+{
+    showBusy(QStringLiteral("房间信息加载中..."), ui::StatusOverlay::Mask::Black);
+    if (SharedState::shared().isRemoteLogin)
+        getUserWiFiHost();
+    else
+        getAllRoomInfo();
+}
+
+void RoomViewController::getUserWiFiHost()
+{
+    m_engine.send0ECommandFrame(Tool::getObjectForKey(SettingsKeys::UserEmail).toString(),
+                                Tool::MD5(Tool::getObjectForKey(SettingsKeys::UserPassword).toString()));
+    m_timerForReading.singleShot(this, k0ERepeatMs, [this] { didNotGet0E(); });
+}
+
+void RoomViewController::didNotGet0E()
+{
+    m_timerForReading.stop();
+    getUserWiFiHost();
+}
+
+void RoomViewController::didParsed0ECommand()
+{
+    m_timerForReading.stop();
+    getAllRoomInfo();
+    saveAccountRecord();
+}
+
+void RoomViewController::saveAccountRecord()
+{
+    // Everything the record needs is taken here, on the main thread.
+    QStringList macs;
+    for (const KivoWiFiHostPtr &host : std::as_const(SharedState::shared().userHostList))
+        macs << host->MAC;
+    const AccountRecord record{Tool::getObjectForKey(SettingsKeys::UserEmail).toString(),
+                               Tool::getObjectForKey(SettingsKeys::UserPassword).toString(), Tool::getSessionID(),
+                               macs.join(QLatin1Char(','))};
+    QThreadPool::globalInstance()->start([record] {
+        Tool::createUserInfoTable();
+        Tool::replaceUserInfo(record);
+    });
+}
+
+void RoomViewController::getAllRoomInfo()
+{
+    m_timerForReading.singleShot(this, kAnswerGuardMs, [this] { didNotGetRoomInfo(); });
+    m_engine.send7BCommandFrame();
+}
+
+void RoomViewController::didParsed7BCommand()
+{
+    dismissOverlay();
+    m_timerForReading.stop();
+    refreshView(SharedState::shared().roomList);
+    m_timerFor55Command.start(this, kStatusPollMs, true, [this] { getAllRoomState(); });
+    getAllRoomState();
+    m_timerForScene.singleShot(this, kSceneCheckDelayMs, [this] { initializeScene(); });
+}
+
+void RoomViewController::didNotGetRoomInfo()
+{
+    dismissOverlay();
+    m_timerForReading.stop();
+    QPointer<RoomViewController> self(this);
+    CustomAlertView::initWithTitle(
+        QStringLiteral("温馨提示"), QStringLiteral("未获取到房间信息，请重试."), QStringLiteral("取消"),
+        [self](int index, CustomAlertView &) {
+            if (self && index == 1)
+                self->getAllRoomInfo();
+        },
+        QStringLiteral("重试"))
+        ->show();
+}
+
+void RoomViewController::getAllRoomState()
+{
+    // Rooms not asked yet go first; once none is left, the unanswered are asked again.
+    const QList<KivoDevicePtr> rooms = SharedState::shared().roomList;
+    auto awaited = [](const KivoDevice &room) {
+        return !room.response && room.type == QLatin1String("1") && isReachable(room);
+    };
+    bool sent = false;
+    for (const KivoDevicePtr &room : rooms) {
+        if (awaited(*room) && !room->isSend) {
+            m_engine.send55CommandFrame(*room, 0, RoomParameters::BlockSize);
+            room->isSend = true;
+            sent = true;
+        }
+    }
+    if (!sent) {
+        for (const KivoDevicePtr &room : rooms) {
+            if (awaited(*room)) {
+                m_engine.send55CommandFrame(*room, 0, RoomParameters::BlockSize);
+                sent = true;
+            }
+        }
+    }
+    if (!sent)
+        m_timerFor55Command.stop();
+}
+
+void RoomViewController::didParsed55Command(const QVariantMap &userInfo)
+{
+    const QByteArray frame = userInfo.value(QStringLiteral("ReceivedData")).toByteArray();
+    if (frame.size() < Frame::kDataOffset)
+        return;
+    Tool::getDeviceMac(Frame::convertBytesToMACString(frame, 9, Frame::kAddressSize), frame);
+    refreshView(SharedState::shared().roomList);
+    Tool::getGroupFromRooms();
+}
+
+void RoomViewController::initializeScene()
+{
+    Tool::createNewTable();
+    if (Tool::selectScene().isEmpty())
+        Tool::initDefaultScene();
+}
+
+// ---- Answers while shown ----------------------------------------------------------------------
+
+void RoomViewController::didParsed70Command()
+{
+    // The user is rearranging the tiles.
+    if (m_editing)
+        return;
+    refreshView(shownRooms());
+}
+
+void RoomViewController::shouldDeleteFaultDevice(const QVariantMap &userInfo)
+{
+    TiloItem *item = TiloItem::fromUserInfo(userInfo);
+    if (!item || !isOwnTile(item))
+        return;
+    if (isGroupMode()) {
+        removeFromGroup(item);
+        return;
+    }
+    const auto &rooms = SharedState::shared().roomList;
+    const int index = item->itemIndex();
+    if (index < 0 || index >= rooms.size())
+        return;
+    m_deleteItem = item;
+    m_deleteRoom = rooms.at(index);
+    m_engine.send7ECommandFrame(*m_deleteRoom);
+    showBusy(QString(), ui::StatusOverlay::Mask::Clear);
+    m_timerForReading.singleShot(this, kAnswerGuardMs, [this] { didSendTimeOut(); });
+}
+
+void RoomViewController::didSendTimeOut()
+{
+    m_timerForReading.stop();
+    showResult(false, QStringLiteral("连接超时."));
+}
+
+void RoomViewController::didParsed7ECommand(const QVariantMap &userInfo)
+{
+    if (!m_deleteRoom)
+        return;
+    m_timerForReading.stop();
+    const KivoDevicePtr room = std::exchange(m_deleteRoom, nullptr);
+    const QPointer<TiloItem> item = std::exchange(m_deleteItem, nullptr);
+    const QByteArray frame = userInfo.value(QStringLiteral("ReceivedData")).toByteArray();
+    // The result byte is data only when the frame holds one more byte before its check byte.
+    const bool deleted = frame.size() >= Frame::kOverhead + 2 && frame.at(Frame::kDataOffset) == 0;
+    if (!deleted) {
+        showResult(false, QStringLiteral("删除失败"));
+        return;
+    }
+    showResult(true, QStringLiteral("OK"));
+    if (item && item->delegate())
+        item->delegate()->didDeleteItem(item);
+    SharedState::shared().roomList.removeOne(room);
+    refreshView(SharedState::shared().roomList);
+}
+
+void RoomViewController::removeFromGroup(TiloItem *item)
+{
+    const KivoGroupPtr g = group();
+    if (!g)
+        return;
+    const int index = item->itemIndex();
+    if (index < 0 || index >= g->deviceArray.size())
+        return;
+    const KivoDevicePtr room = g->deviceArray.at(index);
+    for (int slot = 1; slot <= 5; ++slot) {
+        if (room->groupSlot(slot) == g->groupID) {
+            room->setGroupSlot(slot, 0);
+            if (isReachable(*room))
+                m_engine.send51CommandFrame(*room, RoomParameters::GroupSlot1 + slot - 1, QByteArray(1, '\0'));
+            break;
+        }
+    }
+    if (item->delegate())
+        item->delegate()->didDeleteItem(item);
+    g->deviceArray.removeAt(index);
+    showResult(true, QStringLiteral("OK"));
+    refreshView(g->deviceArray);
+}
+
+void RoomViewController::openAllRoom() { sendSwitchAll(true); }
+
+void RoomViewController::closeAllRoom() { sendSwitchAll(false); }
+
+void RoomViewController::sendSwitchAll(bool on)
+{
+    m_open = on;
+    m_switchAllPending = true;
+    // Simulated rooms (the demo) have no controller: the group command would
+    // reach only controllers that merely happen to be on the local network.
+    const auto &rooms = SharedState::shared().roomList;
+    if (std::none_of(rooms.cbegin(), rooms.cend(), [](const KivoDevicePtr &r) { return isReachable(*r); })) {
+        didParsed77Command();
+        return;
+    }
+    // Group 0 addresses every room.
+    m_engine.send77CommandFrame(RoomFrames::groupPayload(RoomParameters::OnOff, on ? On : Off), 0);
+    showBusy(QString(), ui::StatusOverlay::Mask::Clear);
+    m_timerForReading.singleShot(this, kAnswerGuardMs, [this] { readDataTimeout(); });
+}
+
+void RoomViewController::readDataTimeout() { dismissOverlay(); }
+
+void RoomViewController::didParsed77Command()
+{
+    // Group commands of other screens change no room here.
+    if (!m_switchAllPending)
+        return;
+    m_switchAllPending = false;
+    m_timerForReading.stop();
+    showResult(true, QStringLiteral("OK"));
+    for (const KivoDevicePtr &room : std::as_const(SharedState::shared().roomList))
+        room->state = m_open ? On : Off;
+    refreshView(SharedState::shared().roomList);
+}
+
+// ---- Navigation -------------------------------------------------------------------------------
+
+void RoomViewController::launcherViewItemSelected(TiloItem *item)
+{
+    const QList<KivoDevicePtr> rooms = shownRooms();
+    const int index = item->itemIndex();
+    if (index < 0 || index >= rooms.size())
+        return;
+    m_openedRoom = rooms.at(index);
+    SettingsStore::settings().setValue(SettingsKeys::RoomIndex, index);
+    performSegue(QStringLiteral("RoomScrollSegue"));
+}
+
+void RoomViewController::prepareForSegue(ui::Segue &segue)
+{
+    // The pager pages through the rooms this grid shows, from the one tapped.
+    if (auto *pager = qobject_cast<RoomScrollViewController *>(segue.destination))
+        pager->setRooms(shownRooms(), m_openedRoom);
+}
+
+void RoomViewController::launcherViewDidBeginEditing(TiloView *view)
+{
+    m_editing = true;
+    view->btnEndEdit()->setUserInteractionEnabled(true);
+}
+
+void RoomViewController::launcherViewDidEndEditing(TiloView *view)
+{
+    m_editing = false;
+    view->btnEndEdit()->setUserInteractionEnabled(false);
+}
+
+void RoomViewController::launcherViewDidReorderItems(TiloView *, const QList<int> &order)
+{
+    QList<KivoDevicePtr> *list = &SharedState::shared().roomList;
+    if (isGroupMode()) {
+        const KivoGroupPtr g = group();
+        list = g ? &g->deviceArray : nullptr;
+    }
+    // The order names the list as the tiles were built; a list that changed since is redrawn as it is.
+    if (list && order.size() == list->size()) {
+        QList<KivoDevicePtr> reordered;
+        for (int from : order) {
+            if (from < 0 || from >= list->size())
+                return refreshView(*list);
+            reordered << list->at(from);
+        }
+        *list = reordered;
+    }
+}
+
+void RoomViewController::backToPreviousView()
+{
+    SettingsStore::settings().setValue(SettingsKeys::FromGroup, false);
+    if (navigationController())
+        navigationController()->pop(true);
+}
+
+void RoomViewController::editGroup()
+{
+    auto &settings = SettingsStore::settings();
+    settings.setValue(SettingsKeys::AddGroup, false);
+    settings.setValue(SettingsKeys::GroupTitle, title());
+    // The editor reads the group from "GroupIndex": the group's place now.
+    const auto &groups = SharedState::shared().groupList;
+    for (int i = 0; i < groups.size(); ++i)
+        if (groups.at(i) && m_groupNumber && groups.at(i)->groupID == *m_groupNumber)
+            settings.setValue(SettingsKeys::GroupIndex, i);
+    performSegue(QStringLiteral("GroupEditSegue"));
+}

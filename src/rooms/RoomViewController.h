@@ -1,0 +1,143 @@
+#pragma once
+
+#include "model/KivoDevice.h"
+#include "model/KivoGroup.h"
+#include "platform/TimerService.h"
+#include "rooms/TiloView.h"
+#include "ui/ViewController.h"
+
+#include <QList>
+#include <QPointer>
+#include <QVariantMap>
+
+#include <optional>
+
+class LinkEngine;
+
+namespace ui {
+class ImageButton;
+class Storyboard;
+} // namespace ui
+
+// The room grid, in one of two modes fixed when the screen loads:
+//
+// Tab mode, the root of the rooms tab: presents the login screen, and after a
+// login loads the installation (the account's controllers by 0x0E when the
+// login went through the relay, the device lists by 0x7B, then the status of
+// every room by 0x55 every 5.0 s until each has answered). It shows every room
+// of roomList, switches all rooms on or off with one group command and
+// deletes a room with a communication fault from its controller (0x7E). Every
+// status answer is written into the rooms here, also while another tab shows.
+//
+// Group mode, pushed by the group pager: the member rooms of one group, kept
+// by the group's number (groupList is rebuilt with new records). A tile's
+// close button takes the room out of the group.
+//
+// Only one wait is answered at a time (a touch-blocking overlay covers the
+// window meanwhile): the 3.0 s repeat of 0x0E, or the 8.0 s guard of 0x7B,
+// 0x7E or 0x77. A late answer is still applied.
+class RoomViewController : public ui::ViewController, public TiloViewDelegate
+{
+    Q_OBJECT
+public:
+    static constexpr int k0ERepeatMs = 3000;
+    static constexpr int kAnswerGuardMs = 8000;
+    static constexpr int kStatusPollMs = 5000;
+    static constexpr int kSceneCheckDelayMs = 3000;
+    static constexpr int kResultShownMs = 1000;
+
+    explicit RoomViewController(LinkEngine &engine, QObject *parent = nullptr);
+    ~RoomViewController() override;
+
+    // The screen "RoomViewController", the segues it performs and the one that opens a group's members.
+    static void registerScreens(ui::Storyboard &board, LinkEngine &engine);
+
+    // Group mode for the group with this number; the group pager calls it
+    // before the screen loads. Without it the screen takes its mode from
+    // "FromGroup" and "GroupIndex" when it loads.
+    void setGroupNumber(int groupID);
+    bool isGroupMode() const { return m_groupNumber.has_value(); }
+    std::optional<int> groupNumber() const { return m_groupNumber; }
+
+    // The tiles of one room list, in pages of TiloView::capacity().
+    void refreshView(const QList<KivoDevicePtr> &rooms);
+    // The rooms the grid shows: roomList, or the group's members (none when
+    // the group no longer exists).
+    QList<KivoDevicePtr> shownRooms() const;
+
+    // Loading after a login.
+    void didLoginSucceed();
+    void getUserWiFiHost();
+    void didNotGet0E();
+    void didParsed0ECommand();
+    void getAllRoomInfo();
+    void didParsed7BCommand();
+    void didNotGetRoomInfo();
+    void getAllRoomState();
+    void didParsed55Command(const QVariantMap &userInfo);
+    void initializeScene();
+
+    void didParsed70Command();
+    void shouldDeleteFaultDevice(const QVariantMap &userInfo);
+    void didSendTimeOut();
+    void didParsed7ECommand(const QVariantMap &userInfo);
+    void openAllRoom();
+    void closeAllRoom();
+    void readDataTimeout();
+    void didParsed77Command();
+    void backToPreviousView();
+    void editGroup();
+
+    // TiloViewDelegate
+    void launcherViewItemSelected(TiloItem *item) override;
+    void launcherViewDidBeginEditing(TiloView *view) override;
+    void launcherViewDidEndEditing(TiloView *view) override;
+    void launcherViewDidReorderItems(TiloView *view, const QList<int> &order) override;
+
+    // Pure helpers.
+    static QString imageForMode(int mode); // empty for no picture
+    static QList<int> pageSizes(int roomCount, int capacity);
+    static bool hasFault(const KivoDevice &room);
+
+    // What the screen holds now (tests and tools).
+    TiloView *launcherView() const { return m_launcherView; }
+    ui::ImageButton *openAllBtn() const { return m_openAllBtn; }
+    ui::ImageButton *closeAllBtn() const { return m_closeAllBtn; }
+    bool editing() const { return m_editing; }
+    bool isPolling() const { return m_timerFor55Command.isActive(); }
+    bool isAwaitingAnswer() const { return m_timerForReading.isActive(); }
+    KivoDevicePtr pendingDeletion() const { return m_deleteRoom; }
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+    void prepareForSegue(ui::Segue &segue) override;
+
+private:
+    KivoGroupPtr group() const;
+    void initWithOpenButton();
+    void makeGroupBarButtons();
+    void sendSwitchAll(bool on);
+    void removeFromGroup(TiloItem *item);
+    // On the global thread pool, with the values taken on the main thread.
+    void saveAccountRecord();
+    bool isOwnTile(const TiloItem *item) const;
+    TiloItem *makeTile(const KivoDevice &room, int index) const;
+
+    LinkEngine &m_engine;
+    std::optional<int> m_groupNumber;
+    TiloView *m_launcherView = nullptr;
+    ui::ImageButton *m_openAllBtn = nullptr;
+    ui::ImageButton *m_closeAllBtn = nullptr;
+    bool m_open = false;
+    bool m_switchAllPending = false; // "77Command" answers only a switch-all of this screen
+    bool m_editing = false;
+    Timer m_timerForReading;
+    Timer m_timerFor55Command;
+    Timer m_timerForScene;
+    QPointer<TiloItem> m_deleteItem;
+    KivoDevicePtr m_deleteRoom; // the record the pending 0x7E deletes
+    KivoDevicePtr m_openedRoom; // the room handed to the pager
+};

@@ -1,0 +1,282 @@
+// The road from the login screen to the room tiles, end to end: the real
+// engine, the five-tab shell with the login screen and the room tab, against
+// a fake relay server, fake controllers and the fake web service on 127.0.0.1.
+#include "account/LoginViewController.h"
+#include "link/Frame.h"
+#include "link/ProtocolCommonV2.h"
+#include "model/SharedState.h"
+#include "peers/FakeController.h"
+#include "peers/FakeRelay.h"
+#include "peers/FakeWebService.h"
+#include "platform/Config.h"
+#include "platform/LinkSocket.h"
+#include "platform/NotificationCenter.h"
+#include "rooms/RoomViewController.h"
+#include "services/SettingsKeys.h"
+#include "services/Tool.h"
+#include "services/UserDatabase.h"
+#include "shell/CustomTabBar.h"
+#include "shell/ShellWindow.h"
+#include "support/UiTestSupport.h"
+#include "ui/AppWindow.h"
+#include "ui/ImageButton.h"
+#include "ui/NavigationController.h"
+#include "ui/StatusOverlay.h"
+#include "ui/Storyboard.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+const QString kLocalMac = QStringLiteral("B53715C01E0001");
+const QString kFarMac = QStringLiteral("B53715C01E0002");
+const QString kFaultyRoom = QStringLiteral("0A000000000003");
+const QString kUser = QStringLiteral("ab");
+const QString kPassword = QStringLiteral("secret1");
+
+QByteArray dataOf(const QByteArray &frame) { return frame.mid(19, frame.size() - 20); }
+
+// The application with its shell on a window, and the peers it talks to: one
+// controller on the local network with four units (one with a communication
+// fault), one reached only through the relay with three.
+struct Road
+{
+    Road()
+    {
+        local.addRoom(QStringLiteral("0A000000000001"));
+        local.addRoom(QStringLiteral("0A000000000002"));
+        local.addRoom(kFaultyRoom).block[68] = 0x02;
+        local.addRoom(QStringLiteral("0A000000000004"));
+        far.addRoom(QStringLiteral("0B000000000001"));
+        far.addRoom(QStringLiteral("0B000000000002"));
+        far.addRoom(QStringLiteral("0B000000000003"));
+        started = local.start() && far.start() && relay.start();
+        relay.carry(far);
+        relay.addAccount(kUser, Tool::MD5(kPassword), {kLocalMac, kFarMac});
+        web.configureClient();
+        Config::setValue("RelayServer", "127.0.0.1");
+        Config::setValue("RelayPort", QString::number(relay.port()));
+        Config::setValue("DiscoveryAddress", "127.0.0.1");
+        Config::setValue("DiscoveryPort", QString::number(local.discoveryPort()));
+
+        RoomViewController::registerScreens(ui::Storyboard::main(), engine);
+        LoginViewController::registerScreens(ui::Storyboard::main(), engine);
+        window = ShellWindow::create();
+        Alerts::setPresenter(&env.alerts);
+        window->show();
+        auto *shell = static_cast<CustomTabBar *>(window->rootViewController());
+        tab = static_cast<RoomViewController *>(
+            static_cast<ui::NavigationController *>(shell->viewControllers().first())->topViewController());
+        auto *stack = static_cast<ui::NavigationController *>(window->presentedControllers().value(0));
+        login = stack ? qobject_cast<LoginViewController *>(stack->topViewController()) : nullptr;
+        NotificationCenter::defaultCenter().observe(&observer, QStringLiteral("7BCommand"),
+                                                    [this](const QVariantMap &) { ++deviceLists; });
+    }
+
+    // Start-up's part: the local controller found and connected, the relay connected.
+    bool startLinks(bool withRelay = true)
+    {
+        engine.send41CommandFrame();
+        if (!waitUntil([&] { return !state().hostList.isEmpty() && state().hostList.first()->socket->isConnected(); }))
+            return false;
+        if (!withRelay)
+            return true;
+        engine.connectToKivoServer();
+        return waitUntil([&] { return engine.isServerConnected(); });
+    }
+
+    void logIn(const QString &name, const QString &password, const char *button = "login_btn")
+    {
+        login->view()->findChild<QLineEdit *>("user_name")->setText(name);
+        login->view()->findChild<QLineEdit *>("pass_word")->setText(password);
+        tap(login->view()->findChild<ui::ImageButton *>(button));
+    }
+
+    bool everyRoomAnswered() const
+    {
+        for (const KivoDevicePtr &room : state().roomList)
+            if (!room->response)
+                return false;
+        return !state().roomList.isEmpty();
+    }
+
+    QList<int> pageSizes() const
+    {
+        QList<int> sizes;
+        for (const auto &page : tab->launcherView()->pages())
+            sizes << int(page.size());
+        return sizes;
+    }
+
+    TiloItem *tileOf(const QString &mac) const
+    {
+        const auto rooms = state().roomList;
+        for (const auto &page : tab->launcherView()->pages())
+            for (TiloItem *tile : page)
+                if (rooms.value(tile->itemIndex()) && rooms.value(tile->itemIndex())->MAC == mac)
+                    return tile;
+        return nullptr;
+    }
+
+    static SharedState &state() { return SharedState::shared(); }
+    ui::StatusOverlay *overlay() const { return window->statusOverlay(); }
+
+    UiTestEnvironment env;
+    FakeController local{kLocalMac};
+    FakeController far{kFarMac};
+    FakeRelay relay;
+    FakeWebService web;
+    bool started = false;
+    ProtocolCommonV2 engine;
+    std::unique_ptr<ui::AppWindow> window;
+    RoomViewController *tab = nullptr;
+    LoginViewController *login = nullptr;
+    QObject observer;
+    int deviceLists = 0;
+};
+
+// 0x01 as the relay must receive it: the user name and the password's digest,
+// each as UTF-16 big-endian after its byte count.
+QByteArray expectedLoginFrame(const QString &user, const QString &digest)
+{
+    QByteArray data;
+    const auto utf16 = [](const QString &text) {
+        QByteArray bytes;
+        for (QChar c : text)
+            bytes.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+        return bytes;
+    };
+    data.append(char(utf16(user).size())).append(utf16(user));
+    data.append(char(utf16(digest).size())).append(utf16(digest));
+    QByteArray frame = QByteArray::fromHex("7E7E" "00000000000000" "01020304050600");
+    const int length = int(data.size()) + 1;
+    frame.append(char(length >> 8)).append(char(length & 0xFF)).append('\x01').append(data);
+    frame.append(char(Frame::crc8(frame.mid(2))));
+    return frame;
+}
+
+} // namespace
+
+class TestLoginRoad : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void onlineLoginToTheTiles()
+    {
+        Road r;
+        QVERIFY(r.started);
+        QVERIFY(r.login);
+        QVERIFY(r.startLinks());
+
+        r.logIn(QStringLiteral(" ab "), kPassword);
+        QVERIFY(r.relay.frames(0x01).isEmpty());
+        r.env.clock.advance(LoginViewController::kStartLoginDelayMs);
+        const QString digest = Tool::MD5(kPassword);
+        QVERIFY(waitUntil([&] { return !r.relay.frames(0x01).isEmpty(); }));
+        QCOMPARE(r.relay.frames(0x01).first(), expectedLoginFrame(kUser, digest));
+        QVERIFY(waitUntil([&] { return !r.web.requestsFor(QStringLiteral("Login")).isEmpty(); }));
+        QCOMPARE(r.web.requestsFor(QStringLiteral("Login")).first().body,
+                 QByteArray("username=ab&password=") + digest.toLatin1() + "&deviceid=");
+
+        // "LoginSucceed": the account's controllers, then each one's device list.
+        QVERIFY(waitUntil([&] { return r.deviceLists == 2; }));
+        QCOMPARE(r.relay.frames(0x0E).size(), 1);
+        QCOMPARE(r.state().hostList.size(), 2);
+        QCOMPARE(r.state().hostList[0]->MAC, kLocalMac);
+        QVERIFY(r.state().hostList[0]->isBinding);
+        QCOMPARE(r.state().hostList[1]->MAC, kFarMac);
+        QCOMPARE(r.state().hostList[1]->socket, r.state().serverSocket);
+        QCOMPARE(r.local.frames(0x7B).size(), 1);
+        QCOMPARE(r.far.frames(0x7B).size(), 1); // carried by the relay
+        QCOMPARE(r.state().roomList.size(), 7);
+        QVERIFY(!r.overlay()->isShown()); // the loading text went with the first device list
+        QCOMPARE(r.pageSizes(), (QList<int>{6, 1}));
+
+        // The status of every room; the poll stops once all have answered.
+        QVERIFY(waitUntil([&] { return r.everyRoomAnswered(); }));
+        for (const QByteArray &read : r.local.frames(0x55) + r.far.frames(0x55))
+            QCOMPARE(dataOf(read), QByteArray::fromHex("010047"));
+        const auto reads = r.local.frames(0x55).size() + r.far.frames(0x55).size();
+        QVERIFY(reads >= 7);
+        r.env.clock.advance(RoomViewController::kStatusPollMs * 2);
+        QTest::qWait(100);
+        QCOMPARE(r.local.frames(0x55).size() + r.far.frames(0x55).size(), reads);
+        QVERIFY(!r.tab->isPolling());
+        QVERIFY(!saveScreenshot(r.window.get(), QStringLiteral("room_tab_after_login")).isEmpty());
+
+        // Switch-all: one group command per controller, every tile on.
+        tap(r.tab->openAllBtn());
+        QVERIFY(waitUntil([&] { return r.overlay()->text() == QStringLiteral("OK"); }));
+        QCOMPARE(dataOf(r.local.frames(0x77).last()), QByteArray::fromHex("00510100AA"));
+        for (const KivoDevicePtr &room : r.state().roomList)
+            QCOMPARE(room->state, 170);
+
+        // The faulty room: its tile can be closed, 0x7E deletes it from its controller.
+        TiloItem *faulty = r.tileOf(kFaultyRoom);
+        QVERIFY(faulty && faulty->deletable());
+        faulty->closeItem();
+        QVERIFY(waitUntil([&] { return r.state().roomList.size() == 6; }));
+        QCOMPARE(dataOf(r.local.frames(0x7E).last()), QByteArray::fromHex(kFaultyRoom.toLatin1()));
+        QCOMPARE(r.overlay()->text(), QStringLiteral("OK"));
+        QVERIFY(!r.local.room(kFaultyRoom));
+        QCOMPARE(r.pageSizes(), QList<int>{6});
+    }
+
+    void offlineLoginWithTheRelayDown()
+    {
+        Road r;
+        QVERIFY(r.started);
+        r.relay.refuse();
+        QVERIFY(r.startLinks(false));
+        Tool::saveBool(true, SettingsKeys::everLogin);
+        Tool::createUserInfoTable();
+        Tool::replaceUserInfo({kUser, kPassword, QStringLiteral("S-7"), kLocalMac + QLatin1Char(',') + kFarMac});
+
+        r.logIn(kUser, kPassword);
+        r.env.clock.advance(LoginViewController::kStartLoginDelayMs);
+        QVERIFY(waitUntil([&] { return r.deviceLists == 1; }));
+        QVERIFY(!r.state().isRemoteLogin);
+        QCOMPARE(r.state().hostList.size(), 2);
+        QCOMPARE(r.state().hostList[0]->MAC, kLocalMac);
+        QCOMPARE(r.state().hostList[1]->IP, QStringLiteral("127.0.0.1"));
+        QCOMPARE(r.state().roomList.size(), 4);
+        QVERIFY(waitUntil([&] { return r.everyRoomAnswered(); }));
+        QVERIFY(r.relay.frames().isEmpty());
+        QVERIFY(r.web.requests().isEmpty());
+        QCOMPARE(r.pageSizes(), QList<int>{4});
+    }
+
+    // The demo account touches no network: the relay is up, the web service
+    // and a controller are there, and none of them receives anything.
+    void demoLoginSendsNothing()
+    {
+        Road r;
+        QVERIFY(r.started);
+        QVERIFY(r.startLinks());
+        const int controllerFrames = int(r.local.frames().size());
+        const QString demo = Config::demoCredential();
+        r.logIn(demo, demo, "demo_btn");
+        r.env.clock.advance(LoginViewController::kStartLoginDelayMs * 5);
+        QTest::qWait(200);
+        QVERIFY(r.window->presentedControllers().isEmpty());
+        QCOMPARE(r.state().roomList.size(), 6);
+        QCOMPARE(r.pageSizes(), QList<int>{6});
+        QVERIFY(r.relay.frames().isEmpty());
+        QVERIFY(r.web.requests().isEmpty());
+        QCOMPARE(int(r.local.frames().size()), controllerFrames);
+        QVERIFY(r.env.alerts.shown.empty());
+        QVERIFY(!saveScreenshot(r.window.get(), QStringLiteral("room_tab_demo")).isEmpty());
+
+        // Switching the simulated rooms reaches no controller either.
+        tap(r.tab->closeAllBtn());
+        QCOMPARE(r.overlay()->text(), QStringLiteral("OK"));
+        QCOMPARE(r.state().roomList.first()->state, 85);
+        QTest::qWait(100);
+        QVERIFY(r.local.frames(0x77).isEmpty() && r.relay.frames().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestLoginRoad)
+#include "tst_loginroad.moc"

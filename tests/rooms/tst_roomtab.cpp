@@ -1,0 +1,498 @@
+// The room tab against the recording engine: the loading sequence after a
+// login, the status poll, the tiles in every state, switch-all, deletion of a
+// faulty room and the member grid of a group.
+#include "account/LoginViewController.h"
+#include "model/SharedState.h"
+#include "peers/PeerFrames.h"
+#include "platform/NotificationCenter.h"
+#include "platform/SettingsStore.h"
+#include "rooms/RoomScrollViewController.h"
+#include "rooms/RoomViewController.h"
+#include "services/SettingsKeys.h"
+#include "services/Tool.h"
+#include "services/UserDatabase.h"
+#include "shell/CustomTabBar.h"
+#include "shell/ShellWindow.h"
+#include "support/RecordingLinkEngine.h"
+#include "support/UiTestSupport.h"
+#include "ui/AppWindow.h"
+#include "ui/ImageButton.h"
+#include "ui/ImageView.h"
+#include "ui/Images.h"
+#include "ui/NavigationController.h"
+#include "ui/PageDots.h"
+#include "ui/StatusOverlay.h"
+#include "ui/Storyboard.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QThreadPool>
+
+namespace {
+
+const QString kControllerMac = QStringLiteral("B53715C01E0000");
+
+KivoDevicePtr room(int number, const KivoWiFiHostPtr &controller)
+{
+    auto r = std::make_shared<KivoDevice>();
+    r->MAC = QStringLiteral("0000000000%1").arg(number, 4, 10, QLatin1Char('0'));
+    r->type = QStringLiteral("1");
+    r->name = QStringLiteral("房间%1").arg(number);
+    r->wifiHost = controller;
+    return r;
+}
+
+// A controller's 0x55 answer for offsets 0 to 70: (0, offset, value) each.
+QByteArray statusAnswer(const QString &mac, const QMap<int, int> &values = {})
+{
+    QByteArray data;
+    for (int offset = 0; offset <= 70; ++offset)
+        data.append('\0').append(char(offset)).append(char(values.value(offset, 0)));
+    return PeerFrames::build(0x55, mac, data);
+}
+
+// The room tab in the five-tab shell on a window, with the recording engine.
+struct RoomTab
+{
+    explicit RoomTab(int screenHeight = 568) : env(screenHeight)
+    {
+        RoomViewController::registerScreens(ui::Storyboard::main(), engine);
+        LoginViewController::registerScreens(ui::Storyboard::main(), engine);
+        RoomScrollViewController::registerScreens(ui::Storyboard::main(), engine);
+        window = ShellWindow::create();
+        Alerts::setPresenter(&env.alerts);
+        window->show();
+        auto *shell = static_cast<CustomTabBar *>(window->rootViewController());
+        nav = static_cast<ui::NavigationController *>(shell->viewControllers().first());
+        tab = static_cast<RoomViewController *>(nav->viewControllers().first());
+        // The login screen the tab presents at once; most cases start after it.
+        const auto modals = window->presentedControllers();
+        if (modals.size() == 1) {
+            auto *stack = qobject_cast<ui::NavigationController *>(modals.first());
+            loginShown = stack && qobject_cast<LoginViewController *>(stack->topViewController());
+            modals.first()->dismiss(false);
+        }
+        controller = std::make_shared<KivoWiFiHost>();
+        controller->MAC = kControllerMac;
+        SharedState::shared().hostList = {controller};
+    }
+
+    QList<KivoDevicePtr> addRooms(int count)
+    {
+        auto &rooms = SharedState::shared().roomList;
+        for (int i = 0; i < count; ++i)
+            rooms << room(int(rooms.size()) + 1, controller);
+        return rooms;
+    }
+
+    QList<int> pageSizes() const
+    {
+        QList<int> sizes;
+        for (const auto &page : tab->launcherView()->pages())
+            sizes << int(page.size());
+        return sizes;
+    }
+
+    QList<TiloItem *> tiles() const
+    {
+        QList<TiloItem *> all;
+        for (const auto &page : tab->launcherView()->pages())
+            all << page;
+        return all;
+    }
+
+    ui::StatusOverlay *overlay() const { return window->statusOverlay(); }
+    void post(const QString &name, const QVariantMap &info = {}) { NotificationCenter::defaultCenter().post(name, info); }
+
+    UiTestEnvironment env;
+    RecordingLinkEngine engine;
+    std::unique_ptr<ui::AppWindow> window;
+    ui::NavigationController *nav = nullptr;
+    RoomViewController *tab = nullptr;
+    bool loginShown = false;
+    KivoWiFiHostPtr controller;
+};
+
+} // namespace
+
+class TestRoomTab : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pageSizes_data()
+    {
+        QTest::addColumn<int>("rooms");
+        QTest::addColumn<int>("capacity");
+        QTest::addColumn<QList<int>>("sizes");
+        QTest::newRow("none") << 0 << 6 << QList<int>();
+        QTest::newRow("seven on 568") << 7 << 6 << QList<int>{6, 1};
+        QTest::newRow("seven on 667") << 7 << 4 << QList<int>{4, 3};
+        QTest::newRow("full pages") << 12 << 6 << QList<int>{6, 6};
+    }
+    void pageSizes()
+    {
+        QFETCH(int, rooms);
+        QFETCH(int, capacity);
+        QFETCH(QList<int>, sizes);
+        QCOMPARE(RoomViewController::pageSizes(rooms, capacity), sizes);
+    }
+
+    void gridPagesFollowTheScreenHeight_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QList<int>>("sizes");
+        QTest::newRow("568") << 568 << QList<int>{6, 1};
+        QTest::newRow("667") << 667 << QList<int>{4, 3};
+    }
+    void gridPagesFollowTheScreenHeight()
+    {
+        QFETCH(int, height);
+        QFETCH(QList<int>, sizes);
+        RoomTab t(height);
+        t.addRooms(7);
+        t.tab->refreshView(SharedState::shared().roomList);
+        QCOMPARE(t.pageSizes(), sizes);
+        QCOMPARE(t.tab->launcherView()->pageControl()->numberOfPages(), int(sizes.size()));
+        QVERIFY(t.tab->openAllBtn()->isEnabled());
+    }
+
+    void presentsTheLoginScreenAtOnce()
+    {
+        RoomTab t;
+        QVERIFY(t.loginShown);
+        QVERIFY(t.window->presentedControllers().isEmpty());
+        QCOMPARE(t.tab->title(), QStringLiteral("房间"));
+        QVERIFY(t.tab->openAllBtn()->isEnabled());
+    }
+
+    void relayLoginAsksForControllersUntilAnswered()
+    {
+        RoomTab t;
+        Tool::saveObject(QStringLiteral("ab"), SettingsKeys::UserEmail);
+        Tool::saveObject(QStringLiteral("secret1"), SettingsKeys::UserPassword);
+        Tool::saveSessionID(QStringLiteral("S-9"));
+        SharedState::shared().isRemoteLogin = true;
+        t.post(QStringLiteral("LoginSucceed"));
+        QCOMPARE(t.overlay()->text(), QStringLiteral("房间信息加载中..."));
+        QCOMPARE(t.overlay()->mask(), ui::StatusOverlay::Mask::Black);
+        const QString ask = QStringLiteral("send0ECommandFrame ab ") + Tool::MD5(QStringLiteral("secret1"));
+        QCOMPARE(t.engine.calls, QStringList{ask});
+        t.env.clock.advance(RoomViewController::k0ERepeatMs * 3);
+        QCOMPARE(t.engine.calls, QStringList(4, ask));
+        QVERIFY(t.overlay()->isShown());
+
+        auto second = std::make_shared<KivoWiFiHost>();
+        second->MAC = QStringLiteral("B53715C01E0001");
+        SharedState::shared().userHostList = {t.controller, second};
+        t.post(QStringLiteral("0ECommand"));
+        QCOMPARE(t.engine.calls.last(), QStringLiteral("send7BCommandFrame"));
+        t.env.clock.advance(RoomViewController::k0ERepeatMs * 2);
+        QCOMPARE(t.engine.callsOf(QStringLiteral("send0ECommandFrame")).size(), 4);
+
+        QThreadPool::globalInstance()->waitForDone();
+        const AccountRecord record = Tool::selectUserInfoForName(QStringLiteral("ab"));
+        QCOMPARE(record.macAddress, kControllerMac + QStringLiteral(",B53715C01E0001"));
+        QCOMPARE(record.UserSessionID, QStringLiteral("S-9"));
+        QCOMPARE(record.UserPassword, QStringLiteral("secret1"));
+    }
+
+    void localLoginAsksForDeviceListsAndRetries()
+    {
+        RoomTab t;
+        SharedState::shared().isRemoteLogin = false;
+        t.post(QStringLiteral("LoginSucceed"));
+        QCOMPARE(t.engine.calls, QStringList{QStringLiteral("send7BCommandFrame")});
+        t.env.clock.advance(RoomViewController::kAnswerGuardMs);
+        QVERIFY(!t.overlay()->isShown());
+        QCOMPARE(t.env.alerts.shown.size(), size_t(1));
+        const AlertRequest alert = t.env.alerts.shown.back();
+        QCOMPARE(alert.title, QStringLiteral("温馨提示"));
+        QCOMPARE(alert.message, QStringLiteral("未获取到房间信息，请重试."));
+        QCOMPARE(alert.buttons, (QStringList{QStringLiteral("取消"), QStringLiteral("重试")}));
+        alert.onTap(1);
+        QCOMPARE(t.engine.callsOf(QStringLiteral("send7BCommandFrame")).size(), 2);
+        QVERIFY(!t.overlay()->isShown());
+    }
+
+    // Pass 1 asks the rooms not asked yet, pass 2 the unanswered again; the
+    // poll stops once every room has answered.
+    void statusPollInTwoPasses()
+    {
+        RoomTab t;
+        const auto rooms = t.addRooms(3);
+        auto unreachable = std::make_shared<KivoDevice>(); // a demo room
+        unreachable->type = QStringLiteral("1");
+        SharedState::shared().roomList << unreachable;
+        auto reads = [&] { return t.engine.callsOf(QStringLiteral("send55CommandFrame")); };
+        auto readOf = [](const KivoDevicePtr &r) { return QStringLiteral("send55CommandFrame %1 0 71").arg(r->MAC); };
+
+        t.post(QStringLiteral("7BCommand"));
+        QCOMPARE(reads(), (QStringList{readOf(rooms[0]), readOf(rooms[1]), readOf(rooms[2])}));
+        QCOMPARE(t.pageSizes(), QList<int>{4});
+        t.engine.calls.clear();
+        t.env.clock.advance(RoomViewController::kStatusPollMs);
+        QCOMPARE(reads().size(), 3); // pass 2
+
+        // A room of a later device list is asked alone first; the second answer leaves one poll.
+        const auto added = t.addRooms(1).last();
+        t.engine.calls.clear();
+        t.post(QStringLiteral("7BCommand"));
+        QCOMPARE(reads(), QStringList{readOf(added)});
+
+        for (const KivoDevicePtr &r : {rooms[0], rooms[1], rooms[2], added})
+            t.post(QStringLiteral("55Command"), {{QStringLiteral("ReceivedData"), statusAnswer(r->MAC, {{16, 170}})}});
+        QVERIFY(rooms[0]->response);
+        QCOMPARE(rooms[0]->state, 170);
+        t.engine.calls.clear();
+        t.env.clock.advance(RoomViewController::kStatusPollMs);
+        QVERIFY(reads().isEmpty());
+        QVERIFY(!t.tab->isPolling());
+        t.env.clock.advance(RoomViewController::kStatusPollMs * 3);
+        QVERIFY(reads().isEmpty());
+    }
+
+    void predefinedScenesOnceAfterTheFirstRooms()
+    {
+        RoomTab t;
+        Tool::saveSessionID(QStringLiteral("S-1"));
+        t.addRooms(1);
+        t.post(QStringLiteral("7BCommand"));
+        t.post(QStringLiteral("7BCommand"));
+        QVERIFY(Tool::selectScene().isEmpty());
+        t.env.clock.advance(RoomViewController::kSceneCheckDelayMs);
+        QCOMPARE(Tool::selectScene().size(), 4);
+        t.post(QStringLiteral("7BCommand"));
+        t.env.clock.advance(RoomViewController::kSceneCheckDelayMs);
+        QCOMPARE(Tool::selectScene().size(), 4);
+    }
+
+    // On, off, no status and faults: the layers of each tile, and the close
+    // button only for a communication fault.
+    void tilesInEveryState()
+    {
+        RoomTab t;
+        const auto rooms = t.addRooms(5);
+        for (const auto &r : rooms)
+            r->pic = ui::Images::named(QStringLiteral("room_icon_default")).toImage();
+        rooms[0]->state = 170;
+        rooms[0]->curTemp = 24;
+        rooms[0]->curMode = 4;
+        rooms[1]->state = 85;
+        rooms[3]->state = 170;
+        rooms[3]->curTemp = 26;
+        rooms[3]->curMode = 1;
+        rooms[3]->fault68 = 0x02;
+        rooms[3]->fault = 1;
+        rooms[4]->state = 85;
+        rooms[4]->fault69 = 0x04;
+        t.tab->refreshView(SharedState::shared().roomList);
+        const auto tiles = t.tiles();
+        QCOMPARE(tiles.size(), 5);
+        auto child = [](TiloItem *tile, const char *name) { return tile->viewForItem()->findChild<QWidget *>(name); };
+
+        QVERIFY(child(tiles[0], "onOverlay"));
+        QCOMPARE(tiles[0]->viewForItem()->findChild<QLabel *>("tempLabel")->text(), QStringLiteral("24"));
+        QCOMPARE(static_cast<ui::ImageView *>(child(tiles[0], "modeIcon"))->imageName(), QStringLiteral("room_mode_zr"));
+        QVERIFY(!child(tiles[0], "offOverlay"));
+        QVERIFY(child(tiles[1], "offOverlay"));
+        QVERIFY(!child(tiles[1], "tempLabel"));
+        QVERIFY(!child(tiles[2], "onOverlay") && !child(tiles[2], "offOverlay") && !child(tiles[2], "tempLabel"));
+        QCOMPARE(tiles[2]->title(), QStringLiteral("房间3"));
+
+        QVERIFY(!tiles[0]->viewForFault());
+        QVERIFY(tiles[3]->viewForFault() && tiles[3]->deletable());
+        QVERIFY(tiles[4]->viewForFault() && !tiles[4]->deletable());
+
+        t.tab->launcherView()->beginEditing();
+        QVERIFY(tiles[3]->isCloseButtonShown());
+        QVERIFY(!tiles[4]->isCloseButtonShown());
+        QVERIFY(!saveScreenshot(t.window.get(), QStringLiteral("room_tab_editing")).isEmpty());
+        t.tab->launcherView()->endEditing();
+        QVERIFY(!saveScreenshot(t.window.get(), QStringLiteral("room_tab_states")).isEmpty());
+    }
+
+    void statusReportDuringEditingKeepsTheTiles()
+    {
+        RoomTab t;
+        const auto rooms = t.addRooms(2);
+        t.tab->refreshView(SharedState::shared().roomList);
+        const auto before = t.tiles();
+        t.tab->launcherViewDidBeginEditing(t.tab->launcherView());
+        t.post(QStringLiteral("70Command"));
+        QCOMPARE(t.tiles(), before);
+        t.post(QStringLiteral("55Command"), {{QStringLiteral("ReceivedData"), statusAnswer(rooms[0]->MAC)}});
+        QVERIFY(t.tiles().first() != before.first());
+        t.tab->launcherViewDidEndEditing(t.tab->launcherView());
+        const auto redrawn = t.tiles();
+        t.post(QStringLiteral("70Command"));
+        QVERIFY(t.tiles().first() != redrawn.first());
+    }
+
+    void switchAll()
+    {
+        RoomTab t;
+        const auto rooms = t.addRooms(3);
+        auto demo = std::make_shared<KivoDevice>();
+        SharedState::shared().roomList << demo;
+        t.tab->refreshView(SharedState::shared().roomList);
+
+        // An answer to another screen's group command changes no room.
+        t.post(QStringLiteral("77Command"));
+        QCOMPARE(rooms[0]->state, 0);
+
+        tap(t.tab->openAllBtn());
+        QCOMPARE(t.engine.calls, QStringList{QStringLiteral("send77CommandFrame 510100AA 0")});
+        QVERIFY(t.overlay()->blocksTouches());
+        t.post(QStringLiteral("77Command"));
+        QCOMPARE(t.overlay()->text(), QStringLiteral("OK"));
+        for (const auto &r : SharedState::shared().roomList)
+            QCOMPARE(r->state, 170);
+        QVERIFY(t.tiles().first()->viewForItem()->findChild<QWidget *>("onOverlay"));
+        QVERIFY(!saveScreenshot(t.window.get(), QStringLiteral("room_tab_all_on")).isEmpty());
+
+        // No answer: the overlay goes without text; a late answer still applies.
+        t.tab->closeAllRoom();
+        QCOMPARE(t.engine.calls.last(), QStringLiteral("send77CommandFrame 51010055 0"));
+        t.env.clock.advance(RoomViewController::kAnswerGuardMs);
+        QVERIFY(!t.overlay()->isShown());
+        QCOMPARE(rooms[0]->state, 170);
+        t.post(QStringLiteral("77Command"));
+        QCOMPARE(rooms[0]->state, 85);
+        rooms[0]->state = 170;
+        t.post(QStringLiteral("77Command")); // the second controller's answer
+        QCOMPARE(rooms[0]->state, 170);
+    }
+
+    void deletionOfAFaultyRoom_data()
+    {
+        QTest::addColumn<QByteArray>("answerData"); // after the function code
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("accepted") << QByteArray(1, '\0') << true;
+        QTest::newRow("refused") << QByteArray(1, '\1') << false;
+        QTest::newRow("no result byte") << QByteArray() << false;
+    }
+    void deletionOfAFaultyRoom()
+    {
+        QFETCH(QByteArray, answerData);
+        QFETCH(bool, deleted);
+        RoomTab t;
+        const auto rooms = t.addRooms(3);
+        rooms[1]->fault68 = 0x02;
+        rooms[1]->fault = 1;
+        t.tab->refreshView(SharedState::shared().roomList);
+        TiloItem *tile = t.tiles().at(1);
+        // The list changes under the tile; the deletion keeps the record it started with.
+        tile->closeItem();
+        QCOMPARE(t.engine.calls, QStringList{QStringLiteral("send7ECommandFrame ") + rooms[1]->MAC});
+        QCOMPARE(t.tab->pendingDeletion(), rooms[1]);
+        QVERIFY(t.overlay()->blocksTouches());
+        SharedState::shared().roomList.prepend(room(9, t.controller));
+
+        const QVariantMap answer{{QStringLiteral("ReceivedData"), PeerFrames::build(0x7E, kControllerMac, answerData)}};
+        t.post(QStringLiteral("7ECommand"), answer);
+        QCOMPARE(t.overlay()->text(), deleted ? QStringLiteral("OK") : QStringLiteral("删除失败"));
+        QCOMPARE(SharedState::shared().roomList.contains(rooms[1]), !deleted);
+        QCOMPARE(SharedState::shared().roomList.size(), deleted ? 3 : 4);
+        QVERIFY(!t.tab->pendingDeletion());
+
+        // Without a pending deletion an answer changes nothing.
+        const auto before = SharedState::shared().roomList;
+        t.post(QStringLiteral("7ECommand"), {{QStringLiteral("ReceivedData"), PeerFrames::build(0x7E, kControllerMac, QByteArray(1, '\0'))}});
+        QCOMPARE(SharedState::shared().roomList, before);
+    }
+
+    void lateDeletionAnswerStillRemovesTheRoom()
+    {
+        RoomTab t;
+        const auto rooms = t.addRooms(2);
+        rooms[0]->fault = 1;
+        rooms[0]->fault68 = 0x02;
+        t.tab->refreshView(SharedState::shared().roomList);
+        t.tiles().first()->closeItem();
+        t.env.clock.advance(RoomViewController::kAnswerGuardMs);
+        QCOMPARE(t.overlay()->text(), QStringLiteral("连接超时."));
+        QCOMPARE(SharedState::shared().roomList.size(), 2);
+        t.post(QStringLiteral("7ECommand"), {{QStringLiteral("ReceivedData"), PeerFrames::build(0x7E, kControllerMac, QByteArray(1, '\0'))}});
+        QCOMPARE(SharedState::shared().roomList, QList<KivoDevicePtr>{rooms[1]});
+        QCOMPARE(t.tiles().size(), 1);
+    }
+
+    void tileTapOpensThePagerOnThatRoom()
+    {
+        RoomTab t;
+        const auto rooms = t.addRooms(3);
+        t.tab->refreshView(SharedState::shared().roomList);
+        t.tab->launcherViewItemSelected(t.tiles().at(2));
+        QCOMPARE(SettingsStore::settings().value(SettingsKeys::RoomIndex).toInt(), 2);
+        auto *pager = qobject_cast<RoomScrollViewController *>(t.nav->topViewController());
+        QVERIFY(pager);
+        QCOMPARE(pager->currentIndex(), 2);
+        QCOMPARE(pager->viewControllerArray().size(), 3);
+        QCOMPARE(pager->title(), rooms[2]->name);
+    }
+
+    // The member grid of a group keeps its group by number: a rebuilt
+    // groupList and a round trip through the tabs leave it on that group.
+    void groupModeRemovesARoomFromItsGroup()
+    {
+        RoomTab t;
+        const auto rooms = t.addRooms(3);
+        rooms[0]->groupNO2 = 7;
+        rooms[2]->groupNO1 = 7;
+        rooms[2]->groupNO3 = 7;
+        auto makeGroups = [&](bool reversed) {
+            auto other = std::make_shared<KivoGroup>();
+            other->groupID = 2;
+            other->groupName = QStringLiteral("其他");
+            other->deviceArray = {rooms[1]};
+            auto group = std::make_shared<KivoGroup>();
+            group->groupID = 7;
+            group->groupName = QStringLiteral("客厅组");
+            group->deviceArray = {rooms[0], rooms[2]};
+            SharedState::shared().groupList = reversed ? QList<KivoGroupPtr>{group, other} : QList<KivoGroupPtr>{other, group};
+        };
+        makeGroups(false);
+        SettingsStore::settings().setValue(SettingsKeys::FromGroup, true);
+        SettingsStore::settings().setValue(SettingsKeys::GroupIndex, 1);
+        auto *members = new RoomViewController(t.engine);
+        t.nav->push(members, false);
+        QVERIFY(members->isGroupMode());
+        QCOMPARE(members->title(), QStringLiteral("客厅组"));
+        QVERIFY(members->navigationItem().rightView());
+        QVERIFY(!members->openAllBtn());
+
+        makeGroups(true);
+        SettingsStore::settings().setValue(SettingsKeys::FromGroup, false);
+        auto tiles = [&] {
+            QList<TiloItem *> all;
+            for (const auto &page : members->launcherView()->pages())
+                all << page;
+            return all;
+        };
+        NotificationCenter::defaultCenter().post(QStringLiteral("70Command"));
+        QCOMPARE(tiles().size(), 2);
+        QVERIFY(tiles().at(0)->deletable() && tiles().at(1)->deletable());
+
+        tiles().at(1)->closeItem();
+        QCOMPARE(t.engine.calls, QStringList{QStringLiteral("send51CommandFrame %1 6 00").arg(rooms[2]->MAC)});
+        QCOMPARE(rooms[2]->groupNO1, 0);
+        QCOMPARE(rooms[2]->groupNO3, 7);
+        QCOMPARE(t.overlay()->text(), QStringLiteral("OK"));
+        QCOMPARE(tiles().size(), 1);
+        QCOMPARE(SharedState::shared().groupList.first()->deviceArray, QList<KivoDevicePtr>{rooms[0]});
+
+        members->editGroup();
+        QCOMPARE(SettingsStore::settings().value(SettingsKeys::GroupTitle).toString(), QStringLiteral("客厅组"));
+        QCOMPARE(SettingsStore::settings().value(SettingsKeys::GroupIndex).toInt(), 0);
+        QCOMPARE(SettingsStore::settings().value(SettingsKeys::AddGroup).toBool(), false);
+
+        SettingsStore::settings().setValue(SettingsKeys::FromGroup, true);
+        members->backToPreviousView();
+        QCOMPARE(t.nav->topViewController(), t.tab);
+        QCOMPARE(SettingsStore::settings().value(SettingsKeys::FromGroup).toBool(), false);
+    }
+};
+
+QTEST_MAIN(TestRoomTab)
+#include "tst_roomtab.moc"
