@@ -20,6 +20,7 @@
 #include "ui/NavigationController.h"
 #include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
+#include "ui/ToolViews.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -142,10 +143,7 @@ void LoginViewController::loadView()
 {
     auto *root = new QWidget;
     root->resize(ui::Metrics::screenSize());
-    QPalette palette = root->palette();
-    palette.setBrush(QPalette::Window, QBrush(ui::Images::named(QStringLiteral("common_bg"))));
-    root->setPalette(palette);
-    root->setAutoFillBackground(true);
+    Tool::getBackgroundImg(root);
 
     m_loginView = new QWidget(root);
     m_loginView->setObjectName(QStringLiteral("login_view"));

@@ -24,6 +24,7 @@
 #include "ui/NavigationController.h"
 #include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
+#include "ui/ToolViews.h"
 
 #include <QLabel>
 #include <QThreadPool>
@@ -139,10 +140,7 @@ void RoomViewController::loadView()
     // bottom of the navigation bar.
     auto *root = new QWidget;
     root->resize(ui::Metrics::screenSize());
-    QPalette palette = root->palette();
-    palette.setBrush(QPalette::Window, QBrush(ui::Images::named(QStringLiteral("common_bg"))));
-    root->setPalette(palette);
-    root->setAutoFillBackground(true);
+    Tool::getBackgroundImg(root);
     const int top = ui::Metrics::navigationBarHeight;
     m_launcherView = new TiloView(QRect(0, top, ui::Metrics::width(), ui::Metrics::height() - top), root);
     m_launcherView->setDelegate(this);
