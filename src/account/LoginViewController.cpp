@@ -6,6 +6,7 @@
 #include "platform/Config.h"
 #include "platform/CredentialStore.h"
 #include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
 #include "services/WebLists.h"
@@ -360,7 +361,7 @@ void LoginViewController::loginSuccess()
     Tool::saveObject(m_username, SettingsKeys::UserEmail);
     Tool::saveObject(m_password, SettingsKeys::UserPassword);
     Tool::saveBool(true, SettingsKeys::AppHaveLogin);
-    NotificationCenter::defaultCenter().post(QStringLiteral("LoginSucceed"));
+    NotificationCenter::defaultCenter().post(Notification::kLoginSucceed);
     dismiss(true);
 }
 
@@ -397,7 +398,7 @@ void LoginViewController::getTestDevice()
     Tool::createUserInfoTable();
     Tool::replaceUserInfo({m_username, m_password, sessionID, QStringLiteral("B53715C01E0000")});
 
-    NotificationCenter::defaultCenter().post(QStringLiteral("70Command"));
+    NotificationCenter::defaultCenter().post(Notification::k70Command);
     dismiss(true);
 }
 

@@ -3,6 +3,7 @@
 #include "link/RoomFrames.h"
 #include "link/WriteTag.h"
 #include "model/RoomParameters.h"
+#include "platform/NotificationNames.h"
 #include "platform/Pictures.h"
 
 #include <algorithm>
@@ -26,7 +27,7 @@ KivoWiFiHostPtr findHost(const QList<KivoWiFiHostPtr> &hosts, const QString &mac
 
 QVariantMap receivedData(const QByteArray &frame)
 {
-    return {{QStringLiteral("ReceivedData"), frame}};
+    return {{Notification::kReceivedData, frame}};
 }
 
 } // namespace
@@ -105,7 +106,7 @@ void ProtocolCommonV2::updateDeviceInfo(KivoDevice &room, int offset, int data)
 
 void ProtocolCommonV2::parse51CommandFrame(const QByteArray &)
 {
-    m_notifications.post(QStringLiteral("51Command"));
+    m_notifications.post(Notification::k51Command);
 }
 
 void ProtocolCommonV2::parse52CommandFrame(const QByteArray &)
@@ -114,12 +115,12 @@ void ProtocolCommonV2::parse52CommandFrame(const QByteArray &)
 
 void ProtocolCommonV2::parse55CommandFrame(const QByteArray &frame)
 {
-    m_notifications.post(QStringLiteral("55Command"), receivedData(frame));
+    m_notifications.post(Notification::k55Command, receivedData(frame));
 }
 
 void ProtocolCommonV2::parse56CommandFrame(const QByteArray &frame)
 {
-    m_notifications.post(QStringLiteral("56Command"), receivedData(frame));
+    m_notifications.post(Notification::k56Command, receivedData(frame));
 }
 
 void ProtocolCommonV2::parse70CommandFrame(const QByteArray &frame)
@@ -132,12 +133,12 @@ void ProtocolCommonV2::parse70CommandFrame(const QByteArray &frame)
         return;
     for (const auto &item : report->items)
         updateDeviceInfo(*room, item.offset, item.value);
-    m_notifications.post(QStringLiteral("70Command"), {{QStringLiteral("DeviceMAC"), room->MAC}});
+    m_notifications.post(Notification::k70Command, {{Notification::kDeviceMAC, room->MAC}});
 }
 
 void ProtocolCommonV2::parse77CommandFrame(const QByteArray &)
 {
-    m_notifications.post(QStringLiteral("77Command"));
+    m_notifications.post(Notification::k77Command);
 }
 
 void ProtocolCommonV2::parse7BCommandFrame(const QByteArray &frame)
@@ -168,7 +169,7 @@ void ProtocolCommonV2::parse7BCommandFrame(const QByteArray &frame)
         room->wifiHost = controller;
         m_state.roomList.append(room);
     }
-    m_notifications.post(QStringLiteral("7BCommand"));
+    m_notifications.post(Notification::k7BCommand);
 }
 
 void ProtocolCommonV2::parse7DCommandFrame(const QByteArray &frame)
@@ -183,10 +184,10 @@ void ProtocolCommonV2::parse7DCommandFrame(const QByteArray &frame)
         if (room && !entry.name.isEmpty())
             room->name = entry.name;
     }
-    postNotification(QStringLiteral("7DCommand"));
+    postNotification(Notification::k7DCommand);
 }
 
 void ProtocolCommonV2::parse7ECommandFrame(const QByteArray &frame)
 {
-    m_notifications.post(QStringLiteral("7ECommand"), receivedData(frame));
+    m_notifications.post(Notification::k7ECommand, receivedData(frame));
 }

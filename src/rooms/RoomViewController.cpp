@@ -6,6 +6,7 @@
 #include "model/RoomParameters.h"
 #include "model/SharedState.h"
 #include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
 #include "platform/SettingsStore.h"
 #include "rooms/RoomScrollViewController.h"
 #include "services/CustomAlertView.h"
@@ -36,8 +37,8 @@ using RoomParameters::Off;
 using RoomParameters::On;
 
 // Answers observed only while the screen is shown.
-const QStringList kShownNotifications{QStringLiteral("70Command"), QStringLiteral("77Command"),
-                                      QStringLiteral("DeleteFaultDevice"), QStringLiteral("7ECommand")};
+const QStringList kShownNotifications{Notification::k70Command, Notification::k77Command,
+                                      Notification::kDeleteFaultDevice, Notification::k7ECommand};
 
 ui::StatusOverlay *overlay() { return ui::StatusOverlay::shared(); }
 
@@ -161,10 +162,10 @@ void RoomViewController::viewDidLoad()
         return;
     }
     auto &center = NotificationCenter::defaultCenter();
-    center.observe(this, QStringLiteral("LoginSucceed"), [this](const QVariantMap &) { didLoginSucceed(); });
-    center.observe(this, QStringLiteral("0ECommand"), [this](const QVariantMap &) { didParsed0ECommand(); });
-    center.observe(this, QStringLiteral("55Command"), [this](const QVariantMap &info) { didParsed55Command(info); });
-    center.observe(this, QStringLiteral("7BCommand"), [this](const QVariantMap &) { didParsed7BCommand(); });
+    center.observe(this, Notification::kLoginSucceed, [this](const QVariantMap &) { didLoginSucceed(); });
+    center.observe(this, Notification::k0ECommand, [this](const QVariantMap &) { didParsed0ECommand(); });
+    center.observe(this, Notification::k55Command, [this](const QVariantMap &info) { didParsed55Command(info); });
+    center.observe(this, Notification::k7BCommand, [this](const QVariantMap &) { didParsed7BCommand(); });
     initWithOpenButton();
     performSegue(QStringLiteral("loginNavSegue"));
 }
@@ -172,8 +173,8 @@ void RoomViewController::viewDidLoad()
 void RoomViewController::viewWillAppear(bool)
 {
     auto &center = NotificationCenter::defaultCenter();
-    center.observe(this, QStringLiteral("70Command"), [this](const QVariantMap &) { didParsed70Command(); });
-    center.observe(this, QStringLiteral("DeleteFaultDevice"),
+    center.observe(this, Notification::k70Command, [this](const QVariantMap &) { didParsed70Command(); });
+    center.observe(this, Notification::kDeleteFaultDevice,
                    [this](const QVariantMap &info) { shouldDeleteFaultDevice(info); });
     if (isGroupMode()) {
         CustomTabBar::hideTabBarFor(this);
@@ -181,8 +182,8 @@ void RoomViewController::viewWillAppear(bool)
         setTitle(g ? g->groupName : QString());
     } else {
         CustomTabBar::showTabBarFor(this);
-        center.observe(this, QStringLiteral("77Command"), [this](const QVariantMap &) { didParsed77Command(); });
-        center.observe(this, QStringLiteral("7ECommand"), [this](const QVariantMap &info) { didParsed7ECommand(info); });
+        center.observe(this, Notification::k77Command, [this](const QVariantMap &) { didParsed77Command(); });
+        center.observe(this, Notification::k7ECommand, [this](const QVariantMap &info) { didParsed7ECommand(info); });
         setTitle(QStringLiteral("房间"));
         navigationItem().setLeftView(nullptr);
         navigationItem().setHidesBackButton(true);
@@ -445,7 +446,7 @@ void RoomViewController::getAllRoomState()
 
 void RoomViewController::didParsed55Command(const QVariantMap &userInfo)
 {
-    const QByteArray frame = userInfo.value(QStringLiteral("ReceivedData")).toByteArray();
+    const QByteArray frame = userInfo.value(Notification::kReceivedData).toByteArray();
     if (frame.size() < Frame::kDataOffset)
         return;
     Tool::getDeviceMac(Frame::convertBytesToMACString(frame, 9, Frame::kAddressSize), frame);
@@ -503,7 +504,7 @@ void RoomViewController::didParsed7ECommand(const QVariantMap &userInfo)
     m_timerForReading.stop();
     const KivoDevicePtr room = std::exchange(m_deleteRoom, nullptr);
     const QPointer<TiloItem> item = std::exchange(m_deleteItem, nullptr);
-    const QByteArray frame = userInfo.value(QStringLiteral("ReceivedData")).toByteArray();
+    const QByteArray frame = userInfo.value(Notification::kReceivedData).toByteArray();
     // The result byte is data only when the frame holds one more byte before its check byte.
     const bool deleted = frame.size() >= Frame::kOverhead + 2 && frame.at(Frame::kDataOffset) == 0;
     if (!deleted) {

@@ -2,6 +2,7 @@
 
 #include "platform/Config.h"
 #include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
 #include "platform/StatusReports.h"
 #include "platform/UrlOpener.h"
 #include "services/CustomAlertView.h"
@@ -65,7 +66,7 @@ void onCheckVersion(bool report)
                 Tool::showAlert(QStringLiteral("当前为最新版本."));
             return;
         }
-        NotificationCenter::defaultCenter().post(QStringLiteral("NewVersion"));
+        NotificationCenter::defaultCenter().post(Notification::kNewVersion);
         offerStorePage();
     });
 }
