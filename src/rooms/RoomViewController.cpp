@@ -1,6 +1,6 @@
 #include "rooms/RoomViewController.h"
 
-#include "link/Frame.h"
+#include "link/LinkAnswers.h"
 #include "link/LinkEngine.h"
 #include "link/RoomFrames.h"
 #include "model/RoomParameters.h"
@@ -446,10 +446,8 @@ void RoomViewController::getAllRoomState()
 
 void RoomViewController::didParsed55Command(const QVariantMap &userInfo)
 {
-    const QByteArray frame = userInfo.value(Notification::kReceivedData).toByteArray();
-    if (frame.size() < Frame::kDataOffset)
-        return;
-    Tool::getDeviceMac(Frame::convertBytesToMACString(frame, 9, Frame::kAddressSize), frame);
+    if (const auto status = LinkAnswers::from<LinkAnswers::RoomStatus>(userInfo); status && status->room)
+        Tool::resolveRoom(*status->room);
     refreshView(SharedState::shared().roomList);
     Tool::getGroupFromRooms();
 }
@@ -504,10 +502,8 @@ void RoomViewController::didParsed7ECommand(const QVariantMap &userInfo)
     m_timerForReading.stop();
     const KivoDevicePtr room = std::exchange(m_deleteRoom, nullptr);
     const QPointer<TiloItem> item = std::exchange(m_deleteItem, nullptr);
-    const QByteArray frame = userInfo.value(Notification::kReceivedData).toByteArray();
-    // The result byte is data only when the frame holds one more byte before its check byte.
-    const bool deleted = frame.size() >= Frame::kOverhead + 2 && frame.at(Frame::kDataOffset) == 0;
-    if (!deleted) {
+    const auto result = LinkAnswers::from<LinkAnswers::Deletion>(userInfo);
+    if (!result || !result->deleted) {
         showResult(false, QStringLiteral("删除失败"));
         return;
     }
