@@ -13,6 +13,7 @@
 #include "services/WebService.h"
 #include "ui/Animations.h"
 #include "ui/AppWindow.h"
+#include "ui/Appearance.h"
 #include "ui/BarButton.h"
 #include "ui/ImageButton.h"
 #include "ui/ImageView.h"
@@ -30,18 +31,16 @@
 
 namespace {
 
-const QColor kOrange(253, 156, 10);
+using ui::Appearance::kOrange;
 
 void showOverlayError(const QString &text)
 {
-    if (auto *overlay = ui::StatusOverlay::shared())
-        overlay->showError(text, LoginViewController::kErrorShownMs);
+    ui::StatusOverlay::shared().showError(text, LoginViewController::kErrorShownMs);
 }
 
 void dismissOverlay()
 {
-    if (auto *overlay = ui::StatusOverlay::shared())
-        overlay->dismiss();
+    ui::StatusOverlay::shared().dismiss();
 }
 
 // The password of a stored account record; absent when the record or its
@@ -88,7 +87,8 @@ QLineEdit *inputField(const QString &placeholder, QWidget *parent)
     auto *field = new QLineEdit(parent);
     field->setPlaceholderText(placeholder);
     field->setFrame(false);
-    field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: #333333; padding-left: 12px; }"));
+    field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; padding-left: 12px; }")
+                             .arg(ui::Appearance::kInputText.name()));
     return field;
 }
 
@@ -106,9 +106,7 @@ public:
         font.setBold(true);
         name->setFont(font);
         name->setTextFormat(Qt::PlainText);
-        QPalette palette = name->palette();
-        palette.setColor(QPalette::WindowText, kOrange);
-        name->setPalette(palette);
+        ui::Appearance::setTextColor(name, kOrange);
         deleteButton = new ui::ImageButton(this);
         deleteButton->setObjectName(QStringLiteral("deleteButton"));
         deleteButton->setImage(QStringLiteral("room_close_normal"));
@@ -276,8 +274,7 @@ void LoginViewController::goLogin()
 {
     if (!checkForm())
         return;
-    if (auto *overlay = ui::StatusOverlay::shared())
-        overlay->showBusy(QString(), ui::StatusOverlay::Mask::Clear);
+    ui::StatusOverlay::shared().showBusy(QString(), ui::StatusOverlay::Mask::Clear);
     m_startLoginTimer.singleShot(this, kStartLoginDelayMs, [this] { startLogin(); });
 }
 
@@ -303,16 +300,11 @@ void LoginViewController::startLogin()
         loginForLocal();
         return;
     }
-    AlertRequest alert;
-    if (state.isRemoteLogin) {
-        alert.title = QStringLiteral("温馨提示");
-        alert.message = QStringLiteral("服务器故障，请稍后再试");
-    } else {
-        alert.title = QStringLiteral("蜂窝移动数据已关闭");
-        alert.message = QStringLiteral("启用蜂窝移动数据或者无线局域网来访问数据");
-    }
-    alert.buttons = {QStringLiteral("确定")};
-    Alerts::show(alert);
+    if (state.isRemoteLogin)
+        Alerts::showNotice(QStringLiteral("服务器故障，请稍后再试"));
+    else
+        Alerts::show({QStringLiteral("蜂窝移动数据已关闭"), QStringLiteral("启用蜂窝移动数据或者无线局域网来访问数据"),
+                      {QStringLiteral("确定")}, {}});
 }
 
 void LoginViewController::webServiceLogin()

@@ -5,17 +5,18 @@
 #include "link/RoomFrames.h"
 #include "model/RoomParameters.h"
 #include "model/SharedState.h"
+#include "platform/Alerts.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/SettingsStore.h"
 #include "rooms/RoomScrollViewController.h"
-#include "services/CustomAlertView.h"
 #include "services/GroupList.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
 #include "services/UserDatabase.h"
 #include "services/WebLists.h"
 #include "shell/CustomTabBar.h"
+#include "ui/Appearance.h"
 #include "ui/BarButton.h"
 #include "ui/ImageButton.h"
 #include "ui/ImageLoader.h"
@@ -32,7 +33,7 @@
 
 namespace {
 
-const QColor kOrange(253, 156, 10);
+using ui::Appearance::kOrange;
 using RoomParameters::Off;
 using RoomParameters::On;
 
@@ -40,29 +41,22 @@ using RoomParameters::On;
 const QStringList kShownNotifications{Notification::k70Command, Notification::k77Command,
                                       Notification::kDeleteFaultDevice, Notification::k7ECommand};
 
-ui::StatusOverlay *overlay() { return ui::StatusOverlay::shared(); }
-
 void showBusy(const QString &text, ui::StatusOverlay::Mask mask)
 {
-    if (auto *o = overlay())
-        o->showBusy(text, mask);
+    ui::StatusOverlay::shared().showBusy(text, mask);
 }
 
 void dismissOverlay()
 {
-    if (auto *o = overlay())
-        o->dismiss();
+    ui::StatusOverlay::shared().dismiss();
 }
 
 void showResult(bool success, const QString &text)
 {
-    auto *o = overlay();
-    if (!o)
-        return;
     if (success)
-        o->showSuccess(text, RoomViewController::kResultShownMs);
+        ui::StatusOverlay::shared().showSuccess(text, RoomViewController::kResultShownMs);
     else
-        o->showError(text, RoomViewController::kResultShownMs);
+        ui::StatusOverlay::shared().showError(text, RoomViewController::kResultShownMs);
 }
 
 // Rooms that cannot be reached (the demo rooms) are never addressed.
@@ -77,9 +71,7 @@ QLabel *tileLabel(const QString &text, const QRect &frame, int pointSize, Qt::Al
     QFont font;
     font.setPixelSize(pointSize);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    label->setPalette(palette);
+    ui::Appearance::setTextColor(label, ui::Appearance::kWhite);
     label->setAttribute(Qt::WA_TranslucentBackground);
     return label;
 }
@@ -407,14 +399,11 @@ void RoomViewController::didNotGetRoomInfo()
     dismissOverlay();
     m_timerForReading.stop();
     QPointer<RoomViewController> self(this);
-    CustomAlertView::initWithTitle(
-        QStringLiteral("温馨提示"), QStringLiteral("未获取到房间信息，请重试."), QStringLiteral("取消"),
-        [self](int index, CustomAlertView &) {
-            if (self && index == 1)
-                self->getAllRoomInfo();
-        },
-        QStringLiteral("重试"))
-        ->show();
+    Alerts::show({QStringLiteral("温馨提示"), QStringLiteral("未获取到房间信息，请重试."),
+                  {QStringLiteral("取消"), QStringLiteral("重试")}, [self](int index) {
+                      if (self && index == 1)
+                          self->getAllRoomInfo();
+                  }});
 }
 
 void RoomViewController::getAllRoomState()
