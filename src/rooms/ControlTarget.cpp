@@ -1,7 +1,6 @@
 #include "rooms/ControlTarget.h"
 
 #include "link/LinkEngine.h"
-#include "link/RoomFrames.h"
 #include "model/RoomParameters.h"
 #include "model/SharedState.h"
 #include "rooms/RoomTexts.h"
@@ -164,7 +163,7 @@ public:
 
     void send(int offset, int value) override
     {
-        m_engine.send77CommandFrame(RoomFrames::groupPayload(offset, value), m_group->groupID);
+        m_engine.send77CommandFrame(offset, value, m_group->groupID);
     }
 
     void changeSent(const SentChange &change, Working &working) override

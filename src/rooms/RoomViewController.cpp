@@ -2,7 +2,6 @@
 
 #include "link/LinkAnswers.h"
 #include "link/LinkEngine.h"
-#include "link/RoomFrames.h"
 #include "model/RoomParameters.h"
 #include "model/SharedState.h"
 #include "platform/Alerts.h"
@@ -507,7 +506,7 @@ void RoomViewController::sendSwitchAll(bool on)
         return;
     }
     // Group 0 addresses every room.
-    m_engine.send77CommandFrame(RoomFrames::groupPayload(RoomParameters::OnOff, on ? On : Off), 0);
+    m_engine.send77CommandFrame(RoomParameters::OnOff, on ? On : Off, 0);
     m_wait.begin({.expiry = ui::AnswerWait::Expiry::Dismiss});
 }
 
