@@ -428,7 +428,6 @@ void RoomDetailViewController::showOnOffLook()
         showOnLook(m_working.wind);
     else
         showOffLook();
-    ui::Appearance::setTextColor(m_labelFunc, *on ? kWhite : kWhiteHalf);
 }
 
 void RoomDetailViewController::showOnLook(int wind)
@@ -875,8 +874,10 @@ void RoomDetailViewController::onAnswer(ControlTarget::Answer answer, const QStr
         m_wait.succeed();
     if (effect.appliesChange) {
         m_target->changeAnswered(m_sent, m_working);
-        if (m_sent.kind == Change::OnOff)
+        if (m_sent.kind == Change::OnOff) {
             showOnOffLook();
+            ui::Appearance::setTextColor(m_labelFunc, m_target->isOn().value_or(false) ? kWhite : kWhiteHalf);
+        }
         if (m_sent.kind == Change::Mode)
             showMode(m_target->mode());
         if (!m_timerForTemp.isActive())
