@@ -4,8 +4,10 @@
 #include "link/ProtocolCommonV2.h"
 #include "platform/KeychainCredentialStore.h"
 #include "platform/SettingsStore.h"
+#include "rooms/RoomMoreViewController.h"
 #include "rooms/RoomScrollViewController.h"
 #include "rooms/RoomViewController.h"
+#include "rooms/RoomWindViewController.h"
 #include "shell/ShellWindow.h"
 #include "ui/AppWindow.h"
 #include "ui/Storyboard.h"
@@ -33,6 +35,8 @@ int main(int argc, char *argv[])
     RoomViewController::registerScreens(ui::Storyboard::main(), engine);
     LoginViewController::registerScreens(ui::Storyboard::main(), engine);
     RoomScrollViewController::registerScreens(ui::Storyboard::main(), engine);
+    RoomMoreViewController::registerScreens(ui::Storyboard::main(), engine);
+    RoomWindViewController::registerScreens(ui::Storyboard::main(), engine);
     AppDelegate delegate(engine);
     delegate.application();
     const auto window = ShellWindow::create();

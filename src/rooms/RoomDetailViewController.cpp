@@ -2,6 +2,7 @@
 
 #include "model/RoomParameters.h"
 #include "model/SharedState.h"
+#include "rooms/RoomMoreViewController.h"
 #include "ui/Animations.h"
 #include "ui/AppWindow.h"
 #include "ui/Appearance.h"
@@ -832,8 +833,17 @@ void RoomDetailViewController::moreAction()
     ui::NavigationController *navigation = navigationController();
     if (!navigation)
         return;
-    if (ui::ViewController *more = ui::Storyboard::main().instantiate(QStringLiteral("RoomMoreViewController")))
-        navigation->push(more, true);
+    ui::ViewController *next = ui::Storyboard::main().instantiate(QStringLiteral("RoomMoreViewController"));
+    if (!next)
+        return;
+    // The more-functions page drives what this page drives.
+    if (auto *more = qobject_cast<RoomMoreViewController *>(next)) {
+        if (m_groupNumber)
+            more->setGroupNumber(*m_groupNumber);
+        else
+            more->setRoom(m_curDevice);
+    }
+    navigation->push(next, true);
 }
 
 void RoomDetailViewController::back()
