@@ -97,7 +97,7 @@ void RoomWindViewController::viewDidLoad()
     m_pageDots->setNumberOfPages(2);
     m_pageDots->setFixedHeight(30);
     layout->addWidget(m_pageDots);
-    connect(m_svWind, &ui::ScrollView::endedDecelerating, this,
+    connect(m_svWind, &ui::ScrollView::scrolled, this,
             [this] { m_pageDots->setCurrentPage(m_svWind->currentPage()); });
     connect(m_pageDots, &ui::PageDots::pageChanged, this,
             [this](int page) { m_svWind->setContentOffset({page * ui::Metrics::width(), 0}, true); });
