@@ -4,6 +4,7 @@
 #include "link/ProtocolCommonV2.h"
 #include "platform/KeychainCredentialStore.h"
 #include "platform/SettingsStore.h"
+#include "rooms/RoomEditViewController.h"
 #include "rooms/RoomMoreViewController.h"
 #include "rooms/RoomScrollViewController.h"
 #include "rooms/RoomViewController.h"
@@ -37,6 +38,7 @@ int main(int argc, char *argv[])
     RoomScrollViewController::registerScreens(ui::Storyboard::main(), engine);
     RoomMoreViewController::registerScreens(ui::Storyboard::main(), engine);
     RoomWindViewController::registerScreens(ui::Storyboard::main(), engine);
+    RoomEditViewController::registerScreens(ui::Storyboard::main(), engine);
     AppDelegate delegate(engine);
     delegate.application();
     const auto window = ShellWindow::create();
