@@ -77,7 +77,8 @@ void RoomEditViewController::viewDidLoad()
     const int top = ui::Metrics::navigationBarHeight;
     Tool::getBackgroundImg(root)->lower();
     // A tap on the background ends editing.
-    ui::ImageButton::make(ui::Metrics::screenSize(), [this] { closedKeyBoard(); }, root)->setAdjustsImageWhenHighlighted(false);
+    auto *background = ui::ImageButton::make(ui::Metrics::screenSize(), [this] { closedKeyBoard(); }, root);
+    background->setAdjustsImageWhenHighlighted(false);
 
     m_ivRoom = new ui::ImageView(root);
     m_ivRoom->setObjectName(QStringLiteral("iv_room"));

@@ -63,7 +63,8 @@ void RoomImageViewController::changeRoomImage(const QString &imageName, const QS
 {
     NotificationCenter::defaultCenter().post(m_editGroup ? Notification::kChangeGroupImage
                                                          : Notification::kChangeRoomImage,
-                                             {{Notification::kImageName, imageName}, {Notification::kDetailName, detailName}});
+                                             {{Notification::kImageName, imageName},
+                                              {Notification::kDetailName, detailName}});
     dismiss(true);
 }
 

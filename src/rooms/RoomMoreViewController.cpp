@@ -248,8 +248,8 @@ void RoomMoreViewController::buildControls()
         c.button->setAdjustsImageWhenDisabled(false); // the picture and the caption show it
     }
 
-    buildPanel(m_hq, QStringLiteral("hq"), QStringLiteral("换气开关"), Ventilation);
-    buildPanel(m_jn, QStringLiteral("jn"), QStringLiteral("节能开关"), EnergySaving);
+    buildPanel(m_hq, kVentilationPanel);
+    buildPanel(m_jn, kEnergySavingPanel);
     m_labelJnMode = makeLabel(QStringLiteral("label_jnMode"), QString::fromUtf8(kLimitModes[0].mode),
                               {150, 12, 60, 30}, 16, m_jn.view);
     m_btnJnMode = ui::ImageButton::make({70, 30}, [this] { jnChangeModeAction(); }, m_jn.view);
@@ -272,10 +272,34 @@ void RoomMoreViewController::buildControls()
     showLimitFigure(m_limit);
 }
 
-void RoomMoreViewController::buildPanel(Panel &panel, const QString &letters, const QString &title, int entry)
+// The controls of the two panels and what they call.
+struct RoomMoreViewController::PanelInfo
+{
+    const char *letters;
+    const char *title;
+    int entry;
+    const char *captionName;
+    const char *figureName;
+    void (RoomMoreViewController::*toggle)();
+    void (RoomMoreViewController::*sub)();
+    void (RoomMoreViewController::*add)();
+    void (RoomMoreViewController::*confirm)();
+};
+
+const RoomMoreViewController::PanelInfo RoomMoreViewController::kVentilationPanel = {
+    "hq", "换气开关", Ventilation, "label_hq_level", "label_hq_level2", &RoomMoreViewController::switchHQAction,
+    &RoomMoreViewController::subHQLevelAction, &RoomMoreViewController::addHQLevelAction,
+    &RoomMoreViewController::hqConfirmAction};
+const RoomMoreViewController::PanelInfo RoomMoreViewController::kEnergySavingPanel = {
+    "jn", "节能开关", EnergySaving, "label_jn_minTemp", "label_jn_temp", &RoomMoreViewController::switchJNAction,
+    &RoomMoreViewController::subJNTempAction, &RoomMoreViewController::addJNTempAction,
+    &RoomMoreViewController::jnConfirmAction};
+
+void RoomMoreViewController::buildPanel(Panel &panel, const PanelInfo &info)
 {
     const int w = ui::Metrics::width();
-    panel.entry = entry;
+    const QString letters = QLatin1String(info.letters);
+    panel.entry = info.entry;
     panel.view = new QWidget(m_scroll->contentView());
     panel.view->setObjectName(QStringLiteral("subview_") + letters);
     fillWith(panel.view, QColor(0xF5, 0xF5, 0xF5));
@@ -283,30 +307,21 @@ void RoomMoreViewController::buildPanel(Panel &panel, const QString &letters, co
     ui::Animations::setOpacity(panel.view, 0.0);
 
     panel.toggle = makePanelButton(QStringLiteral("btn_%1_switch").arg(letters), {16, 12, 120, 30}, panel.view,
-                                   letters == QLatin1String("hq") ? &RoomMoreViewController::switchHQAction
-                                                                  : &RoomMoreViewController::switchJNAction);
+                                   info.toggle);
     panel.toggle->setImage(QStringLiteral("rd_icon_indicator_default"));
     panel.toggle->setImage(QStringLiteral("rd_icon_indicator_selected"), ui::ImageButton::Selected);
-    panel.toggle->setTitle(title);
+    panel.toggle->setTitle(QString::fromUtf8(info.title));
     panel.toggle->setTitleColor(kGrey);
     panel.toggle->setTitleColor(kLitOrange, ui::ImageButton::Selected);
     panel.toggle->setTitleColor(kGreyHalf, ui::ImageButton::Disabled);
     panel.toggle->setTitleFont(ui::Appearance::systemFont(15));
 
-    const bool ventilation = letters == QLatin1String("hq");
-    panel.caption = makeLabel(ventilation ? QStringLiteral("label_hq_level") : QStringLiteral("label_jn_minTemp"), {},
-                              {16, 56, w - 32, 24}, 15, panel.view);
-    panel.left = makePanelButton(QStringLiteral("left_arrow_") + letters, {40, 104, 30, 30}, panel.view,
-                                 ventilation ? &RoomMoreViewController::subHQLevelAction
-                                             : &RoomMoreViewController::subJNTempAction);
-    panel.figure = makeLabel(ventilation ? QStringLiteral("label_hq_level2") : QStringLiteral("label_jn_temp"), {},
-                             {76, 96, 60, 46}, 32, panel.view);
-    panel.right = makePanelButton(QStringLiteral("right_arrow_") + letters, {142, 104, 30, 30}, panel.view,
-                                  ventilation ? &RoomMoreViewController::addHQLevelAction
-                                              : &RoomMoreViewController::addJNTempAction);
+    panel.caption = makeLabel(QLatin1String(info.captionName), {}, {16, 56, w - 32, 24}, 15, panel.view);
+    panel.left = makePanelButton(QStringLiteral("left_arrow_") + letters, {40, 104, 30, 30}, panel.view, info.sub);
+    panel.figure = makeLabel(QLatin1String(info.figureName), {}, {76, 96, 60, 46}, 32, panel.view);
+    panel.right = makePanelButton(QStringLiteral("right_arrow_") + letters, {142, 104, 30, 30}, panel.view, info.add);
     panel.confirm = makePanelButton(QStringLiteral("btn_%1_confirm").arg(letters), {w - 90, 104, 70, 30}, panel.view,
-                                    ventilation ? &RoomMoreViewController::hqConfirmAction
-                                                : &RoomMoreViewController::jnConfirmAction);
+                                    info.confirm);
     panel.confirm->setTitle(QStringLiteral("确定"));
     panel.confirm->setTitleColor(Qt::white);
     panel.confirm->setTitleFont(ui::Appearance::systemFont(15));
@@ -350,7 +365,8 @@ void RoomMoreViewController::getBtnType(int code, int state)
     else if (function->slot == Fr)
         c.button->setSelected(false);
     if (function->entry != 0)
-        setEntry(function->entry, state == 0 ? std::nullopt : std::optional<int>(state == 1 ? function->on : function->off));
+        setEntry(function->entry,
+                 state == 0 ? std::nullopt : std::optional<int>(state == 1 ? function->on : function->off));
 }
 
 void RoomMoreViewController::setEntry(int offset, std::optional<int> value)
@@ -413,6 +429,11 @@ int RoomMoreViewController::shownMode() const
     return isCommandEditor() ? m_deviceState->curMode : m_target->mode();
 }
 
+int RoomMoreViewController::flagState(int value) const
+{
+    return isCommandEditor() ? value : (value == 1 ? 1 : 2);
+}
+
 // Energy saving that is on leaves no room for low-temperature dehumidifying.
 bool RoomMoreViewController::energySavingBlocksLowTemperatureDry() const
 {
@@ -443,7 +464,6 @@ void RoomMoreViewController::getDeviceState()
     const UnitFunctions &f = shownFunctions();
     const int mode = shownMode();
     const bool editor = isCommandEditor();
-    auto onOff = [editor](int value, int onValue) { return editor ? value : (value == onValue ? 1 : 2); };
     // Auxiliary heat is on at 0; the editor's 1 stands for "left out".
     auto auxHeat = [editor](int value) { return editor ? auxHeatEditorState(value) : (value == 0 ? 1 : 2); };
     auto enable = [this](Slot slot, bool enabled) { m_controls[slot].button->setEnabled(enabled); };
@@ -474,7 +494,7 @@ void RoomMoreViewController::getDeviceState()
 
     if (mode == 1 || mode == 2) {
         enable(Gz, true);
-        getBtnType(kDrying, onOff(f.ganzao, 1));
+        getBtnType(kDrying, flagState(f.ganzao));
     } else {
         getBtnType(kDrying, 0);
         enable(Gz, false);
@@ -488,12 +508,12 @@ void RoomMoreViewController::getDeviceState()
     enable(Hq, true);
     m_hq.toggle->setEnabled(true);
     // The editor's "left out" shows the panel unavailable and the tile off.
-    const int ventilation = onOff(f.huanqi, 1);
+    const int ventilation = flagState(f.huanqi);
     huanqiState(ventilation);
     getBtnType(kVentilation, ventilation == 0 ? 2 : ventilation);
 
     enable(Jn, true);
-    const int energySaving = onOff(f.jieneng, 1);
+    const int energySaving = flagState(f.jieneng);
     jienengState(energySaving);
     getBtnType(kEnergySaving, energySaving == 0 ? 2 : energySaving);
 
@@ -516,7 +536,7 @@ void RoomMoreViewController::showLowTemperatureDry()
     const UnitFunctions &f = shownFunctions();
     if (shownMode() == 2 && !energySavingBlocksLowTemperatureDry()) {
         m_controls[Dwcs].button->setEnabled(true);
-        getBtnType(kLowTemperatureDry, isCommandEditor() ? f.dwcs : (f.dwcs == 1 ? 1 : 2));
+        getBtnType(kLowTemperatureDry, flagState(f.dwcs));
     } else {
         getBtnType(kLowTemperatureDry, 0);
         m_controls[Dwcs].button->setEnabled(false);
@@ -648,8 +668,10 @@ QString RoomMoreViewController::nextMode(const QString &mode)
 void RoomMoreViewController::sfAction()
 {
     ui::NavigationController *navigation = navigationController();
+    if (!navigation)
+        return;
     ui::ViewController *next = ui::Storyboard::main().instantiate(QStringLiteral("RoomWindViewController"));
-    if (!navigation || !next)
+    if (!next)
         return;
     if (auto *wind = qobject_cast<RoomWindViewController *>(next)) {
         if (isCommandEditor())
@@ -662,16 +684,25 @@ void RoomMoreViewController::sfAction()
 
 // ---- Function taps ------------------------------------------------------------------------------
 
-void RoomMoreViewController::jyAction()
+void RoomMoreViewController::jyAction() { tapFunction(kQuiet, kOptQuiet, Quiet, &UnitFunctions::jingyin); }
+void RoomMoreViewController::gzAction() { tapFunction(kDrying, kOptDrying, Drying, &UnitFunctions::ganzao); }
+void RoomMoreViewController::dwcsAction()
+{
+    tapFunction(kLowTemperatureDry, kOptLowTemperatureDry, LowTemperatureDry, &UnitFunctions::dwcs);
+}
+
+// A flag's tap: the editor cycles the field's tri-state, live control sends the flag toggled.
+void RoomMoreViewController::tapFunction(int code, int opt, int offset, int UnitFunctions::*field)
 {
     if (!resolve())
         return;
     if (isCommandEditor()) {
-        m_deviceState->jingyin = Tool::getState(m_deviceState->jingyin, 2);
-        getBtnType(kQuiet, m_deviceState->jingyin);
+        int &value = (*m_deviceState).*field;
+        value = Tool::getState(value, 2);
+        getBtnType(code, value);
         return;
     }
-    toggleFunction(kOptQuiet, Quiet, shownFunctions().jingyin);
+    toggleFunction(opt, offset, shownFunctions().*field);
 }
 
 void RoomMoreViewController::frAction()
@@ -690,30 +721,6 @@ void RoomMoreViewController::frAction()
     }
     const UnitFunctions &f = shownFunctions();
     toggleFunction(kOptAuxHeat, dry ? AuxHeatInDry : AuxHeatInHeat, dry ? f.fureForCS : f.fureForZR);
-}
-
-void RoomMoreViewController::gzAction()
-{
-    if (!resolve())
-        return;
-    if (isCommandEditor()) {
-        m_deviceState->ganzao = Tool::getState(m_deviceState->ganzao, 2);
-        getBtnType(kDrying, m_deviceState->ganzao);
-        return;
-    }
-    toggleFunction(kOptDrying, Drying, shownFunctions().ganzao);
-}
-
-void RoomMoreViewController::dwcsAction()
-{
-    if (!resolve())
-        return;
-    if (isCommandEditor()) {
-        m_deviceState->dwcs = Tool::getState(m_deviceState->dwcs, 2);
-        getBtnType(kLowTemperatureDry, m_deviceState->dwcs);
-        return;
-    }
-    toggleFunction(kOptLowTemperatureDry, LowTemperatureDry, shownFunctions().dwcs);
 }
 
 void RoomMoreViewController::switchHQAction()

@@ -144,8 +144,12 @@ private:
         int entry = 0;                     // its dictionary entry: 45 or 41
     };
 
+    struct PanelInfo;
+    static const PanelInfo kVentilationPanel;
+    static const PanelInfo kEnergySavingPanel;
+
     void buildControls();
-    void buildPanel(Panel &panel, const QString &letters, const QString &title, int entry);
+    void buildPanel(Panel &panel, const PanelInfo &info);
     ui::ImageButton *makePanelButton(const QString &name, const QRect &frame, QWidget *parent,
                                      void (RoomMoreViewController::*action)());
 
@@ -169,8 +173,11 @@ private:
     bool canSet(int offset) const;
     const UnitFunctions &shownFunctions() const;
     int shownMode() const;
+    // The state a flag shows: live, on at 1 and else off; in the editor its tri-state.
+    int flagState(int value) const;
     bool energySavingBlocksLowTemperatureDry() const;
 
+    void tapFunction(int code, int opt, int offset, int UnitFunctions::*field);
     // Live control.
     void toggleFunction(int opt, int offset, int current);
     void sendChange(int opt, ControlTarget::Change kind, int offset, int value);

@@ -20,7 +20,8 @@ WebForm form(const QImage &picture, const QDateTime &now)
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "JPG", kJpegQuality);
-    return {{QStringLiteral("filename"), fileName(now)}, {QStringLiteral("imgdata"), QString::fromLatin1(jpeg.toBase64())}};
+    return {{QStringLiteral("filename"), fileName(now)},
+            {QStringLiteral("imgdata"), QString::fromLatin1(jpeg.toBase64())}};
 }
 
 void upload(const QImage &picture, QObject *context, Done done)
