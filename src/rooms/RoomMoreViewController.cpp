@@ -333,6 +333,7 @@ ui::ImageButton *RoomMoreViewController::makePanelButton(const QString &name, co
     auto *button = ui::ImageButton::make(frame.size(), [this, action] { (this->*action)(); }, parent);
     button->setObjectName(name);
     button->move(frame.topLeft());
+    button->setAdjustsImageWhenDisabled(false); // the panel state gives it its looks
     return button;
 }
 
