@@ -3,7 +3,7 @@
 #include "model/KivoDevice.h"
 #include "model/KivoGroup.h"
 #include "platform/TimerService.h"
-#include "rooms/TiloView.h"
+#include "ui/TiloView.h"
 #include "ui/ViewController.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/TimerService.h"
-#include "rooms/TiloItem.h"
+#include "ui/TiloItem.h"
 
 #include <QGraphicsView>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "rooms/TiloView.h"
+#include "ui/TiloView.h"
 
 #include "ui/Animations.h"
 #include "ui/Metrics.h"

@@ -1,4 +1,4 @@
-#include "rooms/TiloItem.h"
+#include "ui/TiloItem.h"
 
 #include "platform/NotificationCenter.h"
 #include "ui/Animations.h"

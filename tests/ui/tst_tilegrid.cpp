@@ -1,7 +1,7 @@
 // The tile grid: layout, tap and long press, drags between slots and pages,
 // the page turn, the close button and the order handed to the screen.
 #include "platform/NotificationCenter.h"
-#include "rooms/TiloView.h"
+#include "ui/TiloView.h"
 #include "support/UiTestSupport.h"
 #include "ui/Animations.h"
 #include "ui/ImageButton.h"
