@@ -4,37 +4,53 @@
 #include "ui/Animations.h"
 #include "ui/Appearance.h"
 
-#include <QAbstractButton>
 #include <QFontMetrics>
-#include <QGraphicsProxyWidget>
-#include <QGraphicsScene>
-#include <QGraphicsSimpleTextItem>
+#include <QGraphicsEffect>
+#include <QLabel>
+#include <QPainter>
 
-namespace {
-QGraphicsProxyWidget *embed(QGraphicsItem *parent, QWidget *widget, bool takesTouches)
+// Draws the tile rotated, scaled and faded around its frame's centre. The
+// tile carries it only while it is transformed or translucent, so that a
+// tile at rest paints straight into the grid like any other widget.
+class TiloItemLook : public QGraphicsEffect
 {
-    auto *proxy = new QGraphicsProxyWidget(parent);
-    widget->setAttribute(Qt::WA_TranslucentBackground);
-    proxy->setWidget(widget);
-    if (!takesTouches)
-        proxy->setAcceptedMouseButtons(Qt::NoButton);
-    return proxy;
-}
+public:
+    explicit TiloItemLook(QObject *parent) : QGraphicsEffect(parent) {}
 
-// Takes a widget back from its proxy, so that it is not deleted with it.
-void release(QGraphicsProxyWidget *&proxy)
-{
-    if (!proxy)
-        return;
-    if (QWidget *w = proxy->widget()) {
-        proxy->setWidget(nullptr);
-        w->hide();
-        w->setParent(nullptr);
+    void set(const QTransform &transform, qreal opacity)
+    {
+        m_transform = transform;
+        m_opacity = opacity;
+        updateBoundingRect();
+        update();
     }
-    delete proxy;
-    proxy = nullptr;
-}
-} // namespace
+
+    // The transform is in the tile's own coordinates; the rect may come in its parent's.
+    QRectF boundingRectFor(const QRectF &rect) const override
+    {
+        const QPointF at = rect.topLeft();
+        return m_transform.mapRect(rect.translated(-at)).translated(at);
+    }
+
+protected:
+    void draw(QPainter *painter) override
+    {
+        QPoint offset;
+        const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+        if (pixmap.isNull())
+            return;
+        painter->save();
+        painter->setOpacity(painter->opacity() * m_opacity);
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->setTransform(m_transform, true);
+        painter->drawPixmap(offset, pixmap);
+        painter->restore();
+    }
+
+private:
+    QTransform m_transform;
+    qreal m_opacity = 1;
+};
 
 TiloItem::TiloItem(const QString &title, QWidget *itemView, int itemIndex, int itemType,
                    QAbstractButton *closeButton, bool deletable, QWidget *faultView)
@@ -42,24 +58,40 @@ TiloItem::TiloItem(const QString &title, QWidget *itemView, int itemIndex, int i
       m_itemIndex(itemIndex), m_itemType(itemType), m_deletable(deletable)
 {
     setObjectName(QStringLiteral("tile:%1").arg(title));
-    const std::pair<QWidget *, const char *> named[] = {
-        {itemView, "viewForItem"}, {closeButton, "closeButton"}, {faultView, "viewForFault"}};
-    for (const auto &[widget, name] : named)
-        if (widget && widget->objectName().isEmpty())
-            widget->setObjectName(name);
-    if (itemView)
+    adopt(itemView, "viewForItem");
+    adopt(closeButton, "closeButton");
+    adopt(faultView, "viewForFault");
+    if (itemView) {
+        itemView->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_frameSize = itemView->size();
-    if (closeButton)
+    }
+    if (faultView)
+        faultView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (closeButton) {
+        closeButton->hide();
         connect(closeButton, &QAbstractButton::clicked, this, &TiloItem::closeItem);
+    }
+    m_titleLabel = new QLabel(this);
+    m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
+    m_titleLabel->setTextFormat(Qt::PlainText);
+    m_titleLabel->setAlignment(Qt::AlignCenter);
+    m_titleLabel->setFont(ui::Appearance::systemFont(12, true));
+    QPalette palette = m_titleLabel->palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    m_titleLabel->setPalette(palette);
+    m_titleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_titleLabel->hide();
 }
 
-TiloItem::~TiloItem()
+TiloItem::~TiloItem() = default;
+
+void TiloItem::adopt(QWidget *widget, const char *name)
 {
-    // The tile owns its widgets; those not embedded yet go with it too.
-    const QList<QWidget *> widgets{m_itemView, m_closeButton, m_faultView};
-    for (QWidget *w : widgets)
-        if (w && !w->graphicsProxyWidget())
-            delete w;
+    if (!widget)
+        return;
+    if (widget->objectName().isEmpty())
+        widget->setObjectName(name);
+    widget->setParent(this);
 }
 
 TiloItem *TiloItem::fromUserInfo(const QVariantMap &userInfo)
@@ -67,57 +99,162 @@ TiloItem *TiloItem::fromUserInfo(const QVariantMap &userInfo)
     return userInfo.value(QStringLiteral("TiloItem")).value<QPointer<TiloItem>>();
 }
 
+void TiloItem::setTitle(const QString &title)
+{
+    if (title == m_title)
+        return;
+    m_title = title;
+    setObjectName(QStringLiteral("tile:%1").arg(title));
+    layoutItem();
+}
+
+void TiloItem::setDeletable(bool deletable)
+{
+    if (deletable == m_deletable)
+        return;
+    m_deletable = deletable;
+    layoutItem();
+}
+
+void TiloItem::setViewForFault(QWidget *faultView)
+{
+    if (faultView == m_faultView)
+        return;
+    delete m_faultView;
+    m_faultView = faultView;
+    adopt(faultView, "viewForFault");
+    if (faultView)
+        faultView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layoutItem();
+}
+
 void TiloItem::layoutItem()
 {
     if (!m_itemView)
         return;
-    release(m_itemProxy);
-    release(m_closeProxy);
-    release(m_faultProxy);
-    delete m_titleItem;
-    m_titleItem = nullptr;
+    const QSize view = m_itemView->size();
+    // The parts in frame coordinates; the widget grows to hold those that stick out.
+    const QRect closeRect = m_closeButton ? QRect(QPoint(view.width() - 25, -5), m_closeButton->size()) : QRect();
+    const QRect faultRect = m_faultView ? QRect(QPoint(view.width() - 20, -5), m_faultView->size()) : QRect();
+    const QRect titleRect(0, view.height(), view.width(), 20);
+    QRect reach = QRect(QPoint(0, 0), m_frameSize).united(QRect(QPoint(0, 0), view)).united(titleRect);
+    if (m_deletable && m_closeButton)
+        reach = reach.united(closeRect);
+    if (m_faultView)
+        reach = reach.united(faultRect);
+    const QPoint keep = origin();
+    m_overhang = QMargins(std::max(0, -reach.left()), std::max(0, -reach.top()),
+                          std::max(0, reach.right() - m_frameSize.width() + 1),
+                          std::max(0, reach.bottom() - m_frameSize.height() + 1));
+    const QPoint shift(m_overhang.left(), m_overhang.top());
+    placeWidget();
+    setOrigin(keep);
 
-    const QSize viewSize = m_itemView->size();
-    m_itemView->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_itemProxy = embed(this, m_itemView, false);
-    m_itemProxy->setPos(0, 0);
-    if (m_deletable && m_closeButton) {
-        m_closeProxy = embed(this, m_closeButton, true);
-        m_closeProxy->setPos(viewSize.width() - 25, -5);
-        m_closeProxy->setZValue(2);
-        m_closeProxy->hide();
-    }
+    m_itemView->move(shift);
+    m_itemView->show();
+    // Badge over the picture, close button over both.
     if (m_faultView) {
-        m_faultProxy = embed(this, m_faultView, false);
-        m_faultProxy->setPos(viewSize.width() - 20, -5);
-        m_faultProxy->setZValue(1);
+        m_faultView->move(faultRect.topLeft() + shift);
+        m_faultView->raise();
     }
-    const QFont font = ui::Appearance::systemFont(12, true);
-    const QString shown = QFontMetrics(font).elidedText(m_title, Qt::ElideRight, viewSize.width());
-    m_titleItem = new QGraphicsSimpleTextItem(shown, this);
-    m_titleItem->setFont(font);
-    m_titleItem->setBrush(Qt::black);
-    const QRectF text = m_titleItem->boundingRect();
-    m_titleItem->setPos((viewSize.width() - text.width()) / 2, viewSize.height() + (20 - text.height()) / 2);
-    setTransformOriginPoint(boundingRect().center());
+    if (m_closeButton) {
+        m_closeButton->move(closeRect.topLeft() + shift);
+        m_closeButton->raise();
+    }
+    const QFont font = m_titleLabel->font();
+    m_titleLabel->setText(QFontMetrics(font).elidedText(m_title, Qt::ElideRight, view.width()));
+    m_titleLabel->setGeometry(QRect(titleRect.topLeft() + shift, titleRect.size()));
+    m_titleLabel->show();
+    showEditing(m_editing);
+    applyLook();
+}
+
+void TiloItem::placeWidget()
+{
+    const QSize frame = m_frameSize;
+    resize(frame.width() + m_overhang.left() + m_overhang.right(),
+           frame.height() + m_overhang.top() + m_overhang.bottom());
+}
+
+void TiloItem::setFrame(const QRect &frame)
+{
+    const QPoint keep = frame.topLeft();
+    if (frame.size() != m_frameSize) {
+        m_frameSize = frame.size();
+        layoutItem();
+        placeWidget();
+    }
+    setOrigin(keep);
+}
+
+void TiloItem::setOrigin(const QPoint &origin)
+{
+    move(origin - QPoint(m_overhang.left(), m_overhang.top()));
 }
 
 void TiloItem::showEditing(bool editing)
 {
-    if (m_closeProxy)
-        m_closeProxy->setVisible(editing);
-    if (m_faultProxy)
-        m_faultProxy->setVisible(!(m_deletable && editing));
+    m_editing = editing;
+    if (m_closeButton)
+        m_closeButton->setVisible(m_deletable && editing);
+    if (m_faultView)
+        m_faultView->setVisible(!(m_deletable && editing));
 }
 
 bool TiloItem::isCloseButtonShown() const
 {
-    return m_closeProxy && m_closeProxy->isVisible();
+    return m_closeButton && !m_closeButton->isHidden();
 }
 
 bool TiloItem::isFaultViewShown() const
 {
-    return m_faultProxy && m_faultProxy->isVisible();
+    return m_faultView && !m_faultView->isHidden();
+}
+
+void TiloItem::setRotation(qreal degrees)
+{
+    m_rotation = degrees;
+    applyLook();
+}
+
+void TiloItem::setScale(qreal scale)
+{
+    m_scale = scale;
+    applyLook();
+}
+
+void TiloItem::setOpacity(qreal opacity)
+{
+    m_opacity = opacity;
+    applyLook();
+}
+
+void TiloItem::standStraight()
+{
+    // Replaces a running wiggle, which would otherwise write its end value later.
+    ui::Animations::animate(this, "rotation", 0.0, 0);
+}
+
+void TiloItem::applyLook()
+{
+    if (m_rotation == 0 && m_scale == 1 && m_opacity == 1) {
+        if (m_look) {
+            setGraphicsEffect(nullptr); // deletes it
+            m_look = nullptr;
+        }
+        return;
+    }
+    if (!m_look) {
+        m_look = new TiloItemLook(this);
+        setGraphicsEffect(m_look);
+    }
+    const QPointF centre = QRectF(QPointF(m_overhang.left(), m_overhang.top()), QSizeF(m_frameSize)).center();
+    QTransform transform;
+    transform.translate(centre.x(), centre.y());
+    transform.rotate(m_rotation);
+    transform.scale(m_scale, m_scale);
+    transform.translate(-centre.x(), -centre.y());
+    m_look->set(transform, m_opacity);
 }
 
 void TiloItem::setDragging(bool dragging)
@@ -128,7 +265,7 @@ void TiloItem::setDragging(bool dragging)
     ui::Animations::animate(this, "scale", dragging ? kLiftedScale : 1.0, kDragMs, QEasingCurve::InQuad);
     ui::Animations::animate(this, "opacity", dragging ? kLiftedOpacity : 1.0, kDragMs, QEasingCurve::InQuad);
     if (!dragging)
-        setRotation(0);
+        standStraight();
 }
 
 void TiloItem::closeItem()
@@ -139,17 +276,3 @@ void TiloItem::closeItem()
     NotificationCenter::defaultCenter().post(name, {{QStringLiteral("TiloItem"),
                                                      QVariant::fromValue(QPointer<TiloItem>(this))}});
 }
-
-void TiloItem::setFrameSize(const QSizeF &size)
-{
-    prepareGeometryChange();
-    m_frameSize = size;
-    setTransformOriginPoint(boundingRect().center());
-}
-
-QRectF TiloItem::boundingRect() const
-{
-    return QRectF(QPointF(0, 0), m_frameSize);
-}
-
-void TiloItem::paint(QPainter *, const QStyleOptionGraphicsItem *, QWidget *) {}
