@@ -6,12 +6,14 @@
 #include "platform/Config.h"
 #include "platform/CredentialStore.h"
 #include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
 #include "services/WebLists.h"
 #include "services/WebService.h"
 #include "ui/Animations.h"
 #include "ui/AppWindow.h"
+#include "ui/Appearance.h"
 #include "ui/BarButton.h"
 #include "ui/ImageButton.h"
 #include "ui/ImageView.h"
@@ -29,18 +31,16 @@
 
 namespace {
 
-const QColor kOrange(253, 156, 10);
+using ui::Appearance::kOrange;
 
 void showOverlayError(const QString &text)
 {
-    if (auto *overlay = ui::StatusOverlay::shared())
-        overlay->showError(text, LoginViewController::kErrorShownMs);
+    ui::StatusOverlay::shared().showError(text, LoginViewController::kErrorShownMs);
 }
 
 void dismissOverlay()
 {
-    if (auto *overlay = ui::StatusOverlay::shared())
-        overlay->dismiss();
+    ui::StatusOverlay::shared().dismiss();
 }
 
 // The password of a stored account record; absent when the record or its
@@ -87,7 +87,8 @@ QLineEdit *inputField(const QString &placeholder, QWidget *parent)
     auto *field = new QLineEdit(parent);
     field->setPlaceholderText(placeholder);
     field->setFrame(false);
-    field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: #333333; padding-left: 12px; }"));
+    field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; padding-left: 12px; }")
+                             .arg(ui::Appearance::kInputText.name()));
     return field;
 }
 
@@ -105,9 +106,7 @@ public:
         font.setBold(true);
         name->setFont(font);
         name->setTextFormat(Qt::PlainText);
-        QPalette palette = name->palette();
-        palette.setColor(QPalette::WindowText, kOrange);
-        name->setPalette(palette);
+        ui::Appearance::setTextColor(name, kOrange);
         deleteButton = new ui::ImageButton(this);
         deleteButton->setObjectName(QStringLiteral("deleteButton"));
         deleteButton->setImage(QStringLiteral("room_close_normal"));
@@ -275,8 +274,7 @@ void LoginViewController::goLogin()
 {
     if (!checkForm())
         return;
-    if (auto *overlay = ui::StatusOverlay::shared())
-        overlay->showBusy(QString(), ui::StatusOverlay::Mask::Clear);
+    ui::StatusOverlay::shared().showBusy(QString(), ui::StatusOverlay::Mask::Clear);
     m_startLoginTimer.singleShot(this, kStartLoginDelayMs, [this] { startLogin(); });
 }
 
@@ -302,16 +300,11 @@ void LoginViewController::startLogin()
         loginForLocal();
         return;
     }
-    AlertRequest alert;
-    if (state.isRemoteLogin) {
-        alert.title = QStringLiteral("温馨提示");
-        alert.message = QStringLiteral("服务器故障，请稍后再试");
-    } else {
-        alert.title = QStringLiteral("蜂窝移动数据已关闭");
-        alert.message = QStringLiteral("启用蜂窝移动数据或者无线局域网来访问数据");
-    }
-    alert.buttons = {QStringLiteral("确定")};
-    Alerts::show(alert);
+    if (state.isRemoteLogin)
+        Alerts::showNotice(QStringLiteral("服务器故障，请稍后再试"));
+    else
+        Alerts::show({QStringLiteral("蜂窝移动数据已关闭"), QStringLiteral("启用蜂窝移动数据或者无线局域网来访问数据"),
+                      {QStringLiteral("确定")}, {}});
 }
 
 void LoginViewController::webServiceLogin()
@@ -360,7 +353,7 @@ void LoginViewController::loginSuccess()
     Tool::saveObject(m_username, SettingsKeys::UserEmail);
     Tool::saveObject(m_password, SettingsKeys::UserPassword);
     Tool::saveBool(true, SettingsKeys::AppHaveLogin);
-    NotificationCenter::defaultCenter().post(QStringLiteral("LoginSucceed"));
+    NotificationCenter::defaultCenter().post(Notification::kLoginSucceed);
     dismiss(true);
 }
 
@@ -397,7 +390,7 @@ void LoginViewController::getTestDevice()
     Tool::createUserInfoTable();
     Tool::replaceUserInfo({m_username, m_password, sessionID, QStringLiteral("B53715C01E0000")});
 
-    NotificationCenter::defaultCenter().post(QStringLiteral("70Command"));
+    NotificationCenter::defaultCenter().post(Notification::k70Command);
     dismiss(true);
 }
 

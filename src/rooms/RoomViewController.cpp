@@ -1,20 +1,22 @@
 #include "rooms/RoomViewController.h"
 
-#include "link/Frame.h"
+#include "link/LinkAnswers.h"
 #include "link/LinkEngine.h"
 #include "link/RoomFrames.h"
 #include "model/RoomParameters.h"
 #include "model/SharedState.h"
+#include "platform/Alerts.h"
 #include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
 #include "platform/SettingsStore.h"
 #include "rooms/RoomScrollViewController.h"
-#include "services/CustomAlertView.h"
 #include "services/GroupList.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
 #include "services/UserDatabase.h"
 #include "services/WebLists.h"
 #include "shell/CustomTabBar.h"
+#include "ui/Appearance.h"
 #include "ui/BarButton.h"
 #include "ui/ImageButton.h"
 #include "ui/ImageLoader.h"
@@ -31,37 +33,30 @@
 
 namespace {
 
-const QColor kOrange(253, 156, 10);
+using ui::Appearance::kOrange;
 using RoomParameters::Off;
 using RoomParameters::On;
 
 // Answers observed only while the screen is shown.
-const QStringList kShownNotifications{QStringLiteral("70Command"), QStringLiteral("77Command"),
-                                      QStringLiteral("DeleteFaultDevice"), QStringLiteral("7ECommand")};
-
-ui::StatusOverlay *overlay() { return ui::StatusOverlay::shared(); }
+const QStringList kShownNotifications{Notification::k70Command, Notification::k77Command,
+                                      Notification::kDeleteFaultDevice, Notification::k7ECommand};
 
 void showBusy(const QString &text, ui::StatusOverlay::Mask mask)
 {
-    if (auto *o = overlay())
-        o->showBusy(text, mask);
+    ui::StatusOverlay::shared().showBusy(text, mask);
 }
 
 void dismissOverlay()
 {
-    if (auto *o = overlay())
-        o->dismiss();
+    ui::StatusOverlay::shared().dismiss();
 }
 
 void showResult(bool success, const QString &text)
 {
-    auto *o = overlay();
-    if (!o)
-        return;
     if (success)
-        o->showSuccess(text, RoomViewController::kResultShownMs);
+        ui::StatusOverlay::shared().showSuccess(text, RoomViewController::kResultShownMs);
     else
-        o->showError(text, RoomViewController::kResultShownMs);
+        ui::StatusOverlay::shared().showError(text, RoomViewController::kResultShownMs);
 }
 
 // Rooms that cannot be reached (the demo rooms) are never addressed.
@@ -76,9 +71,7 @@ QLabel *tileLabel(const QString &text, const QRect &frame, int pointSize, Qt::Al
     QFont font;
     font.setPixelSize(pointSize);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    label->setPalette(palette);
+    ui::Appearance::setTextColor(label, ui::Appearance::kWhite);
     label->setAttribute(Qt::WA_TranslucentBackground);
     return label;
 }
@@ -161,10 +154,10 @@ void RoomViewController::viewDidLoad()
         return;
     }
     auto &center = NotificationCenter::defaultCenter();
-    center.observe(this, QStringLiteral("LoginSucceed"), [this](const QVariantMap &) { didLoginSucceed(); });
-    center.observe(this, QStringLiteral("0ECommand"), [this](const QVariantMap &) { didParsed0ECommand(); });
-    center.observe(this, QStringLiteral("55Command"), [this](const QVariantMap &info) { didParsed55Command(info); });
-    center.observe(this, QStringLiteral("7BCommand"), [this](const QVariantMap &) { didParsed7BCommand(); });
+    center.observe(this, Notification::kLoginSucceed, [this](const QVariantMap &) { didLoginSucceed(); });
+    center.observe(this, Notification::k0ECommand, [this](const QVariantMap &) { didParsed0ECommand(); });
+    center.observe(this, Notification::k55Command, [this](const QVariantMap &info) { didParsed55Command(info); });
+    center.observe(this, Notification::k7BCommand, [this](const QVariantMap &) { didParsed7BCommand(); });
     initWithOpenButton();
     performSegue(QStringLiteral("loginNavSegue"));
 }
@@ -172,8 +165,8 @@ void RoomViewController::viewDidLoad()
 void RoomViewController::viewWillAppear(bool)
 {
     auto &center = NotificationCenter::defaultCenter();
-    center.observe(this, QStringLiteral("70Command"), [this](const QVariantMap &) { didParsed70Command(); });
-    center.observe(this, QStringLiteral("DeleteFaultDevice"),
+    center.observe(this, Notification::k70Command, [this](const QVariantMap &) { didParsed70Command(); });
+    center.observe(this, Notification::kDeleteFaultDevice,
                    [this](const QVariantMap &info) { shouldDeleteFaultDevice(info); });
     if (isGroupMode()) {
         CustomTabBar::hideTabBarFor(this);
@@ -181,8 +174,8 @@ void RoomViewController::viewWillAppear(bool)
         setTitle(g ? g->groupName : QString());
     } else {
         CustomTabBar::showTabBarFor(this);
-        center.observe(this, QStringLiteral("77Command"), [this](const QVariantMap &) { didParsed77Command(); });
-        center.observe(this, QStringLiteral("7ECommand"), [this](const QVariantMap &info) { didParsed7ECommand(info); });
+        center.observe(this, Notification::k77Command, [this](const QVariantMap &) { didParsed77Command(); });
+        center.observe(this, Notification::k7ECommand, [this](const QVariantMap &info) { didParsed7ECommand(info); });
         setTitle(QStringLiteral("房间"));
         navigationItem().setLeftView(nullptr);
         navigationItem().setHidesBackButton(true);
@@ -406,14 +399,11 @@ void RoomViewController::didNotGetRoomInfo()
     dismissOverlay();
     m_timerForReading.stop();
     QPointer<RoomViewController> self(this);
-    CustomAlertView::initWithTitle(
-        QStringLiteral("温馨提示"), QStringLiteral("未获取到房间信息，请重试."), QStringLiteral("取消"),
-        [self](int index, CustomAlertView &) {
-            if (self && index == 1)
-                self->getAllRoomInfo();
-        },
-        QStringLiteral("重试"))
-        ->show();
+    Alerts::show({QStringLiteral("温馨提示"), QStringLiteral("未获取到房间信息，请重试."),
+                  {QStringLiteral("取消"), QStringLiteral("重试")}, [self](int index) {
+                      if (self && index == 1)
+                          self->getAllRoomInfo();
+                  }});
 }
 
 void RoomViewController::getAllRoomState()
@@ -445,10 +435,8 @@ void RoomViewController::getAllRoomState()
 
 void RoomViewController::didParsed55Command(const QVariantMap &userInfo)
 {
-    const QByteArray frame = userInfo.value(QStringLiteral("ReceivedData")).toByteArray();
-    if (frame.size() < Frame::kDataOffset)
-        return;
-    Tool::getDeviceMac(Frame::convertBytesToMACString(frame, 9, Frame::kAddressSize), frame);
+    if (const auto status = LinkAnswers::from<LinkAnswers::RoomStatus>(userInfo); status && status->room)
+        Tool::resolveRoom(*status->room);
     refreshView(SharedState::shared().roomList);
     Tool::getGroupFromRooms();
 }
@@ -503,10 +491,8 @@ void RoomViewController::didParsed7ECommand(const QVariantMap &userInfo)
     m_timerForReading.stop();
     const KivoDevicePtr room = std::exchange(m_deleteRoom, nullptr);
     const QPointer<TiloItem> item = std::exchange(m_deleteItem, nullptr);
-    const QByteArray frame = userInfo.value(QStringLiteral("ReceivedData")).toByteArray();
-    // The result byte is data only when the frame holds one more byte before its check byte.
-    const bool deleted = frame.size() >= Frame::kOverhead + 2 && frame.at(Frame::kDataOffset) == 0;
-    if (!deleted) {
+    const auto result = LinkAnswers::from<LinkAnswers::Deletion>(userInfo);
+    if (!result || !result->deleted) {
         showResult(false, QStringLiteral("删除失败"));
         return;
     }
