@@ -271,9 +271,18 @@ void TiloItem::setDragging(bool dragging)
 
 void TiloItem::closeItem()
 {
+    m_closed = true;
     ui::Animations::animate(this, "opacity", 0.0, kDragMs, QEasingCurve::InQuad);
     ui::Animations::animate(this, "scale", 0.00001, kDragMs, QEasingCurve::InQuad);
     const QString name = m_itemType != 0 ? Notification::kDeleteGroup : Notification::kDeleteFaultDevice;
     NotificationCenter::defaultCenter().post(name, {{Notification::kTiloItem,
                                                      QVariant::fromValue(QPointer<TiloItem>(this))}});
+}
+
+void TiloItem::reopen()
+{
+    if (!std::exchange(m_closed, false))
+        return;
+    ui::Animations::animate(this, "opacity", 1.0, 0);
+    ui::Animations::animate(this, "scale", 1.0, 0);
 }

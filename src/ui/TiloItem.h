@@ -71,6 +71,8 @@ public:
     // Places the tile's parts from its views; nothing without an item view.
     void layoutItem();
     void closeItem();
+    // Full size and opacity again after a close that deleted nothing.
+    void reopen();
     // Close button shown exactly while editing; the badge hidden exactly when deletable and editing.
     void showEditing(bool editing);
     bool isCloseButtonShown() const;
@@ -110,6 +112,7 @@ private:
     bool m_deletable = false;
     bool m_dragging = false;
     bool m_editing = false;
+    bool m_closed = false;
     TiloItemDelegate *m_delegate = nullptr;
     QSize m_frameSize;
     QMargins m_overhang; // how far the parts reach beyond the frame
