@@ -12,6 +12,7 @@
 #include "services/WebLists.h"
 #include "services/WebService.h"
 #include "ui/Animations.h"
+#include "ui/AnswerWait.h"
 #include "ui/AppWindow.h"
 #include "ui/Appearance.h"
 #include "ui/BarButton.h"
@@ -32,16 +33,6 @@
 namespace {
 
 using ui::Appearance::kOrange;
-
-void showOverlayError(const QString &text)
-{
-    ui::StatusOverlay::shared().showError(text, LoginViewController::kErrorShownMs);
-}
-
-void dismissOverlay()
-{
-    ui::StatusOverlay::shared().dismiss();
-}
 
 // The password of a stored account record; absent when the record or its
 // credential item is missing, so that nothing matches it.
@@ -126,7 +117,7 @@ public:
 } // namespace
 
 LoginViewController::LoginViewController(LinkEngine &engine, QObject *parent)
-    : ui::ViewController(parent), m_engine(engine)
+    : ui::ViewController(parent), m_engine(engine), m_wait(this)
 {
     setTitle(QStringLiteral("登录"));
 }
@@ -250,19 +241,19 @@ bool LoginViewController::checkForm()
     const QString name = m_userName->text();
     const QString pass = m_passWord->text();
     if (name.isEmpty()) {
-        showOverlayError(QStringLiteral("请输入用户名"));
+        m_wait.fail(QStringLiteral("请输入用户名"));
         return false;
     }
     if (name.size() < 2 || name.size() > 10) {
-        showOverlayError(QStringLiteral("请输入2～10个字符"));
+        m_wait.fail(QStringLiteral("请输入2～10个字符"));
         return false;
     }
     if (pass.isEmpty()) {
-        showOverlayError(QStringLiteral("请输入密码"));
+        m_wait.fail(QStringLiteral("请输入密码"));
         return false;
     }
     if (pass.size() < 6 || pass.size() > 10) {
-        showOverlayError(QStringLiteral("请输入6～10个字符"));
+        m_wait.fail(QStringLiteral("请输入6～10个字符"));
         return false;
     }
     m_username = name.trimmed();
@@ -274,7 +265,8 @@ void LoginViewController::goLogin()
 {
     if (!checkForm())
         return;
-    ui::StatusOverlay::shared().showBusy(QString(), ui::StatusOverlay::Mask::Clear);
+    // No guard: the relay's and the web service's answers (or their failures) end the wait.
+    m_wait.begin({.guardMs = 0});
     m_startLoginTimer.singleShot(this, kStartLoginDelayMs, [this] { startLogin(); });
 }
 
@@ -295,7 +287,7 @@ void LoginViewController::startLogin()
         state.isRemoteLogin = true;
         return;
     }
-    dismissOverlay();
+    m_wait.end();
     if (Tool::getBoolForKey(SettingsKeys::everLogin) && !state.hostList.isEmpty()) {
         loginForLocal();
         return;
@@ -318,13 +310,13 @@ void LoginViewController::webServiceLogin()
 void LoginViewController::didLogin(const WebAnswer &answer)
 {
     if (answer.failed) {
-        showOverlayError(QStringLiteral("登录失败，网络异常！"));
+        m_wait.fail(QStringLiteral("登录失败，网络异常！"));
         return;
     }
     // Without a session every later web call would go out anonymous.
     const QString sessionID = WebJson::text(answer.object.value(QStringLiteral("session_id")));
     if (!answer.accepted() || sessionID.trimmed().isEmpty()) {
-        showOverlayError(QStringLiteral("登录失败，用户名或密码错误."));
+        m_wait.fail(QStringLiteral("登录失败，用户名或密码错误."));
         return;
     }
     Tool::saveSessionID(sessionID);
@@ -338,7 +330,7 @@ void LoginViewController::loginForLocal()
     const AccountRecord record = Tool::selectUserInfoForName(m_username);
     const std::optional<QString> stored = storedPassword(record);
     if (!stored || *stored != m_password) {
-        showOverlayError(QStringLiteral("登录失败，账号密码错误!"));
+        m_wait.fail(QStringLiteral("登录失败，账号密码错误!"));
         return;
     }
     const QStringList macs = record.macAddress.split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -361,13 +353,13 @@ void LoginViewController::getTestDevice()
 {
     const QString demo = Config::demoCredential();
     if (demo.isEmpty() || m_username != demo || m_password != demo) {
-        showOverlayError(QStringLiteral("账号或密码错误!"));
+        m_wait.fail(QStringLiteral("账号或密码错误!"));
         return;
     }
     // A login scheduled by an earlier form check would send the demo
     // credential to the relay and the web service.
     m_startLoginTimer.stop();
-    dismissOverlay();
+    m_wait.end();
 
     SharedState &state = SharedState::shared();
     for (int i = 1; i <= 6; ++i) {

@@ -16,6 +16,7 @@
 #include "services/UserDatabase.h"
 #include "services/WebLists.h"
 #include "shell/CustomTabBar.h"
+#include "ui/AnswerWait.h"
 #include "ui/Appearance.h"
 #include "ui/BarButton.h"
 #include "ui/ImageButton.h"
@@ -41,24 +42,6 @@ using RoomParameters::On;
 const QStringList kShownNotifications{Notification::k70Command, Notification::k77Command,
                                       Notification::kDeleteFaultDevice, Notification::k7ECommand};
 
-void showBusy(const QString &text, ui::StatusOverlay::Mask mask)
-{
-    ui::StatusOverlay::shared().showBusy(text, mask);
-}
-
-void dismissOverlay()
-{
-    ui::StatusOverlay::shared().dismiss();
-}
-
-void showResult(bool success, const QString &text)
-{
-    if (success)
-        ui::StatusOverlay::shared().showSuccess(text, RoomViewController::kResultShownMs);
-    else
-        ui::StatusOverlay::shared().showError(text, RoomViewController::kResultShownMs);
-}
-
 // Rooms that cannot be reached (the demo rooms) are never addressed.
 bool isReachable(const KivoDevice &room) { return room.wifiHost && !room.MAC.isEmpty(); }
 
@@ -66,7 +49,7 @@ bool isReachable(const KivoDevice &room) { return room.wifiHost && !room.MAC.isE
 
 RoomViewController::RoomViewController(LinkEngine &engine, QObject *parent)
     : ui::ViewController(parent), m_engine(engine), m_refresh([this] { refreshView(shownRooms()); }),
-      m_groupListRebuild([] { Tool::getGroupFromRooms(); })
+      m_groupListRebuild([] { Tool::getGroupFromRooms(); }), m_wait(this)
 {
 }
 
@@ -241,7 +224,7 @@ bool RoomViewController::isOwnTile(const TiloItem *item) const
 
 void RoomViewController::didLoginSucceed()
 {
-    showBusy(QStringLiteral("房间信息加载中..."), ui::StatusOverlay::Mask::Black);
+    m_wait.begin({.busyText = QStringLiteral("房间信息加载中..."), .mask = ui::StatusOverlay::Mask::Black, .guardMs = 0});
     if (SharedState::shared().isRemoteLogin)
         getUserWiFiHost();
     else
@@ -252,18 +235,18 @@ void RoomViewController::getUserWiFiHost()
 {
     m_engine.send0ECommandFrame(Tool::getObjectForKey(SettingsKeys::UserEmail).toString(),
                                 Tool::MD5(Tool::getObjectForKey(SettingsKeys::UserPassword).toString()));
-    m_timerForReading.singleShot(this, k0ERepeatMs, [this] { didNotGet0E(); });
+    // Asked again until the relay answers; the loading text stays meanwhile.
+    m_wait.begin({.showsBusy = false, .guardMs = k0ERepeatMs, .expiry = ui::AnswerWait::Expiry::Keep,
+                  .onExpiry = [this] { didNotGet0E(); }});
 }
 
 void RoomViewController::didNotGet0E()
 {
-    m_timerForReading.stop();
     getUserWiFiHost();
 }
 
 void RoomViewController::didParsed0ECommand()
 {
-    m_timerForReading.stop();
     getAllRoomInfo();
     saveAccountRecord();
 }
@@ -285,24 +268,24 @@ void RoomViewController::saveAccountRecord()
 
 void RoomViewController::getAllRoomInfo()
 {
-    m_timerForReading.singleShot(this, kAnswerGuardMs, [this] { didNotGetRoomInfo(); });
+    m_wait.begin({.showsBusy = false, .expiry = ui::AnswerWait::Expiry::Dismiss,
+                  .onExpiry = [this] { didNotGetRoomInfo(); }});
     m_engine.send7BCommandFrame();
 }
 
 void RoomViewController::didParsed7BCommand()
 {
-    dismissOverlay();
-    m_timerForReading.stop();
+    m_wait.end();
     scheduleRefresh();
     m_timerFor55Command.start(this, kStatusPollMs, true, [this] { getAllRoomState(); });
     getAllRoomState();
-    m_timerForScene.singleShot(this, kSceneCheckDelayMs, [this] { initializeScene(); });
+    // 3.0 s after the first rooms, however many controllers answer after them.
+    if (!m_timerForScene.isActive())
+        m_timerForScene.singleShot(this, kSceneCheckDelayMs, [this] { initializeScene(); });
 }
 
 void RoomViewController::didNotGetRoomInfo()
 {
-    dismissOverlay();
-    m_timerForReading.stop();
     QPointer<RoomViewController> self(this);
     Alerts::show({QStringLiteral("温馨提示"), QStringLiteral("未获取到房间信息，请重试."),
                   {QStringLiteral("取消"), QStringLiteral("重试")}, [self](int index) {
@@ -388,29 +371,21 @@ void RoomViewController::shouldDeleteFaultDevice(const QVariantMap &userInfo)
     m_deleteItem = item;
     m_deleteRoom = rooms.at(index);
     m_engine.send7ECommandFrame(*m_deleteRoom);
-    showBusy(QString(), ui::StatusOverlay::Mask::Clear);
-    m_timerForReading.singleShot(this, kAnswerGuardMs, [this] { didSendTimeOut(); });
-}
-
-void RoomViewController::didSendTimeOut()
-{
-    m_timerForReading.stop();
-    showResult(false, QStringLiteral("连接超时."));
+    m_wait.begin();
 }
 
 void RoomViewController::didParsed7ECommand(const QVariantMap &userInfo)
 {
     if (!m_deleteRoom)
         return;
-    m_timerForReading.stop();
     const KivoDevicePtr room = std::exchange(m_deleteRoom, nullptr);
     const QPointer<TiloItem> item = std::exchange(m_deleteItem, nullptr);
     const auto result = LinkAnswers::from<LinkAnswers::Deletion>(userInfo);
     if (!result || !result->deleted) {
-        showResult(false, QStringLiteral("删除失败"));
+        m_wait.fail(QStringLiteral("删除失败"));
         return;
     }
-    showResult(true, QStringLiteral("OK"));
+    m_wait.succeed();
     if (item && item->delegate())
         item->delegate()->didDeleteItem(item);
     SharedState::shared().roomList.removeOne(room);
@@ -437,7 +412,7 @@ void RoomViewController::removeFromGroup(TiloItem *item)
     if (item->delegate())
         item->delegate()->didDeleteItem(item);
     g->deviceArray.removeAt(index);
-    showResult(true, QStringLiteral("OK"));
+    m_wait.succeed();
     refreshView(g->deviceArray);
 }
 
@@ -458,11 +433,8 @@ void RoomViewController::sendSwitchAll(bool on)
     }
     // Group 0 addresses every room.
     m_engine.send77CommandFrame(RoomFrames::groupPayload(RoomParameters::OnOff, on ? On : Off), 0);
-    showBusy(QString(), ui::StatusOverlay::Mask::Clear);
-    m_timerForReading.singleShot(this, kAnswerGuardMs, [this] { readDataTimeout(); });
+    m_wait.begin({.expiry = ui::AnswerWait::Expiry::Dismiss});
 }
-
-void RoomViewController::readDataTimeout() { dismissOverlay(); }
 
 void RoomViewController::didParsed77Command()
 {
@@ -470,8 +442,7 @@ void RoomViewController::didParsed77Command()
     if (!m_switchAllPending)
         return;
     m_switchAllPending = false;
-    m_timerForReading.stop();
-    showResult(true, QStringLiteral("OK"));
+    m_wait.succeed();
     for (const KivoDevicePtr &room : std::as_const(SharedState::shared().roomList))
         room->state = m_open ? On : Off;
     refreshView(SharedState::shared().roomList);

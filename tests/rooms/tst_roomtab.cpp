@@ -274,8 +274,10 @@ private slots:
         t.addRooms(1);
         t.post(QStringLiteral("7BCommand"));
         t.post(QStringLiteral("7BCommand"));
+        t.env.clock.advance(RoomViewController::kSceneCheckDelayMs - 1000);
+        t.post(QStringLiteral("7BCommand")); // a later controller does not put the check off
         QVERIFY(Tool::selectScene().isEmpty());
-        t.env.clock.advance(RoomViewController::kSceneCheckDelayMs);
+        t.env.clock.advance(1000);
         QCOMPARE(Tool::selectScene().size(), 4);
         t.post(QStringLiteral("7BCommand"));
         t.env.clock.advance(RoomViewController::kSceneCheckDelayMs);
