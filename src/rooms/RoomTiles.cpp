@@ -39,7 +39,9 @@ ui::ImageView *faceImage(const QString &name, const QRect &frame, QWidget *paren
 
 // The picture view of a room tile, back to front: the room's picture, the
 // border and the layers of its state (on: overlay, set temperature, "o" and
-// mode; off: overlay; no status yet: none). It redraws only what changed.
+// mode; off: overlay; no status yet: none). The layers of a state are made
+// the first time the room is in it and shown or hidden afterwards; only what
+// changed is redrawn.
 class RoomTileFace : public QWidget
 {
 public:
@@ -63,51 +65,50 @@ public:
             m_pictureKey = pictureKey;
             ui::ImageLoader::shared().load(m_picture, room.image_url, room.pic);
         }
-        const int state = room.state == On || room.state == Off ? room.state : 0;
-        if (!m_shown || state != m_state) {
-            // The layers of the state shown before go; those of the new one are made.
-            delete m_stateLayers;
-            m_stateLayers = new QWidget(this);
-            m_stateLayers->setObjectName(QStringLiteral("stateLayers"));
-            m_stateLayers->setGeometry(rect());
-            m_stateLayers->setAttribute(Qt::WA_TransparentForMouseEvents);
-            m_temperature = nullptr;
-            m_mode = nullptr;
-            if (state == On) {
-                faceImage(QStringLiteral("room_state_open"), QRect(0, 0, 100, 95), m_stateLayers, "onOverlay");
-                m_temperature = faceLabel(QString(), QRect(0, 65, 30, 30), 18, Qt::AlignRight | Qt::AlignVCenter,
-                                          m_stateLayers);
-                m_temperature->setObjectName(QStringLiteral("tempLabel"));
-                faceLabel(QStringLiteral("o"), QRect(30, 68, 5, 10), 8, Qt::AlignCenter, m_stateLayers);
-                m_mode = faceImage(QString(), QRect(75, 70, 18, 18), m_stateLayers, "modeIcon");
-            } else if (state == Off) {
-                faceImage(QStringLiteral("room_state_close"), QRect(0, 0, 100, 95), m_stateLayers, "offOverlay");
-            }
-            m_stateLayers->show();
-            m_state = state;
-            m_shownTemp.reset();
-            m_shownMode.reset();
-        }
-        if (m_temperature && m_shownTemp != room.curTemp) {
+        m_shown = true;
+        const bool on = room.state == On;
+        if (on && !m_onLayers)
+            makeOnLayers();
+        if (room.state == Off && !m_offOverlay)
+            m_offOverlay = faceImage(QStringLiteral("room_state_close"), QRect(0, 0, 100, 95), this, "offOverlay");
+        if (m_onLayers)
+            m_onLayers->setVisible(on);
+        if (m_offOverlay)
+            m_offOverlay->setVisible(room.state == Off);
+        if (!on)
+            return;
+        if (m_shownTemp != room.curTemp) {
             m_shownTemp = room.curTemp;
             m_temperature->setText(QString::number(room.curTemp));
         }
-        if (m_mode && m_shownMode != room.curMode) {
+        if (m_shownMode != room.curMode) {
             m_shownMode = room.curMode;
             const QString mode = RoomTiles::imageForMode(room.curMode);
             m_mode->setImageNamed(mode);
             m_mode->setVisible(!mode.isEmpty());
         }
-        m_shown = true;
     }
 
 private:
+    void makeOnLayers()
+    {
+        m_onLayers = new QWidget(this);
+        m_onLayers->setObjectName(QStringLiteral("onLayers"));
+        m_onLayers->setGeometry(rect());
+        m_onLayers->setAttribute(Qt::WA_TransparentForMouseEvents);
+        faceImage(QStringLiteral("room_state_open"), QRect(0, 0, 100, 95), m_onLayers, "onOverlay");
+        m_temperature = faceLabel(QString(), QRect(0, 65, 30, 30), 18, Qt::AlignRight | Qt::AlignVCenter, m_onLayers);
+        m_temperature->setObjectName(QStringLiteral("tempLabel"));
+        faceLabel(QStringLiteral("o"), QRect(30, 68, 5, 10), 8, Qt::AlignCenter, m_onLayers);
+        m_mode = faceImage(QString(), QRect(75, 70, 18, 18), m_onLayers, "modeIcon");
+    }
+
     ui::ImageView *m_picture = nullptr;
-    QWidget *m_stateLayers = nullptr;
+    QWidget *m_onLayers = nullptr;
     QLabel *m_temperature = nullptr;
     ui::ImageView *m_mode = nullptr;
+    ui::ImageView *m_offOverlay = nullptr;
     bool m_shown = false;
-    int m_state = 0;
     std::optional<int> m_shownTemp;
     std::optional<int> m_shownMode;
     QString m_imageUrl;

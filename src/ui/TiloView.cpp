@@ -160,7 +160,6 @@ void TiloView::layoutItems(int durationMs)
                 item->setDelegate(this);
                 item->layoutItem();
                 item->setFrame(slot);
-                item->show();
             } else if (item != m_draggingItem) {
                 item->standStraight();
                 if (item->frame().size() != slot.size())
@@ -183,6 +182,22 @@ void TiloView::layoutItems(int durationMs)
     m_scrollView->setContentSize({w * std::max(count, 1), viewHeight});
     m_btnEndEdit->setGeometry(0, 0, w * std::max(count, 1), viewHeight);
     m_btnEndEdit->lower();
+    showNearbyPages(true);
+}
+
+void TiloView::showNearbyPages(bool always)
+{
+    const int w = m_scrollView->width();
+    const int shown = w > 0 ? contentOffset() / w : 0;
+    if (!always && shown == m_shownPage)
+        return;
+    m_shownPage = shown;
+    for (int p = 0; p < m_pages.size(); ++p) {
+        const bool near = std::abs(p - shown) <= 1;
+        for (const auto &item : m_pages[p])
+            if (item)
+                item->setVisible(near || item == m_draggingItem);
+    }
 }
 
 int TiloView::contentOffset() const
@@ -456,7 +471,7 @@ void TiloView::animateItems()
     const qreal angle = g_wigglePhase ? -kWiggleDegrees : kWiggleDegrees;
     forEachTile([this, angle](TiloItem *item) {
         item->showEditing(true);
-        if (item != m_draggingItem)
+        if (item != m_draggingItem && !item->isHidden())
             ui::Animations::animate(item, "rotation", angle, kWiggleMs);
     });
     g_wigglePhase = !g_wigglePhase;
@@ -511,6 +526,7 @@ TiloScrollView::TiloScrollView(TiloView *grid) : QWidget(grid), m_grid(grid)
 void TiloScrollView::setContentOffsetX(int x)
 {
     m_content->move(-x, 0);
+    m_grid->showNearbyPages(false);
 }
 
 void TiloScrollView::setContentSize(const QSize &size)

@@ -135,6 +135,10 @@ private:
 
     void updateFrames();
     void layoutItems(int durationMs);
+    // Only the tiles of the page shown and its neighbours (and a lifted
+    // tile) are visible: the others cost nothing to update, so a grid of a
+    // thousand tiles draws and takes touches like one of a few pages.
+    void showNearbyPages(bool always);
     void pageChanged();
     void settlePaging(int dragDx);
     void scrollViewDidEndDecelerating();
@@ -179,6 +183,7 @@ private:
     bool m_dragging = false;
     bool m_scrollEnabled = true;
     bool m_orderChanged = false;
+    int m_shownPage = 0;
 };
 
 // The horizontally paging area of a TiloView. Its content holds the tiles;

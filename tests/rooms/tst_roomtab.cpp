@@ -63,7 +63,7 @@ QByteArray statusReport(const QString &mac, const QMap<int, int> &values)
 QString shownTemperature(TiloItem *tile)
 {
     const auto *label = tile->viewForItem()->findChild<QLabel *>("tempLabel");
-    return label ? label->text() : QString();
+    return label && label->isVisibleTo(tile->viewForItem()) ? label->text() : QString();
 }
 
 // The room tab in the five-tab shell on a window, with the recording engine.
