@@ -60,14 +60,10 @@ TiloItem::TiloItem(const QString &title, QWidget *itemView, int itemIndex, int i
 {
     setObjectName(QStringLiteral("tile:%1").arg(title));
     adopt(itemView, "viewForItem");
-    adopt(closeButton, "closeButton");
+    adopt(closeButton, "closeButton", true);
     adopt(faultView, "viewForFault");
-    if (itemView) {
-        itemView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (itemView)
         m_frameSize = itemView->size();
-    }
-    if (faultView)
-        faultView->setAttribute(Qt::WA_TransparentForMouseEvents);
     if (closeButton) {
         closeButton->hide();
         connect(closeButton, &QAbstractButton::clicked, this, &TiloItem::closeItem);
@@ -86,13 +82,15 @@ TiloItem::TiloItem(const QString &title, QWidget *itemView, int itemIndex, int i
 
 TiloItem::~TiloItem() = default;
 
-void TiloItem::adopt(QWidget *widget, const char *name)
+void TiloItem::adopt(QWidget *widget, const char *name, bool takesTouches)
 {
     if (!widget)
         return;
     if (widget->objectName().isEmpty())
         widget->setObjectName(name);
     widget->setParent(this);
+    // The rest of a touch goes on to the tile, and through it to the grid.
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents, !takesTouches);
 }
 
 TiloItem *TiloItem::fromUserInfo(const QVariantMap &userInfo)
@@ -124,8 +122,6 @@ void TiloItem::setViewForFault(QWidget *faultView)
     delete m_faultView;
     m_faultView = faultView;
     adopt(faultView, "viewForFault");
-    if (faultView)
-        faultView->setAttribute(Qt::WA_TransparentForMouseEvents);
     layoutItem();
 }
 
@@ -148,7 +144,7 @@ void TiloItem::layoutItem()
                           std::max(0, reach.right() - m_frameSize.width() + 1),
                           std::max(0, reach.bottom() - m_frameSize.height() + 1));
     const QPoint shift(m_overhang.left(), m_overhang.top());
-    placeWidget();
+    fitToParts();
     setOrigin(keep);
 
     m_itemView->move(shift);
@@ -170,7 +166,7 @@ void TiloItem::layoutItem()
     applyLook();
 }
 
-void TiloItem::placeWidget()
+void TiloItem::fitToParts()
 {
     const QSize frame = m_frameSize;
     resize(frame.width() + m_overhang.left() + m_overhang.right(),
@@ -183,7 +179,7 @@ void TiloItem::setFrame(const QRect &frame)
     if (frame.size() != m_frameSize) {
         m_frameSize = frame.size();
         layoutItem();
-        placeWidget();
+        fitToParts();
     }
     setOrigin(keep);
 }

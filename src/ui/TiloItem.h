@@ -98,9 +98,9 @@ public:
     static constexpr qreal kLiftedOpacity = 0.7;
 
 private:
-    void adopt(QWidget *widget, const char *name);
+    void adopt(QWidget *widget, const char *name, bool takesTouches = false);
     void applyLook();
-    void placeWidget();
+    void fitToParts();
 
     QString m_title;
     QPointer<QWidget> m_itemView;

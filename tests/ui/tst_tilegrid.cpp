@@ -265,6 +265,19 @@ private slots:
         QVERIFY(!grid->editing());
     }
 
+    // Only the pages near the one shown hold visible tiles; paging far shows them.
+    void farPagesShowWhenPagedTo()
+    {
+        makeGrid(30); // five pages
+        QVERIFY(!tile(3, 0)->isVisible());
+        for (int i = 0; i < 3; ++i)
+            tap(grid->pageControl(), {280, 12}); // the dots' right half
+        QCOMPARE(grid->contentOffset(), 3 * 320);
+        QVERIFY(tile(3, 0)->isVisible() && tile(4, 5)->isVisible());
+        tap(tile(3, 1));
+        QCOMPARE(screen.selected, QList<int>{19});
+    }
+
     // The hold ends only with the touch: a finger that wanders (and pages the
     // area) for the whole second still lifts the tile, and the pages come to rest.
     void aMoveDoesNotEndTheHold_data()
