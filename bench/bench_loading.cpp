@@ -36,6 +36,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -319,5 +320,6 @@ int main(int argc, char **argv)
     std::printf("goals (%d rooms: cpu <= 1000 ms, peak RSS <= 100 MB, ratios <= 20 and 2, one native window, "
                 "idle cpu < 0.5 %%): %s\n",
                 large.rooms, met ? "met" : "NOT MET");
-    return 0;
+    // The figures are for reading; a grid that did not show every room's status is a failure.
+    return std::all_of(all.cbegin(), all.cend(), [](const Figures &f) { return f.complete; }) ? 0 : 1;
 }

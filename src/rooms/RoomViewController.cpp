@@ -19,16 +19,12 @@
 #include "ui/Appearance.h"
 #include "ui/BarButton.h"
 #include "ui/ImageButton.h"
-#include "ui/ImageLoader.h"
-#include "ui/ImageView.h"
-#include "ui/Images.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
 #include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
 #include "ui/ToolViews.h"
 
-#include <QLabel>
 #include <QThreadPool>
 
 namespace {
