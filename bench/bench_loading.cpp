@@ -285,7 +285,9 @@ bool runChild(const QString &program, int rooms, Figures &figures)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Headless unless a platform is named (a virtual display shows what native windows cost).
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     // As the application runs by default: frame traces off.
     QLoggingCategory::setFilterRules(QStringLiteral("kivo.*.debug=false"));
     QApplication app(argc, argv);
