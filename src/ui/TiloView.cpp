@@ -534,6 +534,17 @@ void TiloScrollView::setContentSize(const QSize &size)
     m_content->resize(size);
 }
 
+void TiloScrollView::hideEvent(QHideEvent *)
+{
+    // A touch the area no longer sees (a screen covered the grid mid-press) ends as a cancel.
+    if (!std::exchange(m_pressed, false))
+        return;
+    if (std::exchange(m_paging, false))
+        m_grid->settlePaging(0);
+    if (TiloItem *tile = std::exchange(m_pressedTile, nullptr))
+        m_grid->itemTouchCancelled(tile);
+}
+
 void TiloScrollView::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)

@@ -2,7 +2,6 @@
 // the page turn, the close button, the order handed to the screen, tiles
 // kept across redraws, and the wiggle with animations on.
 #include "platform/NotificationCenter.h"
-#include "ui/TiloView.h"
 #include "support/UiTestSupport.h"
 #include "ui/Animations.h"
 #include "ui/ImageButton.h"
@@ -10,6 +9,7 @@
 #include "ui/Images.h"
 #include "ui/Metrics.h"
 #include "ui/PageDots.h"
+#include "ui/TiloView.h"
 
 #include <QLabel>
 #include <QTest>
@@ -263,6 +263,19 @@ private slots:
         QCOMPARE(grid->contentOffset(), 320);
         QVERIFY(screen.selected.isEmpty());
         QVERIFY(!grid->editing());
+    }
+
+    // A touch the grid no longer sees (a screen covers it mid-press) is cancelled: no hold follows.
+    void aTouchOfAHiddenGridIsCancelled()
+    {
+        makeGrid(7);
+        press(grid->tileCenter(tile(0, 1)));
+        host->hide();
+        env->clock.advance(TiloView::kHoldMs);
+        QVERIFY(!grid->editing());
+        host->show();
+        release(grid->tileCenter(tile(0, 1)));
+        QVERIFY(screen.selected.isEmpty());
     }
 
     // Only the pages near the one shown hold visible tiles; paging far shows them.
