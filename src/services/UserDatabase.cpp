@@ -108,13 +108,12 @@ void mergeSceneList(const WebAnswer &answer, const QString &sessionId)
 {
     if (!answer.isObject || !answer.accepted())
         return;
-    const QJsonValue deleted = answer.object.value(QStringLiteral("DeleteSceneID"));
-    if (deleted.isString()) {
-        for (const QString &id : deleted.toString().split(u',')) {
-            // Only the user's own scenes are dropped this way, never a predefined one.
-            if (leadingInteger(sceneForId(id, sessionId).type) == 1)
-                deleteScene(id, sessionId);
-        }
+    // One identifier may come as a bare number.
+    const QString deleted = WebJson::text(answer.object.value(QStringLiteral("DeleteSceneID")));
+    for (const QString &id : deleted.split(u',', Qt::SkipEmptyParts)) {
+        // Only the user's own scenes are dropped this way, never a predefined one.
+        if (leadingInteger(sceneForId(id, sessionId).type) == 1)
+            deleteScene(id, sessionId);
     }
     for (const QJsonObject &record : WebJson::records(answer.object.value(QStringLiteral("List")))) {
         SceneMold scene;

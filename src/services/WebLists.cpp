@@ -1,5 +1,6 @@
 #include "services/WebLists.h"
 
+#include "model/Address.h"
 #include "model/ParameterTable.h"
 #include "model/RoomParameters.h"
 #include "model/SharedState.h"
@@ -31,40 +32,6 @@ void restoreArchive(QList<Record> &list, const QString &key)
 {
     if (const auto archived = Tool::getValueForKey<QList<Record>>(key))
         list.append(*archived);
-}
-
-// MAC texts compared as the web records write them: ignoring letter case,
-// runs of digits by their numeric value.
-bool sameAddress(const QString &a, const QString &b)
-{
-    qsizetype i = 0;
-    qsizetype j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (a.at(i).isDigit() && b.at(j).isDigit()) {
-            qsizetype ei = i;
-            qsizetype ej = j;
-            while (ei < a.size() && a.at(ei).isDigit())
-                ++ei;
-            while (ej < b.size() && b.at(ej).isDigit())
-                ++ej;
-            QStringView ra = QStringView(a).mid(i, ei - i);
-            QStringView rb = QStringView(b).mid(j, ej - j);
-            while (ra.size() > 1 && ra.front() == u'0')
-                ra = ra.mid(1);
-            while (rb.size() > 1 && rb.front() == u'0')
-                rb = rb.mid(1);
-            if (ra != rb)
-                return false;
-            i = ei;
-            j = ej;
-            continue;
-        }
-        if (a.at(i).toCaseFolded() != b.at(j).toCaseFolded())
-            return false;
-        ++i;
-        ++j;
-    }
-    return i == a.size() && j == b.size();
 }
 
 // A picture address of a record; only http and https addresses are kept, so

@@ -203,7 +203,9 @@ private slots:
             << QStringList{"-1", "7", "8", "-2"} << "http://home";
         QTest::newRow("refused") << QByteArray(R"({"code":1,"DeleteSceneID":"7","List":[]})")
                                  << QStringList{"-1", "-2", "7", "8"} << "scene_gohome";
-        QTest::newRow("wrong kinds") << QByteArray(R"({"code":0,"DeleteSceneID":7,"List":{"scene_id":"9"}})")
+        QTest::newRow("deletion as a number") << QByteArray(R"({"code":0,"DeleteSceneID":7,"List":null})")
+                                              << QStringList{"-1", "-2", "8"} << "scene_gohome";
+        QTest::newRow("wrong kinds") << QByteArray(R"({"code":0,"DeleteSceneID":[7],"List":{"scene_id":"9"}})")
                                      << QStringList{"-1", "-2", "7", "8"} << "scene_gohome";
         QTest::newRow("malformed") << QByteArray(R"({"code":0,"List":[)") << QStringList{"-1", "-2", "7", "8"}
                                    << "scene_gohome";
