@@ -45,6 +45,8 @@ QString defaultWithArr(const CommandDictionary &command);
 // every case, with the notification "SceneAllSuccess".
 void getSceneList();
 
+// An account record is written only once the credential store has kept its
+// password; a store that refuses leaves the table as it was.
 void createUserInfoTable();
 void insertUserInfo(const AccountRecord &record);
 // Deletes the rows of the record's user name and inserts the record, in one
