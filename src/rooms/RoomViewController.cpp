@@ -10,6 +10,7 @@
 #include "rooms/RoomScrollViewController.h"
 #include "services/CustomAlertView.h"
 #include "services/GroupList.h"
+#include "services/SessionCredentials.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
 #include "services/UserDatabase.h"
@@ -353,7 +354,7 @@ void RoomViewController::didLoginSucceed()
 void RoomViewController::getUserWiFiHost()
 {
     m_engine.send0ECommandFrame(Tool::getObjectForKey(SettingsKeys::UserEmail).toString(),
-                                Tool::MD5(Tool::getObjectForKey(SettingsKeys::UserPassword).toString()));
+                                SessionCredentials::passwordDigest());
     m_timerForReading.singleShot(this, k0ERepeatMs, [this] { didNotGet0E(); });
 }
 
@@ -376,9 +377,11 @@ void RoomViewController::saveAccountRecord()
     QStringList macs;
     for (const KivoWiFiHostPtr &host : std::as_const(SharedState::shared().userHostList))
         macs << host->MAC;
-    const AccountRecord record{Tool::getObjectForKey(SettingsKeys::UserEmail).toString(),
-                               Tool::getObjectForKey(SettingsKeys::UserPassword).toString(), Tool::getSessionID(),
-                               macs.join(QLatin1Char(','))};
+    const std::optional<QString> password = SessionCredentials::storedPassword();
+    if (!password)
+        return; // no record without its password: the store cannot keep one
+    const AccountRecord record{Tool::getObjectForKey(SettingsKeys::UserEmail).toString(), *password,
+                               Tool::getSessionID(), macs.join(QLatin1Char(','))};
     QThreadPool::globalInstance()->start([record] {
         Tool::createUserInfoTable();
         Tool::replaceUserInfo(record);
