@@ -70,6 +70,13 @@ void SettingsStore::setDocumentsDirectory(const QString &path)
     g_documents = path;
 }
 
+QString SettingsStore::cachesDirectory()
+{
+    const QString dir = documentsDirectory() + QStringLiteral("/Caches");
+    OwnerOnly::makePath(dir);
+    return dir;
+}
+
 QString SettingsStore::applicationSupportDirectory()
 {
     return QFileInfo(documentsDirectory()).absolutePath() + "/Application Support";

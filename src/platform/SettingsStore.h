@@ -21,6 +21,10 @@ public:
     // created owner-only when missing.
     static QString documentsDirectory();
     static void setDocumentsDirectory(const QString &path);
+    // "Caches" in the documents folder (the picture cache): what can be
+    // fetched again lives with the data it belongs to, never beside the
+    // settings file. Created owner-only when missing.
+    static QString cachesDirectory();
     // "Application Support" beside the documents folder (the device database);
     // not created here.
     static QString applicationSupportDirectory();
