@@ -317,6 +317,11 @@ void getSceneList()
     });
 }
 
+void takeSceneList(const WebAnswer &answer, const QString &sessionId)
+{
+    mergeSceneList(answer, sessionId);
+}
+
 void createUserInfoTable()
 {
     createTable(QStringLiteral("UserInfo"), kCreateUserInfo);

@@ -101,6 +101,35 @@ void resolveRoom(KivoDevice &room)
 
 namespace Tool {
 
+void takeRoomList(const WebAnswer &answer, const QString &sessionId)
+{
+    auto &list = SharedState::shared().webRoomList;
+    const bool taken = appendRecords(answer, [&](const QJsonObject &record) {
+        auto room = std::make_shared<KivoDevice>();
+        room->room_id = WebJson::text(record.value(QStringLiteral("roomid")));
+        room->name = WebJson::text(record.value(QStringLiteral("room_name")));
+        room->MAC = WebJson::text(record.value(QStringLiteral("room_mac")));
+        room->image_url = pictureAddress(record);
+        list.append(room);
+    });
+    if (taken)
+        Tool::saveValue(list, SettingsKeys::roomInfo(sessionId));
+}
+
+void takeGroupList(const WebAnswer &answer, const QString &sessionId)
+{
+    auto &list = SharedState::shared().webGroupList;
+    const bool taken = appendRecords(answer, [&](const QJsonObject &record) {
+        auto group = std::make_shared<KivoGroup>();
+        group->groupName = WebJson::text(record.value(QStringLiteral("Group_name")));
+        group->groupID = leadingInteger(WebJson::text(record.value(QStringLiteral("device_id"))));
+        group->img_url = pictureAddress(record);
+        list.append(group);
+    });
+    if (taken)
+        Tool::saveValue(list, SettingsKeys::groupInfo(sessionId));
+}
+
 void getAllRoomInformation(std::function<void()> finished)
 {
     const QString sessionId = Tool::getSessionID();
@@ -110,17 +139,7 @@ void getAllRoomInformation(std::function<void()> finished)
     for (const char *empty : {"room_name", "pic_url", "pic_updatetime", "room_mac"})
         form.set(QLatin1String(empty), QString());
     WebService::post(QStringLiteral("Update_Room?"), form, nullptr, [sessionId, finished](const WebAnswer &answer) {
-        auto &list = SharedState::shared().webRoomList;
-        const bool taken = appendRecords(answer, [&](const QJsonObject &record) {
-            auto room = std::make_shared<KivoDevice>();
-            room->room_id = WebJson::text(record.value(QStringLiteral("roomid")));
-            room->name = WebJson::text(record.value(QStringLiteral("room_name")));
-            room->MAC = WebJson::text(record.value(QStringLiteral("room_mac")));
-            room->image_url = pictureAddress(record);
-            list.append(room);
-        });
-        if (taken)
-            Tool::saveValue(list, SettingsKeys::roomInfo(sessionId));
+        takeRoomList(answer, sessionId);
         if (finished)
             finished();
     });
@@ -131,16 +150,7 @@ void getAllGroupInformation(std::function<void()> finished)
     const QString sessionId = Tool::getSessionID();
     WebService::post(QStringLiteral("Get_GroupList?"), {{QStringLiteral("session_id"), sessionId}}, nullptr,
                      [sessionId, finished](const WebAnswer &answer) {
-                         auto &list = SharedState::shared().webGroupList;
-                         const bool taken = appendRecords(answer, [&](const QJsonObject &record) {
-                             auto group = std::make_shared<KivoGroup>();
-                             group->groupName = WebJson::text(record.value(QStringLiteral("Group_name")));
-                             group->groupID = leadingInteger(WebJson::text(record.value(QStringLiteral("device_id"))));
-                             group->img_url = pictureAddress(record);
-                             list.append(group);
-                         });
-                         if (taken)
-                             Tool::saveValue(list, SettingsKeys::groupInfo(sessionId));
+                         takeGroupList(answer, sessionId);
                          if (finished)
                              finished();
                      });

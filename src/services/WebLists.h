@@ -7,6 +7,8 @@
 
 #include <functional>
 
+struct WebAnswer;
+
 // The web service's room and group records (webRoomList, webGroupList,
 // archived per session as "RoomInfo<session>" and "GroupInfo<session>") and
 // the resolution that gives a room or a group its name and pictures.
@@ -20,6 +22,11 @@ namespace Tool {
 void getAllRoomInformation(std::function<void()> finished = {});
 // "Get_GroupList?": the same for webGroupList.
 void getAllGroupInformation(std::function<void()> finished = {});
+
+// The answers of those two fetches, applied to the lists and the archives of
+// the session (any answer: the service is outside input).
+void takeRoomList(const WebAnswer &answer, const QString &sessionId);
+void takeGroupList(const WebAnswer &answer, const QString &sessionId);
 
 // Writes a 0x55 answer (offsets 0 to 70 of the room parameter block) into
 // every room of roomList with exactly this MAC and type 1, resolves its name
