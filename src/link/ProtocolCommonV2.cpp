@@ -6,6 +6,7 @@
 #include "platform/Alerts.h"
 #include "platform/Config.h"
 #include "platform/LinkSocket.h"
+#include "platform/NotificationNames.h"
 
 #include <QNetworkDatagram>
 #include <QUdpSocket>
@@ -262,7 +263,7 @@ void ProtocolCommonV2::onClosed(LinkSocket &socket)
         Alerts::showNotice(QStringLiteral("连接断开，请重新登陆"));
         return;
     }
-    m_notifications.post(QStringLiteral("ConnectTimeout"));
+    m_notifications.post(Notification::kConnectTimeout);
 }
 
 // ---- Frames -----------------------------------------------------------------

@@ -1,8 +1,12 @@
 #include "link/ProtocolCommonV2.h"
 
+#include "link/Frame.h"
+#include "link/LinkAnswers.h"
 #include "link/RoomFrames.h"
 #include "link/WriteTag.h"
+#include "model/ParameterTable.h"
 #include "model/RoomParameters.h"
+#include "platform/NotificationNames.h"
 #include "platform/Pictures.h"
 
 #include <algorithm>
@@ -26,7 +30,7 @@ KivoWiFiHostPtr findHost(const QList<KivoWiFiHostPtr> &hosts, const QString &mac
 
 QVariantMap receivedData(const QByteArray &frame)
 {
-    return {{QStringLiteral("ReceivedData"), frame}};
+    return {{Notification::kReceivedData, frame}};
 }
 
 } // namespace
@@ -103,9 +107,9 @@ void ProtocolCommonV2::updateDeviceInfo(KivoDevice &room, int offset, int data)
 
 // ---- Answers and reports ------------------------------------------------------
 
-void ProtocolCommonV2::parse51CommandFrame(const QByteArray &)
+void ProtocolCommonV2::parse51CommandFrame(const QByteArray &frame)
 {
-    m_notifications.post(QStringLiteral("51Command"));
+    m_notifications.post(Notification::k51Command, LinkAnswers::with(LinkAnswers::ParameterSet{Frame::sourceAddress(frame)}));
 }
 
 void ProtocolCommonV2::parse52CommandFrame(const QByteArray &)
@@ -114,12 +118,24 @@ void ProtocolCommonV2::parse52CommandFrame(const QByteArray &)
 
 void ProtocolCommonV2::parse55CommandFrame(const QByteArray &frame)
 {
-    m_notifications.post(QStringLiteral("55Command"), receivedData(frame));
+    LinkAnswers::RoomStatus status{Frame::sourceAddress(frame), nullptr};
+    if (const auto block = RoomFrames::read55CommandFrame(frame)) {
+        // Only units of type 1 are rooms; the address must match exactly.
+        const auto &rooms = m_state.roomList;
+        const auto it = std::find_if(rooms.cbegin(), rooms.cend(), [&](const KivoDevicePtr &r) {
+            return r->MAC == block->roomMac && leadingInteger(r->type) == 1;
+        });
+        if (it != rooms.cend()) {
+            status.room = *it;
+            RoomParameters::applyBlock(*status.room, block->values);
+        }
+    }
+    m_notifications.post(Notification::k55Command, LinkAnswers::with(status, receivedData(frame)));
 }
 
 void ProtocolCommonV2::parse56CommandFrame(const QByteArray &frame)
 {
-    m_notifications.post(QStringLiteral("56Command"), receivedData(frame));
+    m_notifications.post(Notification::k56Command, receivedData(frame));
 }
 
 void ProtocolCommonV2::parse70CommandFrame(const QByteArray &frame)
@@ -132,12 +148,13 @@ void ProtocolCommonV2::parse70CommandFrame(const QByteArray &frame)
         return;
     for (const auto &item : report->items)
         updateDeviceInfo(*room, item.offset, item.value);
-    m_notifications.post(QStringLiteral("70Command"), {{QStringLiteral("DeviceMAC"), room->MAC}});
+    m_notifications.post(Notification::k70Command,
+                         LinkAnswers::with(LinkAnswers::RoomStatus{room->MAC, room}, {{Notification::kDeviceMAC, room->MAC}}));
 }
 
-void ProtocolCommonV2::parse77CommandFrame(const QByteArray &)
+void ProtocolCommonV2::parse77CommandFrame(const QByteArray &frame)
 {
-    m_notifications.post(QStringLiteral("77Command"));
+    m_notifications.post(Notification::k77Command, LinkAnswers::with(LinkAnswers::GroupCommand{Frame::sourceAddress(frame)}));
 }
 
 void ProtocolCommonV2::parse7BCommandFrame(const QByteArray &frame)
@@ -168,7 +185,7 @@ void ProtocolCommonV2::parse7BCommandFrame(const QByteArray &frame)
         room->wifiHost = controller;
         m_state.roomList.append(room);
     }
-    m_notifications.post(QStringLiteral("7BCommand"));
+    m_notifications.post(Notification::k7BCommand);
 }
 
 void ProtocolCommonV2::parse7DCommandFrame(const QByteArray &frame)
@@ -183,10 +200,14 @@ void ProtocolCommonV2::parse7DCommandFrame(const QByteArray &frame)
         if (room && !entry.name.isEmpty())
             room->name = entry.name;
     }
-    postNotification(QStringLiteral("7DCommand"));
+    postNotification(Notification::k7DCommand);
 }
 
 void ProtocolCommonV2::parse7ECommandFrame(const QByteArray &frame)
 {
-    m_notifications.post(QStringLiteral("7ECommand"), receivedData(frame));
+    const auto result = RoomFrames::read7ECommandFrame(frame);
+    if (!result)
+        return;
+    m_notifications.post(Notification::k7ECommand,
+                         LinkAnswers::with(LinkAnswers::Deletion{result->controllerMac, result->deleted}, receivedData(frame)));
 }

@@ -85,10 +85,7 @@ QByteArray groupPayload(int offset, int value)
     const int number = RoomParameters::groupParameterNumber(offset);
     if (!isByte(number))
         return {};
-    QByteArray payload = bytes({0x51, kSubCommand, number, value & 0xFF});
-    if (RoomParameters::isTwoByte(offset))
-        payload.append(char((value >> 8) & 0xFF));
-    return payload;
+    return bytes({0x51, kSubCommand, number}) + RoomParameters::valueBytes(offset, value);
 }
 
 std::optional<StatusReport> read70CommandFrame(const QByteArray &frame)
@@ -104,6 +101,31 @@ std::optional<StatusReport> read70CommandFrame(const QByteArray &frame)
     if (!reader.ok())
         return std::nullopt;
     return report;
+}
+
+std::optional<ParameterBlock> read55CommandFrame(const QByteArray &frame)
+{
+    constexpr qsizetype kFirstValue = 21;
+    Frame::Reader reader(frame);
+    ParameterBlock block;
+    block.roomMac = reader.mac(9);
+    for (int offset = 0; offset < RoomParameters::BlockSize; ++offset)
+        block.values[offset] = std::uint8_t(reader.byte(kFirstValue + 3 * offset));
+    if (!reader.ok())
+        return std::nullopt;
+    return block;
+}
+
+std::optional<DeletionResult> read7ECommandFrame(const QByteArray &frame)
+{
+    Frame::Reader reader(frame);
+    DeletionResult result;
+    result.controllerMac = reader.mac(9);
+    if (!reader.ok())
+        return std::nullopt;
+    // The result byte is data only when the frame holds one more byte before its check byte.
+    result.deleted = frame.size() >= Frame::kOverhead + 2 && reader.byte(Frame::kDataOffset) == 0;
+    return result;
 }
 
 std::optional<DeviceList> read7BCommandFrame(const QByteArray &frame)

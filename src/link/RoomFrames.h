@@ -1,11 +1,13 @@
 #pragma once
 
 #include "model/KivoRFModule.h"
+#include "model/RoomParameters.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <optional>
 
 // The room and group frames: building requests and reading answers, pure
@@ -45,6 +47,24 @@ struct StatusReport
     QList<Item> items;
 };
 std::optional<StatusReport> read70CommandFrame(const QByteArray &frame);
+
+// 0x55 answer to a read of the whole block: the value of offset k stands at
+// frame byte 21 + 3k. nullopt when the frame is too short for offset 70.
+struct ParameterBlock
+{
+    QString roomMac;
+    RoomParameters::Block values{};
+};
+std::optional<ParameterBlock> read55CommandFrame(const QByteArray &frame);
+
+// 0x7E answer: the controller deleted the room only when the frame holds a
+// result byte and it is 0.
+struct DeletionResult
+{
+    QString controllerMac;
+    bool deleted = false;
+};
+std::optional<DeletionResult> read7ECommandFrame(const QByteArray &frame);
 
 // 0x7B: the modules and units of a controller's device list. nullopt when
 // any entry runs past the frame: the whole list is ignored.

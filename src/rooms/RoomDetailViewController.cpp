@@ -25,10 +25,10 @@ enum Offset { OffsetState = 16, OffsetMode = 17, OffsetTemp = 18, OffsetWind = 2
 constexpr int kOn = 170;
 constexpr int kOff = 85;
 
-const QColor kWhite(255, 255, 255);
-const QColor kWhiteHalf(255, 255, 255, 128);
-const QColor kOrange = QColor::fromRgbF(0.992f, 0.612f, 0.039f);
-const QColor kDarkGrey = QColor::fromRgbF(0.333f, 0.333f, 0.333f);
+using ui::Appearance::kDarkGrey;
+using ui::Appearance::kOrange;
+using ui::Appearance::kWhite;
+using ui::Appearance::kWhiteHalf;
 
 // Where the rows of the bottom panel sit: the 568-point screen has a taller panel.
 struct BottomLayout
@@ -42,13 +42,6 @@ BottomLayout bottomLayout()
     return {230, 6, 64, 124, 48, 28, 116, 157};
 }
 
-void setColor(QLabel *label, const QColor &color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
-
 QLabel *makeLabel(const QString &name, const QString &text, const QRect &frame, int pointSize, QWidget *parent,
                   Qt::Alignment alignment = Qt::AlignCenter)
 {
@@ -59,7 +52,7 @@ QLabel *makeLabel(const QString &name, const QString &text, const QRect &frame, 
     label->setGeometry(frame);
     label->setAlignment(alignment);
     label->setFont(ui::Appearance::systemFont(pointSize));
-    setColor(label, kWhite);
+    ui::Appearance::setTextColor(label, kWhite);
     return label;
 }
 
@@ -125,8 +118,7 @@ QStringList functionNamesOf(const Record &r)
 
 void showError(const QString &text)
 {
-    if (auto *overlay = ui::StatusOverlay::shared())
-        overlay->showError(text, RoomDetailViewController::kResultShownMs);
+    ui::StatusOverlay::shared().showError(text, RoomDetailViewController::kResultShownMs);
 }
 
 QByteArray temperatureBytes(int temp)
@@ -145,7 +137,7 @@ public:
     {
         setSelectionStyleNone(true);
         label = makeLabel(labelName, {}, {}, pointSize, this);
-        setColor(label, color);
+        ui::Appearance::setTextColor(label, color);
     }
     void resizeEvent(QResizeEvent *) override { label->setGeometry(rect().adjusted(10, 0, -10, 0)); }
     QLabel *label;
@@ -198,7 +190,7 @@ void RoomDetailViewController::buildControls()
     root->resize(w, h);
     root->setAutoFillBackground(true);
     QPalette palette = root->palette();
-    palette.setColor(QPalette::Window, QColor(0x26, 0x2A, 0x31));
+    palette.setColor(QPalette::Window, ui::Appearance::kPageBackground);
     root->setPalette(palette);
 
     // The picture with the set temperature and the mode over its lower edge.
@@ -343,7 +335,7 @@ void RoomDetailViewController::buildControls()
     box->setGeometry(30, (ui::Metrics::height() - 300) / 2, w - 60, 300);
     auto *heading = makeLabel(QStringLiteral("label_queryTitle"), QStringLiteral("已开启的功能"),
                               {0, 8, w - 60, 30}, 16, box);
-    setColor(heading, kDarkGrey);
+    ui::Appearance::setTextColor(heading, kDarkGrey);
     m_tvFunc = new ui::TableView(box);
     m_tvFunc->setObjectName(QStringLiteral("tv_func"));
     m_tvFunc->setGeometry(0, 44, w - 60, 250);
@@ -480,9 +472,9 @@ void RoomDetailViewController::showOnLook(int wind)
     m_btnSwitch->setSelected(true);
     m_ivTempUnit->setImageNamed(QStringLiteral("room_detail_tempUnit"));
     for (auto *label : {m_labelMode, m_labelFs, m_labelZl, m_labelZr})
-        setColor(label, kWhite);
-    setColor(m_labelFengsu, kOrange);
-    setColor(m_labelQjf, kOrange);
+        ui::Appearance::setTextColor(label, kWhite);
+    ui::Appearance::setTextColor(m_labelFengsu, kOrange);
+    ui::Appearance::setTextColor(m_labelQjf, kOrange);
     showWind(wind);
 }
 
@@ -495,10 +487,10 @@ void RoomDetailViewController::showOffLook()
     m_ivTempUnit->setImageNamed(QStringLiteral("room_detail_tempUnit_gray"));
     m_ivFs->setImageNamed(QStringLiteral("room_detail_fs0"));
     m_labelQjf->setText(QStringLiteral("自动"));
-    setColor(m_labelFengsu, kDarkGrey);
-    setColor(m_labelQjf, kDarkGrey);
+    ui::Appearance::setTextColor(m_labelFengsu, kDarkGrey);
+    ui::Appearance::setTextColor(m_labelQjf, kDarkGrey);
     for (auto *label : {m_labelMode, m_labelFs, m_labelZl, m_labelZr})
-        setColor(label, kWhiteHalf);
+        ui::Appearance::setTextColor(label, kWhiteHalf);
 }
 
 void RoomDetailViewController::showMode(int mode)
@@ -555,7 +547,7 @@ void RoomDetailViewController::funcViewState()
     if (m_currentState == kOff) {
         for (const auto &[button, label] : toggles) {
             button->setEnabled(false);
-            setColor(label, kWhiteHalf);
+            ui::Appearance::setTextColor(label, kWhiteHalf);
         }
         return;
     }
@@ -569,7 +561,7 @@ void RoomDetailViewController::funcViewState()
     m_btnWindTB->setSelected(m_currentWindTB != 0);
     m_btnWindLR->setSelected(m_currentWindLR != 0);
     for (const auto &[button, label] : toggles)
-        setColor(label, button->isEnabled() ? kWhite : kWhiteHalf);
+        ui::Appearance::setTextColor(label, button->isEnabled() ? kWhite : kWhiteHalf);
 }
 
 void RoomDetailViewController::openFuncView()
@@ -697,8 +689,7 @@ void RoomDetailViewController::beginWait(Change change)
     m_opt = change;
     m_awaiting = true;
     m_answerPending = true;
-    if (auto *overlay = ui::StatusOverlay::shared())
-        overlay->showBusy({}, ui::StatusOverlay::Mask::Clear);
+    ui::StatusOverlay::shared().showBusy({}, ui::StatusOverlay::Mask::Clear);
     m_timerForReading.singleShot(this, kAnswerGuardMs, [this] { readDataTimeout(); });
 }
 
@@ -706,8 +697,7 @@ void RoomDetailViewController::endWaitWithSuccess()
 {
     m_timerForReading.stop();
     m_awaiting = false;
-    if (auto *overlay = ui::StatusOverlay::shared())
-        overlay->showSuccess(QStringLiteral("OK"), kResultShownMs);
+    ui::StatusOverlay::shared().showSuccess(QStringLiteral("OK"), kResultShownMs);
 }
 
 void RoomDetailViewController::readDataTimeout()
@@ -1005,7 +995,7 @@ void RoomDetailViewController::didParsed51Command()
             showOnLook(room.curWind);
         else
             showOffLook();
-        setColor(m_labelFunc, room.state == kOn ? kWhite : kWhiteHalf);
+        ui::Appearance::setTextColor(m_labelFunc, room.state == kOn ? kWhite : kWhiteHalf);
         break;
     case Mode:
         room.curMode = m_currentMode;

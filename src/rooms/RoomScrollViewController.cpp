@@ -2,6 +2,7 @@
 
 #include "model/SharedState.h"
 #include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
 #include "platform/SettingsStore.h"
 #include "rooms/RoomDetailViewController.h"
 #include "services/SettingsKeys.h"
@@ -101,10 +102,10 @@ void RoomScrollViewController::viewWillAppear(bool)
     creatNewView();
 
     NotificationCenter &center = NotificationCenter::defaultCenter();
-    center.observe(this, QStringLiteral("51Command"), [this](const QVariantMap &) { didParsed51Command(); });
+    center.observe(this, Notification::k51Command, [this](const QVariantMap &) { didParsed51Command(); });
     // Status reports keep reaching the shown page while another screen covers the pager.
-    center.removeObserver(this, QStringLiteral("70Command"));
-    center.observe(this, QStringLiteral("70Command"), [this](const QVariantMap &info) { didParsed70Command(info); });
+    center.removeObserver(this, Notification::k70Command);
+    center.observe(this, Notification::k70Command, [this](const QVariantMap &info) { didParsed70Command(info); });
 }
 
 void RoomScrollViewController::viewWillDisappear(bool)
@@ -112,7 +113,7 @@ void RoomScrollViewController::viewWillDisappear(bool)
     // Covered or gone: the overlay belongs to the screen that comes over the pager.
     if (m_currentRoomDetailVC)
         m_currentRoomDetailVC->setOnScreen(false);
-    NotificationCenter::defaultCenter().removeObserver(this, QStringLiteral("51Command"));
+    NotificationCenter::defaultCenter().removeObserver(this, Notification::k51Command);
 }
 
 QString RoomScrollViewController::roomTitle(int index) const
@@ -183,7 +184,7 @@ void RoomScrollViewController::didParsed70Command(const QVariantMap &userInfo)
 {
     if (!m_currentRoomDetailVC)
         return;
-    m_currentRoomDetailVC->didParsed70Command(userInfo.value(QStringLiteral("DeviceMAC")).toString());
+    m_currentRoomDetailVC->didParsed70Command(userInfo.value(Notification::kDeviceMAC).toString());
 }
 
 void RoomScrollViewController::editRoom()

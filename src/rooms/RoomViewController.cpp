@@ -1,14 +1,15 @@
 #include "rooms/RoomViewController.h"
 
-#include "link/Frame.h"
+#include "link/LinkAnswers.h"
 #include "link/LinkEngine.h"
 #include "link/RoomFrames.h"
 #include "model/RoomParameters.h"
 #include "model/SharedState.h"
+#include "platform/Alerts.h"
 #include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
 #include "platform/SettingsStore.h"
 #include "rooms/RoomScrollViewController.h"
-#include "services/CustomAlertView.h"
 #include "services/GroupList.h"
 #include "services/SessionCredentials.h"
 #include "services/SettingsKeys.h"
@@ -16,6 +17,8 @@
 #include "services/UserDatabase.h"
 #include "services/WebLists.h"
 #include "shell/CustomTabBar.h"
+#include "ui/AnswerWait.h"
+#include "ui/Appearance.h"
 #include "ui/BarButton.h"
 #include "ui/ImageButton.h"
 #include "ui/ImageLoader.h"
@@ -32,38 +35,13 @@
 
 namespace {
 
-const QColor kOrange(253, 156, 10);
+using ui::Appearance::kOrange;
 using RoomParameters::Off;
 using RoomParameters::On;
 
 // Answers observed only while the screen is shown.
-const QStringList kShownNotifications{QStringLiteral("70Command"), QStringLiteral("77Command"),
-                                      QStringLiteral("DeleteFaultDevice"), QStringLiteral("7ECommand")};
-
-ui::StatusOverlay *overlay() { return ui::StatusOverlay::shared(); }
-
-void showBusy(const QString &text, ui::StatusOverlay::Mask mask)
-{
-    if (auto *o = overlay())
-        o->showBusy(text, mask);
-}
-
-void dismissOverlay()
-{
-    if (auto *o = overlay())
-        o->dismiss();
-}
-
-void showResult(bool success, const QString &text)
-{
-    auto *o = overlay();
-    if (!o)
-        return;
-    if (success)
-        o->showSuccess(text, RoomViewController::kResultShownMs);
-    else
-        o->showError(text, RoomViewController::kResultShownMs);
-}
+const QStringList kShownNotifications{Notification::k70Command, Notification::k77Command,
+                                      Notification::kDeleteFaultDevice, Notification::k7ECommand};
 
 // Rooms that cannot be reached (the demo rooms) are never addressed.
 bool isReachable(const KivoDevice &room) { return room.wifiHost && !room.MAC.isEmpty(); }
@@ -77,9 +55,7 @@ QLabel *tileLabel(const QString &text, const QRect &frame, int pointSize, Qt::Al
     QFont font;
     font.setPixelSize(pointSize);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    label->setPalette(palette);
+    ui::Appearance::setTextColor(label, ui::Appearance::kWhite);
     label->setAttribute(Qt::WA_TranslucentBackground);
     return label;
 }
@@ -94,7 +70,7 @@ ui::ImageView *tileImage(const QString &name, const QRect &frame, QWidget *paren
 } // namespace
 
 RoomViewController::RoomViewController(LinkEngine &engine, QObject *parent)
-    : ui::ViewController(parent), m_engine(engine)
+    : ui::ViewController(parent), m_engine(engine), m_wait(this)
 {
 }
 
@@ -162,10 +138,10 @@ void RoomViewController::viewDidLoad()
         return;
     }
     auto &center = NotificationCenter::defaultCenter();
-    center.observe(this, QStringLiteral("LoginSucceed"), [this](const QVariantMap &) { didLoginSucceed(); });
-    center.observe(this, QStringLiteral("0ECommand"), [this](const QVariantMap &) { didParsed0ECommand(); });
-    center.observe(this, QStringLiteral("55Command"), [this](const QVariantMap &info) { didParsed55Command(info); });
-    center.observe(this, QStringLiteral("7BCommand"), [this](const QVariantMap &) { didParsed7BCommand(); });
+    center.observe(this, Notification::kLoginSucceed, [this](const QVariantMap &) { didLoginSucceed(); });
+    center.observe(this, Notification::k0ECommand, [this](const QVariantMap &) { didParsed0ECommand(); });
+    center.observe(this, Notification::k55Command, [this](const QVariantMap &info) { didParsed55Command(info); });
+    center.observe(this, Notification::k7BCommand, [this](const QVariantMap &) { didParsed7BCommand(); });
     initWithOpenButton();
     performSegue(QStringLiteral("loginNavSegue"));
 }
@@ -173,8 +149,8 @@ void RoomViewController::viewDidLoad()
 void RoomViewController::viewWillAppear(bool)
 {
     auto &center = NotificationCenter::defaultCenter();
-    center.observe(this, QStringLiteral("70Command"), [this](const QVariantMap &) { didParsed70Command(); });
-    center.observe(this, QStringLiteral("DeleteFaultDevice"),
+    center.observe(this, Notification::k70Command, [this](const QVariantMap &) { didParsed70Command(); });
+    center.observe(this, Notification::kDeleteFaultDevice,
                    [this](const QVariantMap &info) { shouldDeleteFaultDevice(info); });
     if (isGroupMode()) {
         CustomTabBar::hideTabBarFor(this);
@@ -182,8 +158,8 @@ void RoomViewController::viewWillAppear(bool)
         setTitle(g ? g->groupName : QString());
     } else {
         CustomTabBar::showTabBarFor(this);
-        center.observe(this, QStringLiteral("77Command"), [this](const QVariantMap &) { didParsed77Command(); });
-        center.observe(this, QStringLiteral("7ECommand"), [this](const QVariantMap &info) { didParsed7ECommand(info); });
+        center.observe(this, Notification::k77Command, [this](const QVariantMap &) { didParsed77Command(); });
+        center.observe(this, Notification::k7ECommand, [this](const QVariantMap &info) { didParsed7ECommand(info); });
         setTitle(QStringLiteral("房间"));
         navigationItem().setLeftView(nullptr);
         navigationItem().setHidesBackButton(true);
@@ -344,7 +320,7 @@ bool RoomViewController::isOwnTile(const TiloItem *item) const
 
 void RoomViewController::didLoginSucceed()
 {
-    showBusy(QStringLiteral("房间信息加载中..."), ui::StatusOverlay::Mask::Black);
+    m_wait.begin({.busyText = QStringLiteral("房间信息加载中..."), .mask = ui::StatusOverlay::Mask::Black, .guardMs = 0});
     if (SharedState::shared().isRemoteLogin)
         getUserWiFiHost();
     else
@@ -355,18 +331,18 @@ void RoomViewController::getUserWiFiHost()
 {
     m_engine.send0ECommandFrame(Tool::getObjectForKey(SettingsKeys::UserEmail).toString(),
                                 SessionCredentials::passwordDigest());
-    m_timerForReading.singleShot(this, k0ERepeatMs, [this] { didNotGet0E(); });
+    // Asked again until the relay answers; the loading text stays meanwhile.
+    m_wait.begin({.showsBusy = false, .guardMs = k0ERepeatMs, .expiry = ui::AnswerWait::Expiry::Keep,
+                  .onExpiry = [this] { didNotGet0E(); }});
 }
 
 void RoomViewController::didNotGet0E()
 {
-    m_timerForReading.stop();
     getUserWiFiHost();
 }
 
 void RoomViewController::didParsed0ECommand()
 {
-    m_timerForReading.stop();
     getAllRoomInfo();
     saveAccountRecord();
 }
@@ -390,33 +366,30 @@ void RoomViewController::saveAccountRecord()
 
 void RoomViewController::getAllRoomInfo()
 {
-    m_timerForReading.singleShot(this, kAnswerGuardMs, [this] { didNotGetRoomInfo(); });
+    m_wait.begin({.showsBusy = false, .expiry = ui::AnswerWait::Expiry::Dismiss,
+                  .onExpiry = [this] { didNotGetRoomInfo(); }});
     m_engine.send7BCommandFrame();
 }
 
 void RoomViewController::didParsed7BCommand()
 {
-    dismissOverlay();
-    m_timerForReading.stop();
+    m_wait.end();
     refreshView(SharedState::shared().roomList);
     m_timerFor55Command.start(this, kStatusPollMs, true, [this] { getAllRoomState(); });
     getAllRoomState();
-    m_timerForScene.singleShot(this, kSceneCheckDelayMs, [this] { initializeScene(); });
+    // 3.0 s after the first rooms, however many controllers answer after them.
+    if (!m_timerForScene.isActive())
+        m_timerForScene.singleShot(this, kSceneCheckDelayMs, [this] { initializeScene(); });
 }
 
 void RoomViewController::didNotGetRoomInfo()
 {
-    dismissOverlay();
-    m_timerForReading.stop();
     QPointer<RoomViewController> self(this);
-    CustomAlertView::initWithTitle(
-        QStringLiteral("温馨提示"), QStringLiteral("未获取到房间信息，请重试."), QStringLiteral("取消"),
-        [self](int index, CustomAlertView &) {
-            if (self && index == 1)
-                self->getAllRoomInfo();
-        },
-        QStringLiteral("重试"))
-        ->show();
+    Alerts::show({QStringLiteral("温馨提示"), QStringLiteral("未获取到房间信息，请重试."),
+                  {QStringLiteral("取消"), QStringLiteral("重试")}, [self](int index) {
+                      if (self && index == 1)
+                          self->getAllRoomInfo();
+                  }});
 }
 
 void RoomViewController::getAllRoomState()
@@ -448,10 +421,8 @@ void RoomViewController::getAllRoomState()
 
 void RoomViewController::didParsed55Command(const QVariantMap &userInfo)
 {
-    const QByteArray frame = userInfo.value(QStringLiteral("ReceivedData")).toByteArray();
-    if (frame.size() < Frame::kDataOffset)
-        return;
-    Tool::getDeviceMac(Frame::convertBytesToMACString(frame, 9, Frame::kAddressSize), frame);
+    if (const auto status = LinkAnswers::from<LinkAnswers::RoomStatus>(userInfo); status && status->room)
+        Tool::resolveRoom(*status->room);
     refreshView(SharedState::shared().roomList);
     Tool::getGroupFromRooms();
 }
@@ -489,31 +460,21 @@ void RoomViewController::shouldDeleteFaultDevice(const QVariantMap &userInfo)
     m_deleteItem = item;
     m_deleteRoom = rooms.at(index);
     m_engine.send7ECommandFrame(*m_deleteRoom);
-    showBusy(QString(), ui::StatusOverlay::Mask::Clear);
-    m_timerForReading.singleShot(this, kAnswerGuardMs, [this] { didSendTimeOut(); });
-}
-
-void RoomViewController::didSendTimeOut()
-{
-    m_timerForReading.stop();
-    showResult(false, QStringLiteral("连接超时."));
+    m_wait.begin();
 }
 
 void RoomViewController::didParsed7ECommand(const QVariantMap &userInfo)
 {
     if (!m_deleteRoom)
         return;
-    m_timerForReading.stop();
     const KivoDevicePtr room = std::exchange(m_deleteRoom, nullptr);
     const QPointer<TiloItem> item = std::exchange(m_deleteItem, nullptr);
-    const QByteArray frame = userInfo.value(QStringLiteral("ReceivedData")).toByteArray();
-    // The result byte is data only when the frame holds one more byte before its check byte.
-    const bool deleted = frame.size() >= Frame::kOverhead + 2 && frame.at(Frame::kDataOffset) == 0;
-    if (!deleted) {
-        showResult(false, QStringLiteral("删除失败"));
+    const auto result = LinkAnswers::from<LinkAnswers::Deletion>(userInfo);
+    if (!result || !result->deleted) {
+        m_wait.fail(QStringLiteral("删除失败"));
         return;
     }
-    showResult(true, QStringLiteral("OK"));
+    m_wait.succeed();
     if (item && item->delegate())
         item->delegate()->didDeleteItem(item);
     SharedState::shared().roomList.removeOne(room);
@@ -540,7 +501,7 @@ void RoomViewController::removeFromGroup(TiloItem *item)
     if (item->delegate())
         item->delegate()->didDeleteItem(item);
     g->deviceArray.removeAt(index);
-    showResult(true, QStringLiteral("OK"));
+    m_wait.succeed();
     refreshView(g->deviceArray);
 }
 
@@ -561,11 +522,8 @@ void RoomViewController::sendSwitchAll(bool on)
     }
     // Group 0 addresses every room.
     m_engine.send77CommandFrame(RoomFrames::groupPayload(RoomParameters::OnOff, on ? On : Off), 0);
-    showBusy(QString(), ui::StatusOverlay::Mask::Clear);
-    m_timerForReading.singleShot(this, kAnswerGuardMs, [this] { readDataTimeout(); });
+    m_wait.begin({.expiry = ui::AnswerWait::Expiry::Dismiss});
 }
-
-void RoomViewController::readDataTimeout() { dismissOverlay(); }
 
 void RoomViewController::didParsed77Command()
 {
@@ -573,8 +531,7 @@ void RoomViewController::didParsed77Command()
     if (!m_switchAllPending)
         return;
     m_switchAllPending = false;
-    m_timerForReading.stop();
-    showResult(true, QStringLiteral("OK"));
+    m_wait.succeed();
     for (const KivoDevicePtr &room : std::as_const(SharedState::shared().roomList))
         room->state = m_open ? On : Off;
     refreshView(SharedState::shared().roomList);

@@ -4,6 +4,7 @@
 #include "model/KivoGroup.h"
 #include "platform/TimerService.h"
 #include "rooms/TiloView.h"
+#include "ui/AnswerWait.h"
 #include "ui/ViewController.h"
 
 #include <QList>
@@ -41,10 +42,9 @@ class RoomViewController : public ui::ViewController, public TiloViewDelegate
     Q_OBJECT
 public:
     static constexpr int k0ERepeatMs = 3000;
-    static constexpr int kAnswerGuardMs = 8000;
+    static constexpr int kAnswerGuardMs = ui::AnswerWait::kGuardMs;
     static constexpr int kStatusPollMs = 5000;
     static constexpr int kSceneCheckDelayMs = 3000;
-    static constexpr int kResultShownMs = 1000;
 
     explicit RoomViewController(LinkEngine &engine, QObject *parent = nullptr);
     ~RoomViewController() override;
@@ -79,11 +79,9 @@ public:
 
     void didParsed70Command();
     void shouldDeleteFaultDevice(const QVariantMap &userInfo);
-    void didSendTimeOut();
     void didParsed7ECommand(const QVariantMap &userInfo);
     void openAllRoom();
     void closeAllRoom();
-    void readDataTimeout();
     void didParsed77Command();
     void backToPreviousView();
     void editGroup();
@@ -105,7 +103,7 @@ public:
     ui::ImageButton *closeAllBtn() const { return m_closeAllBtn; }
     bool editing() const { return m_editing; }
     bool isPolling() const { return m_timerFor55Command.isActive(); }
-    bool isAwaitingAnswer() const { return m_timerForReading.isActive(); }
+    bool isAwaitingAnswer() const { return m_wait.isWaiting(); }
     KivoDevicePtr pendingDeletion() const { return m_deleteRoom; }
 
 protected:
@@ -134,7 +132,7 @@ private:
     bool m_open = false;
     bool m_switchAllPending = false; // "77Command" answers only a switch-all of this screen
     bool m_editing = false;
-    Timer m_timerForReading;
+    ui::AnswerWait m_wait; // the 0x0E repeat, or the guard of 0x7B, 0x7E or 0x77
     Timer m_timerFor55Command;
     Timer m_timerForScene;
     QPointer<TiloItem> m_deleteItem;

@@ -1,6 +1,7 @@
 #include "rooms/TiloItem.h"
 
 #include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
 #include "ui/Animations.h"
 #include "ui/Appearance.h"
 
@@ -64,7 +65,7 @@ TiloItem::~TiloItem()
 
 TiloItem *TiloItem::fromUserInfo(const QVariantMap &userInfo)
 {
-    return userInfo.value(QStringLiteral("TiloItem")).value<QPointer<TiloItem>>();
+    return userInfo.value(Notification::kTiloItem).value<QPointer<TiloItem>>();
 }
 
 void TiloItem::layoutItem()
@@ -135,8 +136,8 @@ void TiloItem::closeItem()
 {
     ui::Animations::animate(this, "opacity", 0.0, kDragMs, QEasingCurve::InQuad);
     ui::Animations::animate(this, "scale", 0.00001, kDragMs, QEasingCurve::InQuad);
-    const QString name = m_itemType != 0 ? QStringLiteral("DeleteGroup") : QStringLiteral("DeleteFaultDevice");
-    NotificationCenter::defaultCenter().post(name, {{QStringLiteral("TiloItem"),
+    const QString name = m_itemType != 0 ? Notification::kDeleteGroup : Notification::kDeleteFaultDevice;
+    NotificationCenter::defaultCenter().post(name, {{Notification::kTiloItem,
                                                      QVariant::fromValue(QPointer<TiloItem>(this))}});
 }
 

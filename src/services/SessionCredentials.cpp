@@ -1,6 +1,7 @@
 #include "services/SessionCredentials.h"
 
 #include "model/SharedState.h"
+#include "platform/Alerts.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
 
@@ -15,7 +16,7 @@ void keep(const QString &password)
     if (storedPassword() || state.toldPasswordNotKept)
         return;
     state.toldPasswordNotKept = true;
-    Tool::showAlert(notKeptNotice());
+    Alerts::showNotice(notKeptNotice());
 }
 
 QString passwordDigest()

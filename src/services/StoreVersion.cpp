@@ -1,10 +1,11 @@
 #include "services/StoreVersion.h"
 
+#include "platform/Alerts.h"
 #include "platform/Config.h"
 #include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
 #include "platform/StatusReports.h"
 #include "platform/UrlOpener.h"
-#include "services/CustomAlertView.h"
 #include "services/Tool.h"
 #include "services/WebService.h"
 
@@ -16,20 +17,17 @@ namespace {
 
 void offerStorePage()
 {
-    const auto alert = CustomAlertView::initWithTitle(
-        QStringLiteral("温馨提示"), QStringLiteral("您有新版本，请更新."), QStringLiteral("取消"),
-        [](int index, CustomAlertView &) {
-            if (index != 1)
-                return;
-            if (Config::storePageServer().isEmpty()) {
-                qInfo() << "store: no store page configured";
-                return;
-            }
-            UrlOpener::open(QUrl(Config::storePageServer() + QStringLiteral("/cn/app/id")
-                                 + QString::fromLatin1(QUrl::toPercentEncoding(Config::storeId()))));
-        },
-        QStringLiteral("确定"));
-    alert->show();
+    Alerts::show({QStringLiteral("温馨提示"), QStringLiteral("您有新版本，请更新."),
+                  {QStringLiteral("取消"), QStringLiteral("确定")}, [](int index) {
+                      if (index != 1)
+                          return;
+                      if (Config::storePageServer().isEmpty()) {
+                          qInfo() << "store: no store page configured";
+                          return;
+                      }
+                      UrlOpener::open(QUrl(Config::storePageServer() + QStringLiteral("/cn/app/id")
+                                           + QString::fromLatin1(QUrl::toPercentEncoding(Config::storeId()))));
+                  }});
 }
 
 } // namespace
@@ -65,10 +63,10 @@ void onCheckVersion(bool report)
             break;
         case StoreAnswer::SameVersion:
             if (report)
-                Tool::showAlert(QStringLiteral("当前为最新版本."));
+                Alerts::showNotice(QStringLiteral("当前为最新版本."));
             break;
         case StoreAnswer::OtherVersion:
-            NotificationCenter::defaultCenter().post(QStringLiteral("NewVersion"));
+            NotificationCenter::defaultCenter().post(Notification::kNewVersion);
             offerStorePage();
             break;
         }

@@ -6,6 +6,7 @@
 #include "model/SharedState.h"
 #include "platform/CredentialStore.h"
 #include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
 #include "platform/SettingsStore.h"
 #include "platform/Sqlite.h"
 #include "platform/StatusReports.h"
@@ -313,7 +314,7 @@ void getSceneList()
             qInfo().noquote() << "scene list:" << answer.text;
             mergeSceneList(answer, sessionId);
         }
-        NotificationCenter::defaultCenter().post(QStringLiteral("SceneAllSuccess"));
+        NotificationCenter::defaultCenter().post(Notification::kSceneAllSuccess);
     });
 }
 

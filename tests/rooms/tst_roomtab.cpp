@@ -14,8 +14,7 @@
 #include "services/UserDatabase.h"
 #include "shell/CustomTabBar.h"
 #include "shell/ShellWindow.h"
-#include "support/RecordingLinkEngine.h"
-#include "support/UiTestSupport.h"
+#include "support/ScreenFixture.h"
 #include "ui/AppWindow.h"
 #include "ui/ImageButton.h"
 #include "ui/ImageView.h"
@@ -53,9 +52,9 @@ QByteArray statusAnswer(const QString &mac, const QMap<int, int> &values = {})
 }
 
 // The room tab in the five-tab shell on a window, with the recording engine.
-struct RoomTab
+struct RoomTab : ScreenFixture
 {
-    explicit RoomTab(int screenHeight = 568) : env(screenHeight)
+    explicit RoomTab(int screenHeight = 568) : ScreenFixture(screenHeight)
     {
         RoomViewController::registerScreens(ui::Storyboard::main(), engine);
         LoginViewController::registerScreens(ui::Storyboard::main(), engine);
@@ -103,10 +102,7 @@ struct RoomTab
     }
 
     ui::StatusOverlay *overlay() const { return window->statusOverlay(); }
-    void post(const QString &name, const QVariantMap &info = {}) { NotificationCenter::defaultCenter().post(name, info); }
 
-    UiTestEnvironment env;
-    RecordingLinkEngine engine;
     std::unique_ptr<ui::AppWindow> window;
     ui::NavigationController *nav = nullptr;
     RoomViewController *tab = nullptr;
@@ -242,7 +238,7 @@ private slots:
         QCOMPARE(reads(), QStringList{readOf(added)});
 
         for (const KivoDevicePtr &r : {rooms[0], rooms[1], rooms[2], added})
-            t.post(QStringLiteral("55Command"), {{QStringLiteral("ReceivedData"), statusAnswer(r->MAC, {{16, 170}})}});
+            t.deliver(statusAnswer(r->MAC, {{16, 170}}));
         QVERIFY(rooms[0]->response);
         QCOMPARE(rooms[0]->state, 170);
         t.engine.calls.clear();
@@ -260,8 +256,10 @@ private slots:
         t.addRooms(1);
         t.post(QStringLiteral("7BCommand"));
         t.post(QStringLiteral("7BCommand"));
+        t.env.clock.advance(RoomViewController::kSceneCheckDelayMs - 1000);
+        t.post(QStringLiteral("7BCommand")); // a later controller does not put the check off
         QVERIFY(Tool::selectScene().isEmpty());
-        t.env.clock.advance(RoomViewController::kSceneCheckDelayMs);
+        t.env.clock.advance(1000);
         QCOMPARE(Tool::selectScene().size(), 4);
         t.post(QStringLiteral("7BCommand"));
         t.env.clock.advance(RoomViewController::kSceneCheckDelayMs);
@@ -322,7 +320,7 @@ private slots:
         t.tab->launcherViewDidBeginEditing(t.tab->launcherView());
         t.post(QStringLiteral("70Command"));
         QCOMPARE(t.tiles(), before);
-        t.post(QStringLiteral("55Command"), {{QStringLiteral("ReceivedData"), statusAnswer(rooms[0]->MAC)}});
+        t.deliver(statusAnswer(rooms[0]->MAC));
         QVERIFY(t.tiles().first() != before.first());
         t.tab->launcherViewDidEndEditing(t.tab->launcherView());
         const auto redrawn = t.tiles();
@@ -390,8 +388,7 @@ private slots:
         QVERIFY(t.overlay()->blocksTouches());
         SharedState::shared().roomList.prepend(room(9, t.controller));
 
-        const QVariantMap answer{{QStringLiteral("ReceivedData"), PeerFrames::build(0x7E, kControllerMac, answerData)}};
-        t.post(QStringLiteral("7ECommand"), answer);
+        t.deliver(PeerFrames::build(0x7E, kControllerMac, answerData));
         QCOMPARE(t.overlay()->text(), deleted ? QStringLiteral("OK") : QStringLiteral("删除失败"));
         QCOMPARE(SharedState::shared().roomList.contains(rooms[1]), !deleted);
         QCOMPARE(SharedState::shared().roomList.size(), deleted ? 3 : 4);
@@ -399,7 +396,7 @@ private slots:
 
         // Without a pending deletion an answer changes nothing.
         const auto before = SharedState::shared().roomList;
-        t.post(QStringLiteral("7ECommand"), {{QStringLiteral("ReceivedData"), PeerFrames::build(0x7E, kControllerMac, QByteArray(1, '\0'))}});
+        t.deliver(PeerFrames::build(0x7E, kControllerMac, QByteArray(1, '\0')));
         QCOMPARE(SharedState::shared().roomList, before);
     }
 
@@ -414,7 +411,7 @@ private slots:
         t.env.clock.advance(RoomViewController::kAnswerGuardMs);
         QCOMPARE(t.overlay()->text(), QStringLiteral("连接超时."));
         QCOMPARE(SharedState::shared().roomList.size(), 2);
-        t.post(QStringLiteral("7ECommand"), {{QStringLiteral("ReceivedData"), PeerFrames::build(0x7E, kControllerMac, QByteArray(1, '\0'))}});
+        t.deliver(PeerFrames::build(0x7E, kControllerMac, QByteArray(1, '\0')));
         QCOMPARE(SharedState::shared().roomList, QList<KivoDevicePtr>{rooms[1]});
         QCOMPARE(t.tiles().size(), 1);
     }
