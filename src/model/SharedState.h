@@ -35,6 +35,10 @@ struct SharedState
     QString passwordDigest;
     bool toldPasswordNotKept = false; // the user heard that the store cannot keep the password
 
+    // The group of this number in groupList, if there is one. Screens keep a
+    // group by its number: groupList is rebuilt with new records.
+    KivoGroupPtr groupNumbered(int groupID) const;
+
     // The state of this process. Tests call reset() between cases.
     static SharedState &shared();
     void reset();

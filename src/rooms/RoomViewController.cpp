@@ -2,7 +2,6 @@
 
 #include "link/LinkAnswers.h"
 #include "link/LinkEngine.h"
-#include "link/RoomFrames.h"
 #include "model/RoomParameters.h"
 #include "model/SharedState.h"
 #include "platform/Alerts.h"
@@ -93,12 +92,7 @@ void RoomViewController::setGroupNumber(int groupID) { m_groupNumber = groupID; 
 
 KivoGroupPtr RoomViewController::group() const
 {
-    if (!m_groupNumber)
-        return nullptr;
-    for (const KivoGroupPtr &g : std::as_const(SharedState::shared().groupList))
-        if (g && g->groupID == *m_groupNumber)
-            return g;
-    return nullptr;
+    return m_groupNumber ? SharedState::shared().groupNumbered(*m_groupNumber) : nullptr;
 }
 
 QList<KivoDevicePtr> RoomViewController::shownRooms() const
@@ -126,13 +120,7 @@ void RoomViewController::loadView()
 
 void RoomViewController::viewDidLoad()
 {
-    // The mode is fixed here: a later round trip through the tabs (which
-    // clears "FromGroup") never turns a member grid into the room tab.
-    if (!m_groupNumber && SettingsStore::settings().value(SettingsKeys::FromGroup).toBool()) {
-        const int index = SettingsStore::settings().value(SettingsKeys::GroupIndex).toInt();
-        const auto &groups = SharedState::shared().groupList;
-        m_groupNumber = (index >= 0 && index < groups.size() && groups.at(index)) ? groups.at(index)->groupID : 0;
-    }
+    // The mode is fixed here, by setGroupNumber() before the screen loads.
     if (isGroupMode()) {
         makeGroupBarButtons();
         return;
@@ -521,7 +509,7 @@ void RoomViewController::sendSwitchAll(bool on)
         return;
     }
     // Group 0 addresses every room.
-    m_engine.send77CommandFrame(RoomFrames::groupPayload(RoomParameters::OnOff, on ? On : Off), 0);
+    m_engine.send77CommandFrame(RoomParameters::OnOff, on ? On : Off, 0);
     m_wait.begin({.expiry = ui::AnswerWait::Expiry::Dismiss});
 }
 
@@ -600,7 +588,7 @@ void RoomViewController::editGroup()
     auto &settings = SettingsStore::settings();
     settings.setValue(SettingsKeys::AddGroup, false);
     settings.setValue(SettingsKeys::GroupTitle, title());
-    // The editor reads the group from "GroupIndex": the group's place now.
+    // "GroupIndex": the group's place in groupList now.
     const auto &groups = SharedState::shared().groupList;
     for (int i = 0; i < groups.size(); ++i)
         if (groups.at(i) && m_groupNumber && groups.at(i)->groupID == *m_groupNumber)

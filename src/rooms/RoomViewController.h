@@ -52,9 +52,8 @@ public:
     // The screen "RoomViewController", the segues it performs and the one that opens a group's members.
     static void registerScreens(ui::Storyboard &board, LinkEngine &engine);
 
-    // Group mode for the group with this number; the group pager calls it
-    // before the screen loads. Without it the screen takes its mode from
-    // "FromGroup" and "GroupIndex" when it loads.
+    // Group mode for the group with this number: the group pager hands it
+    // over in prepareForSegue of "ScanRoomSegue", before the screen loads.
     void setGroupNumber(int groupID);
     bool isGroupMode() const { return m_groupNumber.has_value(); }
     std::optional<int> groupNumber() const { return m_groupNumber; }

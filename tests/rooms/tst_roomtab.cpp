@@ -451,9 +451,8 @@ private slots:
             SharedState::shared().groupList = reversed ? QList<KivoGroupPtr>{group, other} : QList<KivoGroupPtr>{other, group};
         };
         makeGroups(false);
-        SettingsStore::settings().setValue(SettingsKeys::FromGroup, true);
-        SettingsStore::settings().setValue(SettingsKeys::GroupIndex, 1);
         auto *members = new RoomViewController(t.engine);
+        members->setGroupNumber(7);
         t.nav->push(members, false);
         QVERIFY(members->isGroupMode());
         QCOMPARE(members->title(), QStringLiteral("客厅组"));
