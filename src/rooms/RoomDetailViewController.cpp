@@ -255,25 +255,38 @@ void RoomDetailViewController::buildControls()
     const int pitch = (w - 20) / 5;
     auto keyFrame = [&](int i) { return QRect(10 + i * pitch + (pitch - key) / 2, b.keyRow, key, key); };
     auto captionFrame = [&](int i) { return QRect(10 + i * pitch, b.keyRow + key + 2, pitch, 18); };
-    m_btnSwitch = makeButton(QStringLiteral("btn_switch"), keyFrame(0), bottom, [this] { switchRoom(); },
-                             keyLook(QStringLiteral("room_detail_power")));
+    struct Control
+    {
+        ui::ImageButton *&button;
+        const char *name;
+        const char *image;
+        const char *disabledImage;
+        void (RoomDetailViewController::*action)();
+        QLabel *&label;
+        const char *labelName;
+        const char *caption;
+    };
+    const Control keys[] = {
+        {m_btnSwitch, "btn_switch", "room_detail_power", nullptr, &RoomDetailViewController::switchRoom,
+         m_labelSwitch, "label_switch", "开关"},
+        {m_btnZl, "btn_zl", "room_mode_zl1", "room_mode_zl0", &RoomDetailViewController::changeModeToZL, m_labelZl,
+         "label_zl", "制冷"},
+        {m_btnFs, "btn_fs", "room_mode_sf1", "room_mode_sf0", &RoomDetailViewController::addWind, m_labelFs,
+         "label_fs", "风速"},
+        {m_btnZr, "btn_zr", "room_mode_zr1", "room_mode_zr0", &RoomDetailViewController::changeModeToZR, m_labelZr,
+         "label_zr", "制热"},
+        {m_btnFunc, "btn_func", "room_detail_func", nullptr, &RoomDetailViewController::openFuncView, m_labelFunc,
+         "label_func", "功能"},
+    };
+    for (int i = 0; i < int(std::size(keys)); ++i) {
+        const Control &c = keys[i];
+        c.button = makeButton(QLatin1String(c.name), keyFrame(i), bottom,
+                              [this, action = c.action] { (this->*action)(); }, keyLook(QLatin1String(c.image)));
+        if (c.disabledImage)
+            c.button->setImage(QLatin1String(c.disabledImage), ui::ImageButton::Disabled);
+        c.label = makeLabel(QLatin1String(c.labelName), QString::fromUtf8(c.caption), captionFrame(i), 13, bottom);
+    }
     m_btnSwitch->setBackgroundImage(QStringLiteral("room_detail_modeBtn_open"), ui::ImageButton::Selected);
-    m_labelSwitch = makeLabel(QStringLiteral("label_switch"), QStringLiteral("开关"), captionFrame(0), 13, bottom);
-    m_btnZl = makeButton(QStringLiteral("btn_zl"), keyFrame(1), bottom, [this] { changeModeToZL(); },
-                         keyLook(QStringLiteral("room_mode_zl1")));
-    m_btnZl->setImage(QStringLiteral("room_mode_zl0"), ui::ImageButton::Disabled);
-    m_labelZl = makeLabel(QStringLiteral("label_zl"), QStringLiteral("制冷"), captionFrame(1), 13, bottom);
-    m_btnFs = makeButton(QStringLiteral("btn_fs"), keyFrame(2), bottom, [this] { addWind(); },
-                         keyLook(QStringLiteral("room_mode_sf1")));
-    m_btnFs->setImage(QStringLiteral("room_mode_sf0"), ui::ImageButton::Disabled);
-    m_labelFs = makeLabel(QStringLiteral("label_fs"), QStringLiteral("风速"), captionFrame(2), 13, bottom);
-    m_btnZr = makeButton(QStringLiteral("btn_zr"), keyFrame(3), bottom, [this] { changeModeToZR(); },
-                         keyLook(QStringLiteral("room_mode_zr1")));
-    m_btnZr->setImage(QStringLiteral("room_mode_zr0"), ui::ImageButton::Disabled);
-    m_labelZr = makeLabel(QStringLiteral("label_zr"), QStringLiteral("制热"), captionFrame(3), 13, bottom);
-    m_btnFunc = makeButton(QStringLiteral("btn_func"), keyFrame(4), bottom, [this] { openFuncView(); },
-                           keyLook(QStringLiteral("room_detail_func")));
-    m_labelFunc = makeLabel(QStringLiteral("label_func"), QStringLiteral("功能"), captionFrame(4), 13, bottom);
 
     // The function panel over the keys: four toggles, the more-functions
     // entry, and the function list and back buttons at its foot.
@@ -289,21 +302,23 @@ void RoomDetailViewController::buildControls()
         return QRect(8 + i * togglePitch + (togglePitch - toggle) / 2, b.toggleRow, toggle, toggle);
     };
     auto toggleCaption = [&](int i) { return QRect(8 + i * togglePitch, b.toggleRow + toggle + 4, togglePitch, 18); };
-    m_btnSleep = makeButton(QStringLiteral("btn_sleep"), toggleFrame(0), m_subviewFunc, [this] { sleepAction(); },
-                            toggleLook(QStringLiteral("room_detail_sleep")));
-    m_labelSleep = makeLabel(QStringLiteral("label_sleep"), QStringLiteral("睡眠"), toggleCaption(0), 13,
-                             m_subviewFunc);
-    m_btnOut = makeButton(QStringLiteral("btn_out"), toggleFrame(1), m_subviewFunc, [this] { outtingAction(); },
-                          toggleLook(QStringLiteral("room_detail_out")));
-    m_labelOut = makeLabel(QStringLiteral("label_out"), QStringLiteral("外出"), toggleCaption(1), 13, m_subviewFunc);
-    m_btnWindTB = makeButton(QStringLiteral("btn_windTB"), toggleFrame(2), m_subviewFunc, [this] { windTBAction(); },
-                             toggleLook(QStringLiteral("room_detail_windTB")));
-    m_labelWindTB = makeLabel(QStringLiteral("label_windTB"), QStringLiteral("上下扫风"), toggleCaption(2), 13,
-                              m_subviewFunc);
-    m_btnWindLR = makeButton(QStringLiteral("btn_windLR"), toggleFrame(3), m_subviewFunc, [this] { windLRAction(); },
-                             toggleLook(QStringLiteral("room_detail_windLR")));
-    m_labelWindLR = makeLabel(QStringLiteral("label_windLR"), QStringLiteral("左右扫风"), toggleCaption(3), 13,
-                              m_subviewFunc);
+    const Control toggles[] = {
+        {m_btnSleep, "btn_sleep", "room_detail_sleep", nullptr, &RoomDetailViewController::sleepAction, m_labelSleep,
+         "label_sleep", "睡眠"},
+        {m_btnOut, "btn_out", "room_detail_out", nullptr, &RoomDetailViewController::outtingAction, m_labelOut,
+         "label_out", "外出"},
+        {m_btnWindTB, "btn_windTB", "room_detail_windTB", nullptr, &RoomDetailViewController::windTBAction,
+         m_labelWindTB, "label_windTB", "上下扫风"},
+        {m_btnWindLR, "btn_windLR", "room_detail_windLR", nullptr, &RoomDetailViewController::windLRAction,
+         m_labelWindLR, "label_windLR", "左右扫风"},
+    };
+    for (int i = 0; i < int(std::size(toggles)); ++i) {
+        const Control &c = toggles[i];
+        c.button = makeButton(QLatin1String(c.name), toggleFrame(i), m_subviewFunc,
+                              [this, action = c.action] { (this->*action)(); }, toggleLook(QLatin1String(c.image)));
+        c.label = makeLabel(QLatin1String(c.labelName), QString::fromUtf8(c.caption), toggleCaption(i), 13,
+                            m_subviewFunc);
+    }
     m_btnCloseFunc = makeButton(QStringLiteral("btn_closeFunc"), {w - 40, 4, 32, 32}, m_subviewFunc,
                                 [this] { closeFuncView(); }, {.image = QStringLiteral("room_detail_close")});
     m_btnMore = makeTextButton(QStringLiteral("btn_more"), QStringLiteral("更多功能"),
@@ -413,7 +428,6 @@ void RoomDetailViewController::showOnOffLook()
         showOnLook(m_working.wind);
     else
         showOffLook();
-    ui::Appearance::setTextColor(m_labelFunc, *on ? kWhite : kWhiteHalf);
 }
 
 void RoomDetailViewController::showOnLook(int wind)
@@ -860,8 +874,10 @@ void RoomDetailViewController::onAnswer(ControlTarget::Answer answer, const QStr
         m_wait.succeed();
     if (effect.appliesChange) {
         m_target->changeAnswered(m_sent, m_working);
-        if (m_sent.kind == Change::OnOff)
+        if (m_sent.kind == Change::OnOff) {
             showOnOffLook();
+            ui::Appearance::setTextColor(m_labelFunc, m_target->isOn().value_or(false) ? kWhite : kWhiteHalf);
+        }
         if (m_sent.kind == Change::Mode)
             showMode(m_target->mode());
         if (!m_timerForTemp.isActive())

@@ -250,6 +250,7 @@ private slots:
     void changeWaitsForTheRoomsReport()
     {
         PageFixture f;
+        QVERIFY(!f.page.view()->findChild<ui::TableView *>("tv_fault")->isVisible()); // no faults
         tap(f.button("btn_addTemp"));
         f.env.clock.advance(500);
         QCOMPARE(f.overlay()->kind(), ui::StatusOverlay::Kind::Busy);
@@ -432,7 +433,7 @@ private slots:
         QCOMPARE(f.page.faultArray(),
                  (QStringList{"网关与内机通讯故障", "湿度传感器故障", "网关与内机通讯故障"}));
         auto *list = f.page.view()->findChild<ui::TableView *>("tv_fault");
-        QVERIFY(list->isVisible() || !f.page.view()->isVisible());
+        QVERIFY(list->isVisible());
         QCOMPARE(list->numberOfRows(0), 3);
         QCOMPARE(list->contentOffset().y(), 0);
         f.env.clock.advance(2000);
@@ -459,6 +460,7 @@ private slots:
 
         PageFixture f([](KivoDevice &r) { r.fault69 = 0x02; });
         QCOMPARE(f.page.faultArray().size(), 2); // one fault: two rows that do not move
+        QVERIFY(f.page.view()->findChild<ui::TableView *>("tv_fault")->isVisible());
         f.env.clock.advance(4000);
         QCOMPARE(f.page.view()->findChild<ui::TableView *>("tv_fault")->contentOffset().y(), 0);
     }

@@ -220,8 +220,8 @@ private slots:
         const auto lowerCase = addRoom(kRoomMac.toLower());
         statusArrives(statusAnswer({{0, 1}, {6, 3}, {10, 254}, {16, 170}, {17, 4}, {18, 4}, {19, 1},
                                                    {20, 7}, {21, 2}, {22, 3}, {23, 0xA0}, {24, 0}, {25, 0x2C},
-                                                   {26, 1}, {27, 0xB4}, {41, 1}, {42, 1}, {43, 1}, {44, 1},
-                                                   {45, 1}, {46, 1}, {47, 1}, {49, 1}, {52, 1}, {53, 9},
+                                                   {26, 1}, {27, 0xB4}, {41, 11}, {42, 12}, {43, 13}, {44, 14},
+                                                   {45, 15}, {46, 16}, {47, 17}, {49, 1}, {52, 0}, {53, 9},
                                                    {66, 12}, {67, 4}, {68, 0x03}, {69, 5}, {70, 0x41}}));
         const KivoDevice &r = *room;
         QVERIFY(r.response);
@@ -238,9 +238,16 @@ private slots:
         QCOMPARE(r.minTempForZL, 16);
         QCOMPARE(r.maxTempForZR, 30);
         QCOMPARE(r.minTempForCS, 18);
-        QCOMPARE(r.jieneng + r.ganzao + r.sleep + r.jingyin + r.huanqi + r.dwcs + r.outing, 7);
+        // Each function byte lands in its own field.
+        QCOMPARE(r.jieneng, 11);
+        QCOMPARE(r.ganzao, 12);
+        QCOMPARE(r.sleep, 13);
+        QCOMPARE(r.jingyin, 14);
+        QCOMPARE(r.huanqi, 15);
+        QCOMPARE(r.dwcs, 16);
+        QCOMPARE(r.outing, 17);
         QCOMPARE(r.fureForCS, 1);
-        QCOMPARE(r.fureForZR, 1);
+        QCOMPARE(r.fureForZR, 0);
         QCOMPARE(r.hqLevel, 9);
         QCOMPARE(r.number, 12);
         QCOMPARE(r.jiankang, 0); // health is not taken from this answer
