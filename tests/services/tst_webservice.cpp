@@ -195,14 +195,16 @@ private slots:
         Config::setValue("WebPort", QString::number(server.serverPort()));
         std::optional<WebAnswer> result;
         WebService::post("Login?", {{"username", "u"}}, nullptr, [&](const WebAnswer &a) { result = a; });
-        QVERIFY(waitUntil([&] { return server.answering(); }));
-        QTest::qWait(20);
+        const auto armed = env.clock.startedCount();
+        // Each byte that arrives re-arms the inactivity guard.
+        QVERIFY(waitUntil([&] { return server.answering() && env.clock.startedCount() > armed; }));
         const int step = 5000;
         for (int elapsed = step; elapsed < WebService::kDeadlineMs; elapsed += step) {
             env.clock.advance(step);
             QVERIFY2(!result, qPrintable(QString("failed after %1 ms").arg(elapsed)));
+            const auto before = env.clock.startedCount();
             server.trickle();
-            QTest::qWait(20); // loopback delivery
+            QVERIFY(waitUntil([&] { return env.clock.startedCount() > before; }));
         }
         env.clock.advance(step - 1);
         QTest::qWait(20);
