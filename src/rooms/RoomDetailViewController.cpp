@@ -12,7 +12,6 @@
 #include "ui/Images.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
-#include "ui/Storyboard.h"
 
 #include <QLabel>
 
@@ -830,20 +829,14 @@ void RoomDetailViewController::toggle(Change kind)
 
 void RoomDetailViewController::moreAction()
 {
-    ui::NavigationController *navigation = navigationController();
-    if (!navigation)
-        return;
-    ui::ViewController *next = ui::Storyboard::main().instantiate(QStringLiteral("RoomMoreViewController"));
-    if (!next)
-        return;
     // The more-functions page drives what this page drives.
-    if (auto *more = qobject_cast<RoomMoreViewController *>(next)) {
-        if (m_groupNumber)
-            more->setGroupNumber(*m_groupNumber);
-        else
-            more->setRoom(m_curDevice);
-    }
-    navigation->push(next, true);
+    ui::pushScreen<RoomMoreViewController>(this, QStringLiteral("RoomMoreViewController"),
+                                           [this](RoomMoreViewController &more) {
+                                               if (m_groupNumber)
+                                                   more.setGroupNumber(*m_groupNumber);
+                                               else
+                                                   more.setRoom(m_curDevice);
+                                           });
 }
 
 void RoomDetailViewController::back()

@@ -139,11 +139,11 @@ void RoomEditViewController::closedKeyBoard()
 void RoomEditViewController::showRoomImage(const QImage &image, const QString &url)
 {
     QPointer<RoomEditViewController> self(this);
-    ui::ImageLoader::shared().load(m_ivRoom, url, image, [self](const QImage &shown) {
+    ui::ImageLoader::shared().load(m_ivRoom, url, image, [self](const QPixmap &shown) {
         if (!self)
             return;
-        self->m_roomImage = shown;
-        self->m_ivRoom->setImage(shown);
+        self->m_roomImage = shown.toImage();
+        self->m_ivRoom->setPixmap(shown);
     });
 }
 

@@ -15,7 +15,6 @@
 #include "ui/NavigationController.h"
 #include "ui/ScrollView.h"
 #include "ui/StatusOverlay.h"
-#include "ui/Storyboard.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -668,19 +667,13 @@ QString RoomMoreViewController::nextMode(const QString &mode)
 
 void RoomMoreViewController::sfAction()
 {
-    ui::NavigationController *navigation = navigationController();
-    if (!navigation)
-        return;
-    ui::ViewController *next = ui::Storyboard::main().instantiate(QStringLiteral("RoomWindViewController"));
-    if (!next)
-        return;
-    if (auto *wind = qobject_cast<RoomWindViewController *>(next)) {
-        if (isCommandEditor())
-            wind->setCommandEditor(m_commandDic);
-        else
-            wind->setRoom(m_curDevice);
-    }
-    navigation->push(next, true);
+    ui::pushScreen<RoomWindViewController>(this, QStringLiteral("RoomWindViewController"),
+                                           [this](RoomWindViewController &wind) {
+                                               if (isCommandEditor())
+                                                   wind.setCommandEditor(m_commandDic);
+                                               else
+                                                   wind.setRoom(m_curDevice);
+                                           });
 }
 
 // ---- Function taps ------------------------------------------------------------------------------
