@@ -226,7 +226,7 @@ private slots:
         f.room->room_id = "12";
         f.web.setJson("Update_Room", {{"code", 0}}); // no "roomid": the id stays
         f.choosePhoto();
-        f.typeName("书房");
+        f.typeName("书房+1&2");
         f.save();
         QVERIFY(waitUntil([&] { return !f.editorOpen(); }));
         const auto uploads = f.web.requestsFor("UploadPhoto");
@@ -247,6 +247,7 @@ private slots:
         const QString url = updates.first().field("pic_url");
         QVERIFY(url.startsWith(f.web.baseUrl() + "/pictures/"));
         QCOMPARE(updates.first().field("room_id"), QStringLiteral("12"));
+        QCOMPARE(updates.first().field("room_name"), QStringLiteral("书房+1&2"));
         QCOMPARE(f.room->image_url, url);
         QCOMPARE(f.room->room_id, QStringLiteral("12"));
         QVERIFY(f.fileExists(10003));
