@@ -3,6 +3,7 @@
 #include "model/KivoDevice.h"
 #include "model/KivoGroup.h"
 #include "model/KivoWiFiHost.h"
+#include "model/RoomIndex.h"
 #include "model/ScheduleMold.h"
 
 #include <QList>
@@ -19,6 +20,7 @@ struct SharedState
     QList<KivoWiFiHostPtr> lanHostList;  // seen on the local network
     QList<KivoWiFiHostPtr> userHostList; // bound to the account
     QList<KivoDevicePtr> roomList;       // every room, in tile order
+    RoomIndex roomIndex;                 // finds rooms of roomList by address
     QList<KivoGroupPtr> groupList;       // rebuilt from the rooms' group slots
     QList<KivoDevicePtr> webRoomList;    // room records of the web service
     QList<KivoGroupPtr> webGroupList;    // group records of the web service
@@ -28,6 +30,10 @@ struct SharedState
     int serverConnectAttempts = 0;
     bool isRemoteLogin = false;
     bool sceneListChanged = false;
+
+    // The room of roomList with this address (14 hexadecimal digits, either
+    // case), or null; constant time.
+    KivoDevicePtr roomWithMac(const QString &mac);
 
     // The state of this process. Tests call reset() between cases.
     static SharedState &shared();

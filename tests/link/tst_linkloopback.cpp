@@ -1,11 +1,12 @@
-#include "LinkLog.h"
 #include "link/ProtocolCommonV2.h"
 #include "peers/FakeController.h"
 #include "peers/FakeRelay.h"
 #include "peers/PeerFrames.h"
+#include "peers/SilentPeer.h"
 #include "platform/Config.h"
 #include "platform/LinkSocket.h"
-#include "support/TestSupport.h"
+#include "support/EngineFixture.h"
+#include "support/LinkLog.h"
 
 #include <QTest>
 
@@ -16,50 +17,17 @@ class LinkLoopbackTest : public QObject
 {
     Q_OBJECT
 
-    // One engine on its own state, pointed at the peers.
-    struct Fixture
+    using Fixture = EngineFixture;
+
+    // Lets the manual clock run for ms in steps, the loopback traffic of each
+    // step answered before the next.
+    static void runFor(EngineFixture &f, qint64 ms)
     {
-        TestEnvironment env;
-        SharedState state;
-        NotificationCenter center;
-        ProtocolCommonV2 engine{state, center};
-        QObject observer;
-        int connectTimeouts = 0;
-
-        Fixture()
-        {
-            center.observe(&observer, "ConnectTimeout", [this](const QVariantMap &) { ++connectTimeouts; });
+        for (qint64 t = 0; t < ms; t += 250) {
+            f.env.clock.advance(250);
+            waitUntil([] { return false; }, 10);
         }
-        void discoverVia(const FakeController &controller)
-        {
-            Config::setValue("DiscoveryAddress", "127.0.0.1");
-            Config::setValue("DiscoveryPort", QString::number(controller.discoveryPort()));
-            engine.send41CommandFrame();
-        }
-        void useRelay(const FakeRelay &relay)
-        {
-            Config::setValue("RelayServer", "127.0.0.1");
-            Config::setValue("RelayPort", QString::number(relay.port()));
-        }
-        // What start-up does on "ConnectTimeout": reconnect everything.
-        void reconnectOnConnectTimeout()
-        {
-            center.observe(&observer, "ConnectTimeout", [this](const QVariantMap &) {
-                engine.reconnectToKivoServer();
-                for (const KivoWiFiHostPtr &host : std::as_const(state.hostList))
-                    engine.connectHost(*host, 3000);
-            });
-        }
-        bool allConnected() const
-        {
-            return !state.hostList.isEmpty() && std::all_of(state.hostList.begin(), state.hostList.end(), [](const auto &h) {
-                return h->socket->isConnected();
-            });
-        }
-    };
-
-    // Lets loopback traffic run for a moment, for checks that nothing arrives.
-    static void settle() { waitUntil([] { return false; }, 150); }
+    }
 
 private slots:
     void discoveryConnectsToThePortTheAnswerNames()
@@ -138,7 +106,7 @@ private slots:
         QCOMPARE(second.frames(), QList<QByteArray>{ProtocolCommonV2::getF3CommandFrame("0A0B0C0D0E0F10")});
     }
 
-    void aDroppedConnectionIsReopenedAtOnce()
+    void aDroppedConnectionIsReopenedAtOnceUnlessItWasJustMade()
     {
         Fixture f;
         f.reconnectOnConnectTimeout();
@@ -146,9 +114,58 @@ private slots:
         QVERIFY(controller.start());
         f.discoverVia(controller);
         QVERIFY(waitUntil([&] { return f.allConnected(); }));
+        f.env.clock.advance(60000);
         controller.dropConnections();
         QVERIFY(waitUntil([&] { return controller.acceptedConnections() == 2 && f.allConnected(); }));
         QCOMPARE(f.connectTimeouts, 1);
+
+        // Lost right after it was made: the destination waits its 3.0 s.
+        controller.dropConnections();
+        QVERIFY(waitUntil([&] { return f.connectTimeouts == 2; }));
+        settle();
+        QCOMPARE(controller.acceptedConnections(), 2);
+        f.env.clock.advance(ConnectionPacer::kMinimumInterval);
+        QVERIFY(waitUntil([&] { return controller.acceptedConnections() == 3 && f.allConnected(); }));
+    }
+
+    // Whichever way a destination fails, and however many entries lead there,
+    // it is tried once every 3.0 s, and tried again every time.
+    void reconnectsArePacedPerDestination_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("refused") << "refused";
+        QTest::newRow("accepts and closes") << "accepts and closes";
+        QTest::newRow("silent") << "silent";
+    }
+
+    void reconnectsArePacedPerDestination()
+    {
+        QFETCH(QString, mode);
+        Fixture f;
+        LinkLog log;
+        f.reconnectOnConnectTimeout();
+        FakeController peer;
+        SilentPeer silent;
+        QVERIFY(mode == "silent" ? silent.start() : peer.start());
+        if (mode == "refused")
+            peer.refuse();
+        peer.closeOnAccept(mode == "accepts and closes");
+        const quint16 port = mode == "silent" ? silent.port() : peer.port();
+        for (const char *mac : {"C1C1C1C1C1C1C1", "C2C2C2C2C2C2C2"}) {
+            const KivoWiFiHostPtr host = f.addController(mac);
+            host->port = QString::number(port);
+            f.engine.connectHost(*host, 3000);
+        }
+        runFor(f, 30000);
+
+        const QList<qint64> attempts = log.times("connecting to 127.0.0.1:" + QString::number(port));
+        QVERIFY2(attempts.size() >= 10, qPrintable(QString::number(attempts.size())));
+        for (qsizetype i = 1; i < attempts.size(); ++i)
+            QVERIFY2(attempts[i] - attempts[i - 1] >= 3000, qPrintable(QString::number(attempts[i])));
+        if (mode == "accepts and closes") // every attempt reached the peer (the last may be under way)
+            QVERIFY(attempts.size() - peer.acceptedConnections() <= 1);
+        // Said once, not once per attempt.
+        QCOMPARE(log.lines("cannot connect to").size() + log.lines("connection to 127.0.0.1:" + QString::number(port) + " lost").size(), 1);
     }
 
     void aRefusedConnectionIsTriedOnlyEvery3s()

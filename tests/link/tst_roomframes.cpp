@@ -1,5 +1,6 @@
 #include "link/Frame.h"
 #include "link/RoomFrames.h"
+#include "model/RoomIndex.h"
 #include "peers/PeerFrames.h"
 #include "support/TestSupport.h"
 
@@ -64,12 +65,13 @@ private slots:
     {
         QFETCH(QByteArray, data);
         QFETCH(QList<int>, flat);
-        const auto report = RoomFrames::read70CommandFrame(PeerFrames::build(0x70, kRoom, data));
+        const QByteArray frame = PeerFrames::build(0x70, kRoom, data);
+        const auto report = RoomFrames::read70CommandFrame(frame);
         QVERIFY(report);
-        QCOMPARE(report->roomMac, kRoom);
+        QCOMPARE(report->room, RoomIndex::keyOf(kRoom));
         QList<int> got;
-        for (const auto &item : report->items)
-            got << item.offset << item.value;
+        for (qsizetype j = 0; j < report->count; ++j)
+            got << report->item(j).offset << report->item(j).value;
         QCOMPARE(got, flat);
     }
 

@@ -48,9 +48,16 @@ void FakeController::onDatagrams()
     while (m_discovery.hasPendingDatagrams()) {
         const QNetworkDatagram request = m_discovery.receiveDatagram();
         m_requests.append(request.data());
-        for (const QByteArray &answer : m_responder(request.data()))
-            m_discovery.writeDatagram(answer, request.senderAddress(), quint16(request.senderPort()));
+        m_requester = request.senderAddress();
+        m_requesterPort = quint16(request.senderPort());
+        sendDiscoveryAnswers(m_responder(request.data()));
     }
+}
+
+void FakeController::sendDiscoveryAnswers(const QList<QByteArray> &answers)
+{
+    for (const QByteArray &answer : answers)
+        m_discovery.writeDatagram(answer, m_requester, m_requesterPort);
 }
 
 FakeController::Room &FakeController::addRoom(const QString &mac, QList<int> groups, int type)
