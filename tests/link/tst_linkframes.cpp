@@ -151,6 +151,36 @@ private slots:
         QCOMPARE(f.postedAs("78Command").size(), 3); // deletions post nothing
     }
 
+    // A record whose time is not a time of day is listed without a time, so
+    // that deleting its schedule by name deletes it too.
+    void aRecordWithoutATimeIsListedAndDeleted()
+    {
+        Fixture f;
+        FakeController controller;
+        controller.addRoom(kRoomA);
+        QVERIFY(controller.start());
+        QVERIFY(f.connect({&controller}));
+        ScheduleMold schedule;
+        schedule.name = "起床";
+        schedule.time = QTime(7, 30);
+        QByteArray add = ScheduleFrames::get78CommandFrame(controller.mac(), ScheduleFrames::Add, {{16, 0xAA}},
+                                                           {f.room(kRoomA)}, schedule, ScheduleFrames::NewRecord);
+        QByteArray body = dataOf(add).mid(2);
+        body[20 + 2 + 7 + 1] = 24; // the hour, after name, type, count, the room and the weekdays
+        controller.addRecord(body);
+
+        f.engine.send79CommandFrame();
+        QVERIFY(f.waitFor("79Command"));
+        const auto record = f.postedAs("79Command")[0].value("schedule").value<ScheduleMoldPtr>();
+        QVERIFY(record);
+        QCOMPARE(record->name, QString("起床"));
+        QVERIFY(record->time.isNull());
+        QCOMPARE(record->room_arr, QList<KivoDevicePtr>{f.room(kRoomA)});
+        f.state.scheduleRecordList.append(record);
+        f.engine.send78CommandFrame(ScheduleFrames::Delete, schedule);
+        QVERIFY(waitUntil([&] { return controller.records().isEmpty(); }));
+    }
+
     void accountsThroughTheRelay()
     {
         Fixture f;

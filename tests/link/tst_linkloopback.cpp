@@ -1,3 +1,5 @@
+#include "link/Frame.h"
+#include "link/LinkLimits.h"
 #include "link/ProtocolCommonV2.h"
 #include "peers/FakeController.h"
 #include "peers/FakeRelay.h"
@@ -69,6 +71,78 @@ private slots:
         QCOMPARE(f.state.hostList[0]->port, QString::number(moved.port()));
         QVERIFY(waitUntil([&] { return f.allConnected(); }));
         QCOMPARE(f.connectTimeouts, 0); // the old connection was let go, not lost
+    }
+
+    // One sender floods answers that name its address and port under 200
+    // controller addresses, again at every discovery: one controller entry,
+    // and it is tried once every 3.0 s although it closes every connection.
+    void aFloodOfAnswersForOneDestinationGivesOneEntry()
+    {
+        Fixture f;
+        LinkLog log;
+        f.reconnectOnConnectTimeout();
+        FakeController flooding, marker("0A0B0C0D0E0F10");
+        QVERIFY(flooding.start() && marker.start());
+        flooding.closeOnAccept(true);
+        flooding.setDiscoveryResponder([&](const QByteArray &) {
+            QList<QByteArray> answers;
+            for (int i = 0; i < 200; ++i)
+                answers << PeerFrames::discoveryAnswer("127.0.0.1", flooding.port(), QStringLiteral("C0C0C0C0C0%1").arg(i, 4, 10, QLatin1Char('0')));
+            return answers << marker.discoveryAnswer();
+        });
+        for (int round = 0; round < 4; ++round) {
+            f.discoverVia(flooding);
+            QVERIFY(waitUntil([&] { return marker.acceptedConnections() == 1; }));
+            QCOMPARE(f.state.hostList.size(), 2);
+            runFor(f, 10000);
+        }
+        QCOMPARE(f.state.hostList.first()->MAC, QString("C0C0C0C0C00000"));
+        const QList<qint64> accepted = flooding.acceptTimes();
+        QVERIFY(accepted.size() >= 10);
+        for (qsizetype i = 1; i < accepted.size(); ++i)
+            QVERIFY2(accepted[i] - accepted[i - 1] >= 3000, qPrintable(QString::number(accepted[i])));
+    }
+
+    // Answers count from the discovery frame for one heartbeat period.
+    void answersAreTakenWhileADiscoveryIsUnderWay()
+    {
+        Fixture f;
+        FakeController first, second("0A0B0C0D0E0F10");
+        QVERIFY(first.start() && second.start());
+        first.setDiscoveryResponder([](const QByteArray &) { return QList<QByteArray>{}; });
+        f.discoverVia(first);
+        QVERIFY(waitUntil([&] { return first.discoveryRequests().size() == 1; }));
+        f.env.clock.advance(LinkLimits::kDiscoveryWindowMs - 1);
+        first.sendDiscoveryAnswers({first.discoveryAnswer()});
+        QVERIFY(waitUntil([&] { return f.state.hostList.size() == 1; }));
+        f.env.clock.advance(1);
+        QVERIFY(!f.engine.isDiscovering());
+        first.sendDiscoveryAnswers({second.discoveryAnswer()});
+        settle();
+        QCOMPARE(f.state.hostList.size(), 1);
+        QCOMPARE(second.acceptedConnections(), 0);
+    }
+
+    // A controller that sends device list after device list of new units:
+    // the room list takes what one list can carry for it, and says so once.
+    void aFloodOfDeviceListsStaysWithinTheRoomLimit()
+    {
+        Fixture f;
+        LinkLog log;
+        FakeController controller;
+        QVERIFY(controller.start());
+        QVERIFY(f.connect({&controller}));
+        QByteArray lists;
+        for (int list = 0; list < 20; ++list) {
+            QByteArray data = hexBytes("01") + *Frame::macBytes(controller.mac()) + hexBytes("0100") + char(80);
+            for (int unit = 0; unit < 80; ++unit)
+                data += *Frame::macBytes(QStringLiteral("0D%1").arg(list * 80 + unit, 12, 16, QLatin1Char('0'))) + hexBytes("0001 0100 01");
+            lists += PeerFrames::build(0x7B, controller.mac(), data);
+        }
+        controller.send(lists);
+        QVERIFY(f.waitFor("7BCommand", 21));
+        QCOMPARE(f.state.roomList.size(), LinkLimits::kRoomsPerController);
+        QCOMPARE(log.lines("device list of " + controller.mac() + " past the room limit").size(), 1);
     }
 
     void answersThatDoNotNameTheirSenderAreIgnored()

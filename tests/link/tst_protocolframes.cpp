@@ -1,12 +1,18 @@
 #include "link/Frame.h"
+#include "link/LinkLimits.h"
 #include "link/ProtocolCommonV2.h"
 #include "link/ScheduleFrames.h"
 #include "peers/PeerFrames.h"
 #include "platform/Config.h"
 #include "platform/LinkSocket.h"
 #include "support/EngineFixture.h"
+#include "support/LinkLog.h"
 
+#include <QTcpServer>
 #include <QTest>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -221,6 +227,33 @@ private slots:
         QCOMPARE(f.state.hostList, QList<KivoWiFiHostPtr>{proxy});
         f.fromRelay(0x0E, hexBytes("00"));
         QVERIFY(f.state.hostList.isEmpty());
+    }
+
+    // The controller lists stop at their limit, and say so once.
+    void controllerListsAreBounded()
+    {
+        Fixture f;
+        LinkLog log;
+        std::vector<std::unique_ptr<QTcpServer>> listeners;
+        for (int i = 0; i < LinkLimits::kControllers + 6; ++i) {
+            listeners.push_back(std::make_unique<QTcpServer>());
+            QVERIFY(listeners.back()->listen(QHostAddress::LocalHost, 0));
+            const QString mac = QStringLiteral("C0C0C0C0C0%1").arg(i, 4, 10, QLatin1Char('0'));
+            f.engine.parse41CommandFrame(PeerFrames::discoveryAnswer("127.0.0.1", listeners.back()->serverPort(), mac),
+                                         QHostAddress::LocalHost);
+        }
+        QCOMPARE(f.state.hostList.size(), LinkLimits::kControllers);
+        QCOMPARE(log.lines("controller list full").size(), 1);
+
+        QByteArray macs(1, char(LinkLimits::kControllers + 6));
+        for (int i = 0; i < LinkLimits::kControllers + 6; ++i)
+            macs += *Frame::macBytes(QStringLiteral("C1C1C1C1C1%1").arg(i, 4, 10, QLatin1Char('0')));
+        f.fromRelay(0x0E, macs);
+        f.fromRelay(0x0E, macs);
+        QCOMPARE(f.state.userHostList.size(), LinkLimits::kControllers);
+        QCOMPARE(f.state.hostList.size(), LinkLimits::kControllers);
+        QCOMPARE(f.state.lanHostList.size(), LinkLimits::kControllers);
+        QCOMPARE(log.lines("the account names").size(), 1);
     }
 
     void wifiNetwork()

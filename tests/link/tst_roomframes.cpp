@@ -42,6 +42,11 @@ private slots:
         QTest::newRow("pairs past 1024 bytes") << RoomFrames::get52CommandFrame(kRoom, QByteArray(1004, '\x10')) << QByteArray();
         QTest::newRow("bad room address") << RoomFrames::get7ECommandFrame(kController, "0A0B0C") << QByteArray();
         QTest::newRow("no group parameter") << RoomFrames::groupPayload(10, 1) << QByteArray();
+        QTest::newRow("value past its byte") << RoomFrames::groupPayload(16, 426) << QByteArray();
+        QTest::newRow("negative value") << RoomFrames::groupPayload(16, -1) << QByteArray();
+        QTest::newRow("temperature past two bytes") << RoomFrames::groupPayload(18, 0x10000) << QByteArray();
+        QTest::newRow("largest temperature") << RoomFrames::groupPayload(18, 0xFFFF) << hexBytes("51 01 02 FFFF");
+        QTest::newRow("group command without payload") << RoomFrames::get77CommandFrame(kController, {}, 3) << QByteArray();
     }
 
     void builders()

@@ -67,6 +67,15 @@ private slots:
                                 << hexBytes("7E7E B53715C01E0000 01020304050600 0003 78 0205 D5");
         QTest::newRow("list") << ScheduleFrames::get79CommandFrame(kController)
                               << hexBytes("7E7E B53715C01E0000 01020304050600 0002 79 FF 2D");
+        // Refusals: nothing is built, so nothing is sent.
+        QTest::newRow("manage type past its byte")
+            << ScheduleFrames::get78CommandFrame(kController, 256 + ScheduleFrames::Delete, {}, {}, {}, 5) << QByteArray();
+        ScheduleMold everyDayAndMore = wakeUp();
+        everyDayAndMore.week = 0xFF;
+        QTest::newRow("weekdays past seven bits")
+            << ScheduleFrames::get78CommandFrame(kController, ScheduleFrames::Add, {{16, 0xAA}}, {room("0A0B0C0D0E0F10")},
+                                                 everyDayAndMore, ScheduleFrames::NewRecord)
+            << QByteArray();
     }
 
     void shortFrames()

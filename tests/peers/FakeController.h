@@ -64,6 +64,8 @@ public:
     bool serves(const QString &address) const; // the controller's or one of its rooms' address
 
     const QList<Record> &records() const { return m_records; }
+    // Stores a record as an add would, under the lowest free record number.
+    void addRecord(const QByteArray &body);
     // Answers adds with a refusal (byte 21 not 0) and stores nothing.
     void setRefuseAdds(bool refuse) { m_refuseAdds = refuse; }
 
