@@ -6,12 +6,9 @@
 #include "legacy/DatabaseHelper.h"
 #include "legacy/LegacyState.h"
 #include "link/Frame.h"
+#include "platform/LogCategories.h"
 #include "platform/NotificationCenter.h"
 #include "platform/SettingsStore.h"
-
-#include <QLoggingCategory>
-
-Q_DECLARE_LOGGING_CATEGORY(lcLegacyLink)
 
 namespace {
 
@@ -38,7 +35,7 @@ quint8 byteAt(const QByteArray &frame, qsizetype pos)
 
 void logResponse(const QString &prefix, const QByteArray &frame, long tag)
 {
-    qCInfo(lcLegacyLink).noquote() << QStringLiteral("%1Response:%2 [TAG: %3]")
+    qCDebug(lcLegacyLink).noquote() << QStringLiteral("%1Response:%2 [TAG: %3]")
                                           .arg(prefix,
                                                ProtocolCommon::convertBytesToNSStringWithSpaces(frame, 0, frame.size()))
                                           .arg(tag);
@@ -46,7 +43,7 @@ void logResponse(const QString &prefix, const QByteArray &frame, long tag)
 
 void logLine(const QString &text)
 {
-    qCInfo(lcLegacyLink).noquote() << text;
+    qCDebug(lcLegacyLink).noquote() << text;
 }
 
 } // namespace
@@ -251,7 +248,7 @@ void ProtocolCommon::parse55CommandFrame(const QByteArray &frame, long frameTag)
         pos += 3 * count;
     }
 
-    qCInfo(lcLegacyLink).noquote() << "pairsOfParamIDAndValue =" << status;
+    qCDebug(lcLegacyLink).noquote() << "pairsOfParamIDAndValue =" << status;
     const double setTemp = status.value("5018").toDouble();
     QSettings &settings = SettingsStore::settings();
     settings.remove("currentSetTemp");

@@ -5,6 +5,7 @@
 #include "model/RoomParameters.h"
 #include "model/SharedState.h"
 #include "platform/CredentialStore.h"
+#include "platform/LogCategories.h"
 #include "platform/NotificationCenter.h"
 #include "platform/SettingsStore.h"
 #include "platform/Sqlite.h"
@@ -13,8 +14,6 @@
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
 #include "services/WebService.h"
-
-#include <QDebug>
 
 namespace {
 
@@ -251,7 +250,7 @@ void getSceneList()
         if (answer.failed) {
             StatusReports::showError(QStringLiteral("网络错误，请检查网络."), 1000);
         } else {
-            qInfo().noquote() << "scene list:" << answer.text;
+            qCDebug(lcWeb).noquote() << "scene list:" << answer.text;
             mergeSceneList(answer, sessionId);
         }
         NotificationCenter::defaultCenter().post(QStringLiteral("SceneAllSuccess"));

@@ -1,10 +1,10 @@
 #include "services/WebService.h"
 
 #include "platform/Config.h"
+#include "platform/LogCategories.h"
 #include "platform/TimerService.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -104,9 +104,9 @@ private:
             const QJsonDocument doc = QJsonDocument::fromJson(answer.text.toUtf8());
             answer.isObject = doc.isObject();
             answer.object = doc.object();
-            qInfo().noquote() << "web:" << m_label << "answered";
+            qCDebug(lcWeb).noquote() << "web:" << m_label << "answered";
         } else {
-            qInfo().noquote() << "web:" << m_label << "failed:" << (m_timedOut ? QStringLiteral("no answer within 10 s") : m_reply->errorString());
+            qCWarning(lcWeb).noquote() << "web:" << m_label << "failed:" << (m_timedOut ? QStringLiteral("no answer within 10 s") : m_reply->errorString());
         }
         deleteLater();
         if (m_hasContext && !m_context)
@@ -131,7 +131,7 @@ void start(QNetworkReply *reply, const QString &label, QObject *context, WebServ
 
 void failLater(const QString &label, QObject *context, WebService::Completion done)
 {
-    qInfo().noquote() << "web:" << label << "not sent: no address configured";
+    qCWarning(lcWeb).noquote() << "web:" << label << "not sent: no address configured";
     QPointer<QObject> guard(context);
     const bool hasContext = context != nullptr;
     QTimer::singleShot(0, QCoreApplication::instance(), [guard, hasContext, done = std::move(done)] {
