@@ -10,8 +10,8 @@ namespace Frame {
 
 namespace {
 
-// CRC-8/MAXIM, sixteen bytes per step: kCrcTables[k][b] is the CRC of the
-// byte b followed by k zero bytes, so the sixteen lookups of a step are
+// CRC-8/MAXIM, sixteen (then eight) bytes per step: kCrcTables[k][b] is the
+// CRC of the byte b followed by k zero bytes, so the lookups of a step are
 // independent of each other.
 using CrcTable = std::array<std::uint8_t, 256>;
 
@@ -104,6 +104,11 @@ std::uint8_t crc8(const char *bytes, qsizetype count)
         const quint64 first = qFromLittleEndian<quint64>(p) ^ crc;
         const quint64 second = qFromLittleEndian<quint64>(p + 8);
         crc = crcOfWord(first, 8) ^ crcOfWord(second, 0);
+    }
+    if (count >= 8) {
+        crc = crcOfWord(qFromLittleEndian<quint64>(p) ^ crc, 0);
+        p += 8;
+        count -= 8;
     }
     for (; count > 0; ++p, --count)
         crc = kCrcTables[0][crc ^ std::uint8_t(*p)];

@@ -48,11 +48,12 @@ std::optional<RoomIndex::Key> RoomIndex::keyOf(const QString &mac)
 qsizetype RoomIndex::indexOf(const QList<KivoDevicePtr> &rooms, Key key)
 {
     const auto it = m_entries.constFind(key);
-    if (it == m_entries.cend() && shapeOf(rooms) == m_shape)
+    if (it != m_entries.cend()) {
+        if (it->position < rooms.size() && rooms.at(it->position).get() == it->room)
+            return it->position;
+    } else if (shapeOf(rooms) == m_shape) {
         return -1;
-    const qsizetype position = checkedPosition(rooms, key);
-    if (position >= 0)
-        return position;
+    }
     rebuild(rooms);
     return checkedPosition(rooms, key);
 }
