@@ -1,5 +1,6 @@
 #include "link/Frame.h"
 
+#include "model/HexDigit.h"
 #include "model/RoomIndex.h"
 
 #include <QtEndian>
@@ -39,18 +40,6 @@ inline std::uint8_t crcOfWord(quint64 word, std::size_t k)
     for (std::size_t i = 0; i < 8; ++i)
         crc ^= kCrcTables[k + 7 - i][(word >> (8 * i)) & 0xFF];
     return crc;
-}
-
-int hexValue(QChar ch)
-{
-    const ushort c = ch.unicode();
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 int lengthField(const char *p)
@@ -160,7 +149,7 @@ bool isMacText(const QString &text)
     if (text.size() != 2 * kAddressSize)
         return false;
     for (QChar ch : text)
-        if (hexValue(ch) < 0)
+        if (hexDigitValue(ch.unicode()) < 0)
             return false;
     return true;
 }
@@ -189,8 +178,8 @@ bool convertASCIIStringToBytes(const QString &text, QByteArray &output)
     QByteArray out;
     out.reserve(text.size() / 2);
     for (qsizetype i = 0; i < text.size(); i += 2) {
-        const int hi = hexValue(text.at(i));
-        const int lo = hexValue(text.at(i + 1));
+        const int hi = hexDigitValue(text.at(i).unicode());
+        const int lo = hexDigitValue(text.at(i + 1).unicode());
         if (hi < 0 || lo < 0)
             return false;
         out.append(char((hi << 4) | lo));

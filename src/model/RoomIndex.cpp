@@ -1,19 +1,10 @@
 #include "model/RoomIndex.h"
 
+#include "model/HexDigit.h"
+
 namespace {
 
 constexpr int kAddressSize = 7;
-
-int hexValue(char16_t c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 } // namespace
 
@@ -31,7 +22,7 @@ bool RoomIndex::parseKey(const QString &mac, Key &key)
         return false;
     key = 0;
     for (QChar ch : mac) {
-        const int digit = hexValue(ch.unicode());
+        const int digit = hexDigitValue(ch.unicode());
         if (digit < 0)
             return false;
         key = (key << 4) | Key(digit);
@@ -49,9 +40,9 @@ qsizetype RoomIndex::indexOf(const QList<KivoDevicePtr> &rooms, Key key)
 {
     const auto it = m_entries.constFind(key);
     if (it != m_entries.cend()) {
-        if (it->position < rooms.size() && rooms.at(it->position).get() == it->room)
+        if (it->position < rooms.size() && sameRecord(rooms.at(it->position), it->room))
             return it->position;
-    } else if (shapeOf(rooms) == m_shape) {
+    } else if (isBuiltFrom(rooms)) {
         return -1;
     }
     rebuild(rooms);
@@ -66,22 +57,36 @@ qsizetype RoomIndex::indexOf(const QList<KivoDevicePtr> &rooms, const QString &m
 
 void RoomIndex::append(QList<KivoDevicePtr> &rooms, KivoDevicePtr room)
 {
-    const bool current = shapeOf(rooms) == m_shape;
-    const KivoDevice *record = room.get();
+    const bool current = isBuiltFrom(rooms);
     rooms.append(std::move(room));
     if (!current)
         return; // rebuilt at the next miss
+    const KivoDevicePtr &added = rooms.last();
     Key key = 0;
-    if (record && parseKey(record->MAC, key) && !m_entries.contains(key))
-        m_entries.insert(key, {rooms.size() - 1, record});
+    if (added && parseKey(added->MAC, key) && !m_entries.contains(key))
+        m_entries.insert(key, {rooms.size() - 1, added});
     m_shape = shapeOf(rooms);
+}
+
+bool RoomIndex::sameRecord(const KivoDevicePtr &room, const Record &record)
+{
+    return !room.owner_before(record) && !record.owner_before(room);
 }
 
 RoomIndex::Shape RoomIndex::shapeOf(const QList<KivoDevicePtr> &rooms)
 {
     if (rooms.isEmpty())
-        return {nullptr, 0, nullptr, nullptr};
-    return {rooms.constData(), rooms.size(), rooms.first().get(), rooms.last().get()};
+        return {nullptr, 0, {}, {}};
+    return {rooms.constData(), rooms.size(), rooms.first(), rooms.last()};
+}
+
+bool RoomIndex::isBuiltFrom(const QList<KivoDevicePtr> &rooms) const
+{
+    if (rooms.size() != m_shape.size)
+        return false;
+    return rooms.isEmpty()
+           || (rooms.constData() == m_shape.data && sameRecord(rooms.first(), m_shape.first)
+               && sameRecord(rooms.last(), m_shape.last));
 }
 
 void RoomIndex::rebuild(const QList<KivoDevicePtr> &rooms)
@@ -92,7 +97,7 @@ void RoomIndex::rebuild(const QList<KivoDevicePtr> &rooms)
         const KivoDevicePtr &room = rooms.at(i);
         Key key = 0;
         if (room && parseKey(room->MAC, key) && !m_entries.contains(key))
-            m_entries.insert(key, {i, room.get()});
+            m_entries.insert(key, {i, room});
     }
     m_shape = shapeOf(rooms);
 }
@@ -100,7 +105,7 @@ void RoomIndex::rebuild(const QList<KivoDevicePtr> &rooms)
 qsizetype RoomIndex::checkedPosition(const QList<KivoDevicePtr> &rooms, Key key) const
 {
     const auto it = m_entries.constFind(key);
-    if (it == m_entries.cend() || it->position >= rooms.size() || rooms.at(it->position).get() != it->room)
+    if (it == m_entries.cend() || it->position >= rooms.size() || !sameRecord(rooms.at(it->position), it->room))
         return -1;
     return it->position;
 }

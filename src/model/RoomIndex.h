@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // Finds rooms of a room list by their 7-byte address in constant time, so
@@ -14,7 +15,9 @@
 // only what it can check cheaply: a hit is checked against the list (the same
 // record at the same position), and a miss rebuilds the index once the list
 // is no longer the one it was built from (another buffer, size, first or last
-// room). A room's address does not change while the room is in the list.
+// room). Records are compared by owner, held weakly, so that a new record at
+// the address of one that went is not taken for it. A room's address does not
+// change while the room is in the list.
 class RoomIndex
 {
 public:
@@ -32,22 +35,25 @@ public:
     void append(QList<KivoDevicePtr> &rooms, KivoDevicePtr room);
 
 private:
+    using Record = std::weak_ptr<KivoDevice>;
     struct Entry
     {
         qsizetype position = 0;
-        const KivoDevice *room = nullptr;
+        Record room;
     };
+    // The list the index was built from; size -1 before the first build.
     struct Shape
     {
         const KivoDevicePtr *data = nullptr;
         qsizetype size = -1;
-        const KivoDevice *first = nullptr;
-        const KivoDevice *last = nullptr;
-        bool operator==(const Shape &) const = default;
+        Record first;
+        Record last;
     };
 
     static bool parseKey(const QString &mac, Key &key);
+    static bool sameRecord(const KivoDevicePtr &room, const Record &record);
     static Shape shapeOf(const QList<KivoDevicePtr> &rooms);
+    bool isBuiltFrom(const QList<KivoDevicePtr> &rooms) const;
     void rebuild(const QList<KivoDevicePtr> &rooms);
     qsizetype checkedPosition(const QList<KivoDevicePtr> &rooms, Key key) const;
 
