@@ -1,9 +1,9 @@
 #pragma once
 
 #include "link/ConnectionPacer.h"
+#include "link/Discovery.h"
 #include "link/FailureLog.h"
 #include "link/Frame.h"
-#include "link/Discovery.h"
 #include "link/LinkEngine.h"
 #include "link/RoomFrames.h"
 #include "link/SetupFrames.h"
@@ -104,7 +104,7 @@ public:
     // connection resets serverConnectAttempts; a close posts "ConnectTimeout",
     // or shows the alert "连接断开，请重新登陆" once more than 3 relay attempts
     // have failed in a row. A destination that cannot be reached is logged
-    // once, and once more when it is reached again.
+    // once, and once more when it answers again.
 
     // A new socket whose events the engine handles; every socket of the link
     // comes from here.
