@@ -4,6 +4,7 @@
 #include "model/SharedState.h"
 #include "platform/LinkSocket.h"
 #include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
 #include "platform/SettingsStore.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
@@ -54,7 +55,7 @@ bool AppDelegate::application(const QVariantMap &)
     m_engine.send41CommandFrame();
     m_engine.connectToKivoServer();
 
-    m_engine.notifications().observe(this, QStringLiteral("ConnectTimeout"), [this](const QVariantMap &) { connectTimout(); });
+    m_engine.notifications().observe(this, Notification::kConnectTimeout, [this](const QVariantMap &) { connectTimout(); });
     m_readTimer.start(this, kReadIntervalMs, true, [this] { readServerData(); });
     m_heartbeatTimer.start(this, kHeartbeatIntervalMs, true, [this] { holdHeartBeat(); });
     return true;
@@ -97,7 +98,7 @@ void AppDelegate::holdHeartBeat()
 void AppDelegate::applicationDidEnterBackground()
 {
     m_keepAliveTimer.start(this, kKeepAliveIntervalMs, true,
-                           [this] { m_engine.notifications().post(QStringLiteral("CreatSocket")); });
+                           [this] { m_engine.notifications().post(Notification::kCreatSocket); });
 }
 
 void AppDelegate::applicationWillEnterForeground()

@@ -8,6 +8,7 @@
 #include "link/Frame.h"
 #include "platform/LogCategories.h"
 #include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
 #include "platform/SettingsStore.h"
 
 namespace {
@@ -126,7 +127,7 @@ void ProtocolCommon::parse01CommandFrame(const QByteArray &frame, long frameTag)
     switch (byteAt(frame, kResultPos)) {
     case 0:
         logLine("Login succeeded.");
-        NotificationCenter::defaultCenter().post("isLoginPassed");
+        NotificationCenter::defaultCenter().post(Notification::kIsLoginPassed);
         break;
     case 1:
         logLine("Login failed.");
@@ -183,7 +184,7 @@ void ProtocolCommon::parse41CommandFrame(const QByteArray &frame, long frameTag)
     logLine(QStringLiteral("mac - > %1").arg(found.mac));
     if (m_overlay)
         m_overlay->showSuccess(QStringLiteral("连接Wi-Fi主机成功"));
-    NotificationCenter::defaultCenter().post("getServer");
+    NotificationCenter::defaultCenter().post(Notification::kGetServer);
 }
 
 void ProtocolCommon::parse51CommandFrame(const QByteArray &frame, long frameTag)

@@ -7,6 +7,7 @@
 #include "platform/Config.h"
 #include "platform/LinkSocket.h"
 #include "platform/LogCategories.h"
+#include "platform/NotificationNames.h"
 
 #include <QCoreApplication>
 #include <QNetworkDatagram>
@@ -352,7 +353,7 @@ void ProtocolCommonV2::onClosed(LinkSocket &socket)
         Alerts::showNotice(QStringLiteral("连接断开，请重新登陆"));
         return;
     }
-    m_notifications.post(QStringLiteral("ConnectTimeout"));
+    m_notifications.post(Notification::kConnectTimeout);
 }
 
 void ProtocolCommonV2::onDestroyed(const LinkSocket *socket)

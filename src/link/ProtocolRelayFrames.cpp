@@ -1,11 +1,12 @@
 #include "link/ProtocolCommonV2.h"
 
+#include "link/LinkLimits.h"
 #include "link/RelayFrames.h"
 #include "link/SetupFrames.h"
 #include "link/WriteTag.h"
-#include "link/LinkLimits.h"
 #include "platform/Config.h"
 #include "platform/LogCategories.h"
+#include "platform/NotificationNames.h"
 #include "platform/StatusReports.h"
 
 #include <algorithm>
@@ -128,7 +129,7 @@ void ProtocolCommonV2::parse02CommandFrame(QByteArrayView frame)
     switch (*result) {
     case 0:
         StatusReports::showSuccess(QStringLiteral("注册成功!"), kTextDurationMs);
-        m_notifications.post(QStringLiteral("02Command"));
+        m_notifications.post(Notification::k02Command);
         break;
     case 1: showError("注册失败, 帐号已经存在."); break;
     case 2: showError("注册失败, 非法请求."); break;
@@ -146,7 +147,7 @@ void ProtocolCommonV2::parse09CommandFrame(QByteArrayView frame)
     if (!result)
         return;
     if (*result == 0)
-        m_notifications.post(QStringLiteral("09Command"));
+        m_notifications.post(Notification::k09Command);
     else
         showError("密码修改失败!");
 }
@@ -158,7 +159,7 @@ void ProtocolCommonV2::parse0BCommandFrame(QByteArrayView frame)
         return;
     switch (*result) {
     case 0:
-        m_notifications.post(QStringLiteral("0BCommand"));
+        m_notifications.post(Notification::k0BCommand);
         return;
     case 1: showError("绑定失败，账号不存在."); break;
     case 2: showError("绑定失败，非法请求."); break;
@@ -167,7 +168,7 @@ void ProtocolCommonV2::parse0BCommandFrame(QByteArrayView frame)
     case 5: showError("绑定失败，此Wi-Fi主机已经被绑定."); break;
     default: break;
     }
-    m_notifications.post(QStringLiteral("BindingFailure"));
+    m_notifications.post(Notification::kBindingFailure);
 }
 
 void ProtocolCommonV2::parse0CCommandFrame(QByteArrayView frame)
@@ -175,7 +176,7 @@ void ProtocolCommonV2::parse0CCommandFrame(QByteArrayView frame)
     const auto user = RelayFrames::read0CCommandFrame(frame);
     if (!user)
         return;
-    m_notifications.post(QStringLiteral("0CCommand"), {{QStringLiteral("0CCommand"), user->name}});
+    m_notifications.post(Notification::k0CCommand, {{Notification::k0CCommand, user->name}});
     if (!user->hasUser)
         showError("没有绑定账号!");
 }
@@ -186,11 +187,11 @@ void ProtocolCommonV2::parse0DCommandFrame(QByteArrayView frame)
     if (!result)
         return;
     if (*result == 0) {
-        m_notifications.post(QStringLiteral("0DCommand"));
+        m_notifications.post(Notification::k0DCommand);
         return;
     }
     showError("解除绑定失败!");
-    m_notifications.post(QStringLiteral("BindingFailure"));
+    m_notifications.post(Notification::kBindingFailure);
 }
 
 void ProtocolCommonV2::parse0ECommandFrame(QByteArrayView frame)
@@ -199,7 +200,7 @@ void ProtocolCommonV2::parse0ECommandFrame(QByteArrayView frame)
     if (!macs)
         return;
     bindUserHosts(*macs);
-    m_notifications.post(QStringLiteral("0ECommand"));
+    m_notifications.post(Notification::k0ECommand);
 }
 
 void ProtocolCommonV2::parse0FCommandFrame(QByteArrayView frame)
@@ -208,7 +209,7 @@ void ProtocolCommonV2::parse0FCommandFrame(QByteArrayView frame)
     if (!result)
         return;
     if (*result == 0)
-        m_notifications.post(QStringLiteral("0FCommand"));
+        m_notifications.post(Notification::k0FCommand);
     else
         showError("修改用户名失败!");
 }
@@ -310,9 +311,9 @@ void ProtocolCommonV2::parse47CommandFrame(QByteArrayView frame)
     const auto network = SetupFrames::read47CommandFrame(frame);
     if (!network)
         return;
-    m_notifications.post(QStringLiteral("47Command"), {{QStringLiteral("WifiName"), network->WifiName},
-                                                       {QStringLiteral("WifiType"), network->WifiType},
-                                                       {QStringLiteral("WifiSign"), network->WifiSign}});
+    m_notifications.post(Notification::k47Command, {{Notification::kWifiName, network->WifiName},
+                                                       {Notification::kWifiType, network->WifiType},
+                                                       {Notification::kWifiSign, network->WifiSign}});
 }
 
 void ProtocolCommonV2::parse48CommandFrame(QByteArrayView frame)
@@ -321,7 +322,7 @@ void ProtocolCommonV2::parse48CommandFrame(QByteArrayView frame)
     if (!result)
         return;
     if (*result == 0)
-        m_notifications.post(QStringLiteral("48Command"));
+        m_notifications.post(Notification::k48Command);
     else
         showError("配置失败!");
 }

@@ -1,10 +1,14 @@
 #include "link/ProtocolCommonV2.h"
 
+#include "link/Frame.h"
+#include "link/LinkAnswers.h"
 #include "link/LinkLimits.h"
 #include "link/RoomFrames.h"
 #include "link/WriteTag.h"
+#include "model/ParameterTable.h"
 #include "model/RoomParameters.h"
 #include "platform/LogCategories.h"
+#include "platform/NotificationNames.h"
 #include "platform/Pictures.h"
 
 #include <algorithm>
@@ -14,10 +18,10 @@
 
 namespace {
 
-// The frame whole, as the answers that pass it on carry it; made only when observed.
-auto receivedData(QByteArrayView frame)
+// The frame whole, as the answers that pass it on carry it.
+QVariantMap receivedData(QByteArrayView frame)
 {
-    return [frame] { return QVariantMap{{QStringLiteral("ReceivedData"), frame.toByteArray()}}; };
+    return {{Notification::kReceivedData, frame.toByteArray()}};
 }
 
 } // namespace
@@ -94,9 +98,13 @@ void ProtocolCommonV2::updateDeviceInfo(KivoDevice &room, int offset, int data)
 
 // ---- Answers and reports ------------------------------------------------------
 
-void ProtocolCommonV2::parse51CommandFrame(QByteArrayView)
+// The payloads of the answers below are made only when someone observes them:
+// most answers on the receive path are observed by no one.
+
+void ProtocolCommonV2::parse51CommandFrame(QByteArrayView frame)
 {
-    m_notifications.post(QStringLiteral("51Command"));
+    m_notifications.post(Notification::k51Command,
+                         [&] { return LinkAnswers::with(LinkAnswers::ParameterSet{Frame::sourceAddress(frame)}); });
 }
 
 void ProtocolCommonV2::parse52CommandFrame(QByteArrayView)
@@ -105,12 +113,23 @@ void ProtocolCommonV2::parse52CommandFrame(QByteArrayView)
 
 void ProtocolCommonV2::parse55CommandFrame(QByteArrayView frame)
 {
-    m_notifications.post(QStringLiteral("55Command"), receivedData(frame));
+    KivoDevicePtr room;
+    if (const auto block = RoomFrames::read55CommandFrame(frame)) {
+        // Only units of type 1 are rooms.
+        const qsizetype position = m_state.roomIndex.indexOf(m_state.roomList, block->room);
+        if (position >= 0 && leadingInteger(m_state.roomList.at(position)->type) == 1) {
+            room = m_state.roomList.at(position);
+            RoomParameters::applyBlock(*room, block->values);
+        }
+    }
+    m_notifications.post(Notification::k55Command, [&] {
+        return LinkAnswers::with(LinkAnswers::RoomStatus{Frame::sourceAddress(frame), room}, receivedData(frame));
+    });
 }
 
 void ProtocolCommonV2::parse56CommandFrame(QByteArrayView frame)
 {
-    m_notifications.post(QStringLiteral("56Command"), receivedData(frame));
+    m_notifications.post(Notification::k56Command, [&] { return receivedData(frame); });
 }
 
 void ProtocolCommonV2::parse70CommandFrame(QByteArrayView frame)
@@ -121,18 +140,20 @@ void ProtocolCommonV2::parse70CommandFrame(QByteArrayView frame)
     const qsizetype position = m_state.roomIndex.indexOf(m_state.roomList, report->room);
     if (position < 0)
         return;
-    KivoDevice &room = *m_state.roomList.at(position);
+    const KivoDevicePtr &room = m_state.roomList.at(position);
     for (qsizetype j = 0; j < report->count; ++j) {
         const RoomFrames::StatusReport::Item item = report->item(j);
-        updateDeviceInfo(room, item.offset, item.value);
+        updateDeviceInfo(*room, item.offset, item.value);
     }
-    m_notifications.post(QStringLiteral("70Command"),
-                         [&room] { return QVariantMap{{QStringLiteral("DeviceMAC"), room.MAC}}; });
+    m_notifications.post(Notification::k70Command, [&] {
+        return LinkAnswers::with(LinkAnswers::RoomStatus{room->MAC, room}, {{Notification::kDeviceMAC, room->MAC}});
+    });
 }
 
-void ProtocolCommonV2::parse77CommandFrame(QByteArrayView)
+void ProtocolCommonV2::parse77CommandFrame(QByteArrayView frame)
 {
-    m_notifications.post(QStringLiteral("77Command"));
+    m_notifications.post(Notification::k77Command,
+                         [&] { return LinkAnswers::with(LinkAnswers::GroupCommand{Frame::sourceAddress(frame)}); });
 }
 
 void ProtocolCommonV2::parse7BCommandFrame(QByteArrayView frame)
@@ -144,7 +165,7 @@ void ProtocolCommonV2::parse7BCommandFrame(QByteArrayView frame)
     if (controller)
         controller->response = true;
     takeUnits(*list, controller);
-    m_notifications.post(QStringLiteral("7BCommand"));
+    m_notifications.post(Notification::k7BCommand);
 }
 
 // The rooms of a device list: units of type 1 not yet in roomList, as far as
@@ -204,10 +225,14 @@ void ProtocolCommonV2::parse7DCommandFrame(QByteArrayView frame)
         if (room && !entry.name.isEmpty())
             room->name = entry.name;
     }
-    postNotification(QStringLiteral("7DCommand"));
+    postNotification(Notification::k7DCommand);
 }
 
 void ProtocolCommonV2::parse7ECommandFrame(QByteArrayView frame)
 {
-    m_notifications.post(QStringLiteral("7ECommand"), receivedData(frame));
+    const auto result = RoomFrames::read7ECommandFrame(frame);
+    if (!result)
+        return;
+    m_notifications.post(Notification::k7ECommand,
+                         LinkAnswers::with(LinkAnswers::Deletion{result->controllerMac, result->deleted}, receivedData(frame)));
 }

@@ -3,6 +3,7 @@
 #include "link/ScheduleAdd.h"
 #include "link/ScheduleFrames.h"
 #include "link/WriteTag.h"
+#include "platform/NotificationNames.h"
 
 // The schedule frames: adding and deleting records (0x78), listing them (0x79).
 
@@ -49,7 +50,7 @@ QByteArray ProtocolCommonV2::get79CommandFrame(const QString &mac)
 void ProtocolCommonV2::parse0x78CommandFrame(QByteArrayView frame)
 {
     if (ScheduleFrames::read78CommandFrame(frame))
-        m_notifications.post(QStringLiteral("78Command"));
+        m_notifications.post(Notification::k78Command);
 }
 
 void ProtocolCommonV2::parse0x79CommandFrame(QByteArrayView frame)
@@ -77,5 +78,5 @@ void ProtocolCommonV2::parse0x79CommandFrame(QByteArrayView frame)
     operation.schedule_command = schedule->command_dic;
     operation.command_string = schedule->command_string;
     schedule->control_arr = {operation};
-    m_notifications.post(QStringLiteral("79Command"), {{QStringLiteral("schedule"), QVariant::fromValue(schedule)}});
+    m_notifications.post(Notification::k79Command, {{Notification::kSchedule, QVariant::fromValue(schedule)}});
 }

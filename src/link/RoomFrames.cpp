@@ -40,7 +40,7 @@ QString decodeName(const QByteArray &field)
 
 QByteArray get51CommandFrame(const QString &mac, int offset, const QByteArray &data)
 {
-    if (!isRun(offset, data.size()))
+    if (data.isEmpty() || !isRun(offset, data.size()))
         return {};
     return Frame::build(0x51, mac, bytes({kSubCommand, offset}) + data);
 }
@@ -80,13 +80,10 @@ QByteArray get7ECommandFrame(const QString &controllerMac, const QString &roomMa
 QByteArray groupPayload(int offset, int value)
 {
     const int number = RoomParameters::groupParameterNumber(offset);
-    const bool twoBytes = RoomParameters::isTwoByte(offset);
-    if (!Frame::fitsByte(number) || value < 0 || value > (twoBytes ? 0xFFFF : 0xFF))
+    const QByteArray valueBytes = RoomParameters::valueBytes(offset, value);
+    if (!Frame::fitsByte(number) || valueBytes.isEmpty())
         return {};
-    QByteArray payload = bytes({0x51, kSubCommand, number, value & 0xFF});
-    if (twoBytes)
-        payload.append(char(value >> 8));
-    return payload;
+    return bytes({0x51, kSubCommand, number}) + valueBytes;
 }
 
 StatusReport::Item StatusReport::item(qsizetype j) const
@@ -106,6 +103,31 @@ std::optional<StatusReport> read70CommandFrame(QByteArrayView frame)
     if (!reader.ok())
         return std::nullopt;
     return report;
+}
+
+std::optional<ParameterBlock> read55CommandFrame(QByteArrayView frame)
+{
+    constexpr qsizetype kFirstValue = 21;
+    Frame::Reader reader(frame);
+    ParameterBlock block;
+    block.room = reader.address(Frame::kSourceOffset);
+    for (int offset = 0; offset < RoomParameters::BlockSize; ++offset)
+        block.values[offset] = std::uint8_t(reader.byte(kFirstValue + 3 * offset));
+    if (!reader.ok())
+        return std::nullopt;
+    return block;
+}
+
+std::optional<DeletionResult> read7ECommandFrame(QByteArrayView frame)
+{
+    Frame::Reader reader(frame);
+    DeletionResult result;
+    result.controllerMac = reader.mac(9);
+    if (!reader.ok())
+        return std::nullopt;
+    // The result byte is data only when the frame holds one more byte before its check byte.
+    result.deleted = frame.size() >= Frame::kOverhead + 2 && reader.byte(Frame::kDataOffset) == 0;
+    return result;
 }
 
 std::optional<DeviceList> read7BCommandFrame(QByteArrayView frame)

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "model/KivoRFModule.h"
+#include "model/RoomParameters.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <optional>
 
 // The room and group frames: building requests and reading answers, pure
@@ -16,7 +18,8 @@
 namespace RoomFrames {
 
 // 0x51: a run of values for the parameters offset, offset + 1, ... of one
-// room (addressed to a controller at offset 195: its clock).
+// room (addressed to a controller at offset 195: its clock); refused without
+// a value.
 QByteArray get51CommandFrame(const QString &mac, int offset, const QByteArray &data);
 // 0x52: (offset, value) pairs for one room.
 QByteArray get52CommandFrame(const QString &roomMac, const QByteArray &pairs);
@@ -53,6 +56,24 @@ struct StatusReport
     QByteArrayView frame;
 };
 std::optional<StatusReport> read70CommandFrame(QByteArrayView frame);
+
+// 0x55 answer to a read of the whole block: the value of offset k stands at
+// frame byte 21 + 3k. nullopt when the frame is too short for offset 70.
+struct ParameterBlock
+{
+    quint64 room = 0; // the source address as RoomIndex::Key
+    RoomParameters::Block values{};
+};
+std::optional<ParameterBlock> read55CommandFrame(QByteArrayView frame);
+
+// 0x7E answer: the controller deleted the room only when the frame holds a
+// result byte and it is 0.
+struct DeletionResult
+{
+    QString controllerMac;
+    bool deleted = false;
+};
+std::optional<DeletionResult> read7ECommandFrame(QByteArrayView frame);
 
 // 0x7B: the modules and units of a controller's device list. nullopt when
 // any entry runs past the frame: the whole list is ignored.

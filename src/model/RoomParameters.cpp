@@ -32,6 +32,17 @@ bool isHighByte(int offset)
     return isTwoByte(offset - 1);
 }
 
+QByteArray valueBytes(int offset, int value)
+{
+    const bool twoBytes = isTwoByte(offset);
+    if (value < 0 || value > (twoBytes ? 0xFFFF : 0xFF))
+        return {};
+    QByteArray bytes(1, char(value & 0xFF));
+    if (twoBytes)
+        bytes.append(char(value >> 8));
+    return bytes;
+}
+
 void setRawTemperature(KivoDevice &room, int lowOffset, int raw)
 {
     int *field = rawField(room, lowOffset);
@@ -96,6 +107,19 @@ void updateDeviceInfo(KivoDevice &room, int offset, int value)
         break;
     default: break;
     }
+}
+
+void applyBlock(KivoDevice &room, const Block &values)
+{
+    for (const int offset : {Error, OnOff, Mode, Fan, SwingVertical, SwingHorizontal, EnergySaving, Drying, Sleep,
+                             Quiet, Ventilation, LowTemperatureDry, Away, AuxHeatInDry, AuxHeatInHeat,
+                             VentilationLevel, Faults68, Faults69, Faults70})
+        updateDeviceInfo(room, offset, values[offset]);
+    for (const int low : {SetTemperature, CoolLowerLimit, HeatUpperLimit, DryLowerLimit})
+        setRawTemperature(room, low, values[low] + 256 * values[low + 1]);
+    for (int slot = 1; slot <= 5; ++slot)
+        room.setGroupSlot(slot, values[GroupSlot1 + slot - 1]);
+    room.number = values[UnitNumber];
 }
 
 } // namespace RoomParameters

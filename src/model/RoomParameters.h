@@ -2,6 +2,11 @@
 
 #include "model/KivoDevice.h"
 
+#include <QByteArray>
+
+#include <array>
+#include <cstdint>
+
 // The room parameter block: every room's settings and state as bytes addressed
 // by offset, read with 0x55, set with 0x51 and 0x52, reported with 0x70.
 namespace RoomParameters {
@@ -39,6 +44,7 @@ enum Offset : int {
 constexpr int On = 170;
 constexpr int Off = 85;
 constexpr int BlockSize = 71; // offsets 0 to 70 are read in one piece
+using Block = std::array<std::uint8_t, BlockSize>;
 
 // Group commands (0x77) number the parameters from the on/off byte.
 constexpr int groupParameterNumber(int offset) { return offset - OnOff; }
@@ -46,6 +52,11 @@ constexpr int groupParameterNumber(int offset) { return offset - OnOff; }
 // 18, 23, 25, 27, 29 and 63 keep their high byte at the next offset.
 bool isTwoByte(int offset);
 bool isHighByte(int offset);
+
+// The bytes a value is sent as: two, low byte first, for a two-byte
+// parameter (a temperature in tenths), else one; none for a value that does
+// not fit them.
+QByteArray valueBytes(int offset, int value);
 
 // Sets one of the temperatures (18, 23, 25, 27) from its raw value in tenths
 // and derives the whole degrees, cutting the fraction; a set temperature of
@@ -56,5 +67,11 @@ void setRawTemperature(KivoDevice &room, int lowOffset, int raw);
 // replaces only the byte the report carries. Offsets the report does not
 // carry meaningfully are ignored.
 void updateDeviceInfo(KivoDevice &room, int offset, int value);
+
+// Writes a whole block read from offset 0 into the room: the one-byte
+// parameters as a report applies them, the temperatures from both their
+// bytes at once, the group slots and the unit's number. Health (67) is not
+// taken from a read: only reports carry it.
+void applyBlock(KivoDevice &room, const Block &values);
 
 } // namespace RoomParameters

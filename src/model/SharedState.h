@@ -35,6 +35,10 @@ struct SharedState
     // case), or null; constant time.
     KivoDevicePtr roomWithMac(const QString &mac);
 
+    // The group of this number in groupList, if there is one. Screens keep a
+    // group by its number: groupList is rebuilt with new records.
+    KivoGroupPtr groupNumbered(int groupID) const;
+
     // The state of this process. Tests call reset() between cases.
     static SharedState &shared();
     void reset();

@@ -1,11 +1,12 @@
 #include "services/StoreVersion.h"
 
+#include "platform/Alerts.h"
 #include "platform/Config.h"
 #include "platform/LogCategories.h"
 #include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
 #include "platform/StatusReports.h"
 #include "platform/UrlOpener.h"
-#include "services/CustomAlertView.h"
 #include "services/Tool.h"
 #include "services/WebService.h"
 
@@ -16,20 +17,17 @@ namespace {
 
 void offerStorePage()
 {
-    const auto alert = CustomAlertView::initWithTitle(
-        QStringLiteral("温馨提示"), QStringLiteral("您有新版本，请更新."), QStringLiteral("取消"),
-        [](int index, CustomAlertView &) {
-            if (index != 1)
-                return;
-            if (Config::storePageServer().isEmpty()) {
-                qCWarning(lcWeb) << "store: no store page configured";
-                return;
-            }
-            UrlOpener::open(QUrl(Config::storePageServer() + QStringLiteral("/cn/app/id")
-                                 + QString::fromLatin1(QUrl::toPercentEncoding(Config::storeId()))));
-        },
-        QStringLiteral("确定"));
-    alert->show();
+    Alerts::show({QStringLiteral("温馨提示"), QStringLiteral("您有新版本，请更新."),
+                  {QStringLiteral("取消"), QStringLiteral("确定")}, [](int index) {
+                      if (index != 1)
+                          return;
+                      if (Config::storePageServer().isEmpty()) {
+                          qCWarning(lcWeb) << "store: no store page configured";
+                          return;
+                      }
+                      UrlOpener::open(QUrl(Config::storePageServer() + QStringLiteral("/cn/app/id")
+                                           + QString::fromLatin1(QUrl::toPercentEncoding(Config::storeId()))));
+                  }});
 }
 
 } // namespace
@@ -62,10 +60,10 @@ void onCheckVersion(bool report)
         }
         if (WebJson::text(version) == QLatin1String(bundleVersion())) {
             if (report)
-                Tool::showAlert(QStringLiteral("当前为最新版本."));
+                Alerts::showNotice(QStringLiteral("当前为最新版本."));
             return;
         }
-        NotificationCenter::defaultCenter().post(QStringLiteral("NewVersion"));
+        NotificationCenter::defaultCenter().post(Notification::kNewVersion);
         offerStorePage();
     });
 }

@@ -7,6 +7,7 @@
 #include "platform/CredentialStore.h"
 #include "platform/LogCategories.h"
 #include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
 #include "platform/SettingsStore.h"
 #include "platform/Sqlite.h"
 #include "platform/StatusReports.h"
@@ -253,7 +254,7 @@ void getSceneList()
             qCDebug(lcWeb).noquote() << "scene list:" << answer.text;
             mergeSceneList(answer, sessionId);
         }
-        NotificationCenter::defaultCenter().post(QStringLiteral("SceneAllSuccess"));
+        NotificationCenter::defaultCenter().post(Notification::kSceneAllSuccess);
     });
 }
 

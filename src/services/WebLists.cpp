@@ -1,7 +1,6 @@
 #include "services/WebLists.h"
 
 #include "model/ParameterTable.h"
-#include "model/RoomParameters.h"
 #include "model/SharedState.h"
 #include "platform/Pictures.h"
 #include "services/SettingsKeys.h"
@@ -12,8 +11,6 @@
 #include <QUrl>
 
 namespace {
-
-constexpr int kFirstValue = 21; // in a 0x55 answer, the value of offset k is at 21 + 3k
 
 // The picture file of that number, when there is one.
 std::optional<QImage> storedPicture(int number)
@@ -90,46 +87,6 @@ bool appendRecords(const WebAnswer &answer, Make make)
     return true;
 }
 
-// The one-byte parameters are taken as a report would apply them; the
-// temperatures from both their bytes at once. Health (67) is not taken from
-// this answer: only reports carry it.
-void decodeParameters(KivoDevice &room, const QByteArray &frame)
-{
-    using namespace RoomParameters;
-    const auto value = [&](int offset) { return int(quint8(frame.at(kFirstValue + 3 * offset))); };
-    for (const int offset : {Error, OnOff, Mode, Fan, SwingVertical, SwingHorizontal, EnergySaving, Drying, Sleep,
-                             Quiet, Ventilation, LowTemperatureDry, Away, AuxHeatInDry, AuxHeatInHeat,
-                             VentilationLevel, Faults68, Faults69, Faults70})
-        updateDeviceInfo(room, offset, value(offset));
-    for (const int low : {SetTemperature, CoolLowerLimit, HeatUpperLimit, DryLowerLimit})
-        setRawTemperature(room, low, value(low) + 256 * value(low + 1));
-    for (int slot = 1; slot <= 5; ++slot)
-        room.setGroupSlot(slot, value(GroupSlot1 + slot - 1));
-    room.number = value(UnitNumber);
-}
-
-void resolveRoom(KivoDevice &room)
-{
-    const QString name = Tool::getObjectForKey(SettingsKeys::roomName(room.MAC)).toString();
-    room.name = name.isEmpty() ? QStringLiteral("新房间%1").arg(room.number) : name;
-    if (auto picture = storedPicture(room.number + Tool::RoomTilePicture))
-        room.pic = *picture;
-    if (auto picture = storedPicture(room.number + Tool::RoomDetailPicture))
-        room.detail_pic = *picture;
-
-    auto &webRooms = SharedState::shared().webRoomList;
-    if (webRooms.isEmpty())
-        restoreArchive(webRooms, SettingsKeys::roomInfo(Tool::getSessionID()));
-    for (const KivoDevicePtr &record : std::as_const(webRooms)) {
-        if (!sameAddress(record->MAC, room.MAC))
-            continue;
-        room.name = record->name;
-        room.image_url = record->image_url;
-        room.room_id = record->room_id;
-    }
-    room.response = true;
-}
-
 } // namespace
 
 namespace Tool {
@@ -179,16 +136,26 @@ void getAllGroupInformation(std::function<void()> finished)
                      });
 }
 
-void getDeviceMac(const QString &mac, const QByteArray &forCommand)
+void resolveRoom(KivoDevice &room)
 {
-    if (forCommand.size() < kFirstValue + 3 * (RoomParameters::BlockSize - 1) + 1)
-        return;
-    for (const KivoDevicePtr &room : std::as_const(SharedState::shared().roomList)) {
-        if (room->MAC != mac || leadingInteger(room->type) != 1)
+    const QString name = Tool::getObjectForKey(SettingsKeys::roomName(room.MAC)).toString();
+    room.name = name.isEmpty() ? QStringLiteral("新房间%1").arg(room.number) : name;
+    if (auto picture = storedPicture(room.number + Tool::RoomTilePicture))
+        room.pic = *picture;
+    if (auto picture = storedPicture(room.number + Tool::RoomDetailPicture))
+        room.detail_pic = *picture;
+
+    auto &webRooms = SharedState::shared().webRoomList;
+    if (webRooms.isEmpty())
+        restoreArchive(webRooms, SettingsKeys::roomInfo(Tool::getSessionID()));
+    for (const KivoDevicePtr &record : std::as_const(webRooms)) {
+        if (!sameAddress(record->MAC, room.MAC))
             continue;
-        decodeParameters(*room, forCommand);
-        resolveRoom(*room);
+        room.name = record->name;
+        room.image_url = record->image_url;
+        room.room_id = record->room_id;
     }
+    room.response = true;
 }
 
 KivoGroupPtr getKivoGroupNameAndImg(const KivoGroupPtr &group)

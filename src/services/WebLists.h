@@ -2,7 +2,6 @@
 
 #include "model/KivoGroup.h"
 
-#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -21,11 +20,11 @@ void getAllRoomInformation(std::function<void()> finished = {});
 // "Get_GroupList?": the same for webGroupList.
 void getAllGroupInformation(std::function<void()> finished = {});
 
-// Writes a 0x55 answer (offsets 0 to 70 of the room parameter block) into
-// every room of roomList with exactly this MAC and type 1, resolves its name
-// and pictures and marks it as reported. A frame too short for offset 70
-// changes nothing.
-void getDeviceMac(const QString &mac, const QByteArray &forCommand);
+// The resolution of a room whose parameter block the engine has just read
+// (a "55Command" with a room): its stored name, else "新房间<number>"; its
+// picture files; then the last web record of its address; and it is marked
+// as reported.
+void resolveRoom(KivoDevice &room);
 
 // Gives the group (its groupID set) its name and pictures: the stored name,
 // else "分组<number>"; its picture files, else the default pictures; then the

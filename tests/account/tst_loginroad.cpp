@@ -8,6 +8,7 @@
 #include "peers/FakeController.h"
 #include "peers/FakeRelay.h"
 #include "peers/FakeWebService.h"
+#include "peers/PeerFrames.h"
 #include "platform/Config.h"
 #include "platform/LinkSocket.h"
 #include "platform/NotificationCenter.h"
@@ -24,6 +25,7 @@
 #include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -36,6 +38,17 @@ const QString kUser = QStringLiteral("ab");
 const QString kPassword = QStringLiteral("secret1");
 
 QByteArray dataOf(const QByteArray &frame) { return frame.mid(19, frame.size() - 20); }
+
+// Counts the paint events of the widget it watches.
+struct PaintCounter : QObject
+{
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
 
 // The application with its shell on a window, and the peers it talks to: one
 // controller on the local network with four units (one with a communication
@@ -120,6 +133,13 @@ struct Road
     }
 
     static SharedState &state() { return SharedState::shared(); }
+    static KivoDevicePtr roomOf(const QString &mac)
+    {
+        for (const KivoDevicePtr &room : state().roomList)
+            if (room->MAC == mac)
+                return room;
+        return nullptr;
+    }
     ui::StatusOverlay *overlay() const { return window->statusOverlay(); }
 
     UiTestEnvironment env;
@@ -205,6 +225,34 @@ private slots:
         QCOMPARE(r.local.frames(0x55).size() + r.far.frames(0x55).size(), reads);
         QVERIFY(!r.tab->isPolling());
         QVERIFY(!saveScreenshot(r.window.get(), QStringLiteral("room_tab_after_login")).isEmpty());
+
+        // A hundred status reports in one delivery: the seven tiles stay
+        // ordinary child widgets (no window of their own) and the grid is
+        // drawn once with what the reports say.
+        QByteArray burst;
+        for (int i = 0; i < 100; ++i) {
+            const QString mac = r.local.rooms().at(i % 4).MAC;
+            const int tenths = 180 + i; // on; the last report of each room says 27.6 to 27.9 °C
+            const char report[] = {0, 16, char(170), 0, 18, char(tenths & 0xFF), 0, 19, char(tenths >> 8)};
+            burst += PeerFrames::build(0x70, mac, QByteArray(report, sizeof report));
+        }
+        QTest::qWait(50); // nothing is left to draw before the burst
+        PaintCounter grid;
+        r.tab->launcherView()->pagesScrollView()->installEventFilter(&grid);
+        r.local.send(burst);
+        QVERIFY(waitUntil([&] { return r.roomOf(r.local.rooms().at(3).MAC)->curTemp == 27; }));
+        QTest::qWait(50);
+        QCOMPARE(grid.paints, 1);
+        const auto tiles = r.tab->launcherView()->findChildren<TiloItem *>();
+        QCOMPARE(tiles.size(), 7);
+        for (const QWidget *widget : r.tab->launcherView()->findChildren<QWidget *>()) {
+            QVERIFY(!widget->isWindow());
+            QVERIFY(!widget->testAttribute(Qt::WA_NativeWindow));
+            QCOMPARE(widget->internalWinId(), WId(0));
+        }
+        QCOMPARE(r.tileOf(r.local.rooms().at(0).MAC)->viewForItem()->findChild<QLabel *>("tempLabel")->text(),
+                 QStringLiteral("27"));
+        QVERIFY(r.state().hostList[0]->socket->isConnected());
 
         // Switch-all: one group command per controller, every tile on.
         tap(r.tab->openAllBtn());

@@ -1,4 +1,5 @@
 #include "link/Frame.h"
+#include "link/LinkAnswers.h"
 #include "link/LinkLimits.h"
 #include "link/ProtocolCommonV2.h"
 #include "link/ScheduleFrames.h"
@@ -44,7 +45,8 @@ private slots:
         QCOMPARE(room->curTemp, 26);
         QCOMPARE(room->state, 170);
         QCOMPARE(f.names(), QStringList{"70Command"});
-        QCOMPARE(f.posted[0].second, (QVariantMap{{"DeviceMAC", kR1}}));
+        QCOMPARE(f.posted[0].second.value("DeviceMAC"), QVariant(kR1));
+        QCOMPARE(LinkAnswers::from<LinkAnswers::RoomStatus>(f.posted[0].second)->room, room);
         f.fromController(0x70, kR1, hexBytes("00 12")); // no whole group: nothing applied, still posted
         QCOMPARE(room->curTemp, 26);
         QCOMPARE(f.names().size(), 2);

@@ -36,6 +36,7 @@ private slots:
         QTest::newRow("pairs") << RoomFrames::get52CommandFrame(kRoom, hexBytes("10AA 1204 1301")).mid(16, 10)
                                << hexBytes("0008 52 01 10AA12041301");
         // Refusals: nothing is built, so nothing is sent.
+        QTest::newRow("set without a value") << RoomFrames::get51CommandFrame(kRoom, 18, {}) << QByteArray();
         QTest::newRow("run past offset 255") << RoomFrames::get51CommandFrame(kRoom, 250, QByteArray(7, '\0')) << QByteArray();
         QTest::newRow("read count wraps") << RoomFrames::get55CommandFrame(kRoom, 0, 256) << QByteArray();
         QTest::newRow("group number wraps") << RoomFrames::get77CommandFrame(kController, hexBytes("510100AA"), 256) << QByteArray();

@@ -13,8 +13,7 @@
 #include "services/UserDatabase.h"
 #include "shell/CustomTabBar.h"
 #include "shell/ShellWindow.h"
-#include "support/RecordingLinkEngine.h"
-#include "support/UiTestSupport.h"
+#include "support/ScreenFixture.h"
 #include "ui/AppWindow.h"
 #include "ui/ImageButton.h"
 #include "ui/ImageView.h"
@@ -51,10 +50,26 @@ QByteArray statusAnswer(const QString &mac, const QMap<int, int> &values = {})
     return PeerFrames::build(0x55, mac, data);
 }
 
-// The room tab in the five-tab shell on a window, with the recording engine.
-struct RoomTab
+// A unit's 0x70 status report of the given (offset, value) pairs.
+QByteArray statusReport(const QString &mac, const QMap<int, int> &values)
 {
-    explicit RoomTab(int screenHeight = 568) : env(screenHeight)
+    QByteArray data;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        data.append('\0').append(char(it.key())).append(char(it.value()));
+    return PeerFrames::build(0x70, mac, data);
+}
+
+// The set temperature a tile shows; empty when it shows none.
+QString shownTemperature(TiloItem *tile)
+{
+    const auto *label = tile->viewForItem()->findChild<QLabel *>("tempLabel");
+    return label && label->isVisibleTo(tile->viewForItem()) ? label->text() : QString();
+}
+
+// The room tab in the five-tab shell on a window, with the recording engine.
+struct RoomTab : ScreenFixture
+{
+    explicit RoomTab(int screenHeight = 568) : ScreenFixture(screenHeight)
     {
         RoomViewController::registerScreens(ui::Storyboard::main(), engine);
         LoginViewController::registerScreens(ui::Storyboard::main(), engine);
@@ -102,10 +117,9 @@ struct RoomTab
     }
 
     ui::StatusOverlay *overlay() const { return window->statusOverlay(); }
-    void post(const QString &name, const QVariantMap &info = {}) { NotificationCenter::defaultCenter().post(name, info); }
+    // The turn of the event loop ends: what answers asked to be brought up to date once per turn is.
+    static void endTurn() { QCoreApplication::sendPostedEvents(); }
 
-    UiTestEnvironment env;
-    RecordingLinkEngine engine;
     std::unique_ptr<ui::AppWindow> window;
     ui::NavigationController *nav = nullptr;
     RoomViewController *tab = nullptr;
@@ -135,7 +149,7 @@ private slots:
         QFETCH(int, rooms);
         QFETCH(int, capacity);
         QFETCH(QList<int>, sizes);
-        QCOMPARE(RoomViewController::pageSizes(rooms, capacity), sizes);
+        QCOMPARE(RoomTiles::pageSizes(rooms, capacity), sizes);
     }
 
     void gridPagesFollowTheScreenHeight_data()
@@ -229,6 +243,7 @@ private slots:
 
         t.post(QStringLiteral("7BCommand"));
         QCOMPARE(reads(), (QStringList{readOf(rooms[0]), readOf(rooms[1]), readOf(rooms[2])}));
+        t.endTurn();
         QCOMPARE(t.pageSizes(), QList<int>{4});
         t.engine.calls.clear();
         t.env.clock.advance(RoomViewController::kStatusPollMs);
@@ -241,7 +256,7 @@ private slots:
         QCOMPARE(reads(), QStringList{readOf(added)});
 
         for (const KivoDevicePtr &r : {rooms[0], rooms[1], rooms[2], added})
-            t.post(QStringLiteral("55Command"), {{QStringLiteral("ReceivedData"), statusAnswer(r->MAC, {{16, 170}})}});
+            t.deliver(statusAnswer(r->MAC, {{16, 170}}));
         QVERIFY(rooms[0]->response);
         QCOMPARE(rooms[0]->state, 170);
         t.engine.calls.clear();
@@ -259,8 +274,10 @@ private slots:
         t.addRooms(1);
         t.post(QStringLiteral("7BCommand"));
         t.post(QStringLiteral("7BCommand"));
+        t.env.clock.advance(RoomViewController::kSceneCheckDelayMs - 1000);
+        t.post(QStringLiteral("7BCommand")); // a later controller does not put the check off
         QVERIFY(Tool::selectScene().isEmpty());
-        t.env.clock.advance(RoomViewController::kSceneCheckDelayMs);
+        t.env.clock.advance(1000);
         QCOMPARE(Tool::selectScene().size(), 4);
         t.post(QStringLiteral("7BCommand"));
         t.env.clock.advance(RoomViewController::kSceneCheckDelayMs);
@@ -312,6 +329,9 @@ private slots:
         QVERIFY(!saveScreenshot(t.window.get(), QStringLiteral("room_tab_states")).isEmpty());
     }
 
+    // Tiles are kept and changed in place. A status report during editing
+    // leaves them as they are; a status answer (0x55) redraws its room's tile
+    // at once, also during editing.
     void statusReportDuringEditingKeepsTheTiles()
     {
         RoomTab t;
@@ -319,14 +339,32 @@ private slots:
         t.tab->refreshView(SharedState::shared().roomList);
         const auto before = t.tiles();
         t.tab->launcherViewDidBeginEditing(t.tab->launcherView());
-        t.post(QStringLiteral("70Command"));
-        QCOMPARE(t.tiles(), before);
-        t.post(QStringLiteral("55Command"), {{QStringLiteral("ReceivedData"), statusAnswer(rooms[0]->MAC)}});
-        QVERIFY(t.tiles().first() != before.first());
+        t.deliver(statusReport(rooms[1]->MAC, {{16, 170}, {18, 240}, {19, 0}}));
+        QCOMPARE(shownTemperature(before[1]), QString());
+        t.deliver(statusAnswer(rooms[0]->MAC, {{16, 170}, {18, 4}, {19, 1}})); // 260 tenths
+        QCOMPARE(shownTemperature(before[0]), QStringLiteral("26"));
         t.tab->launcherViewDidEndEditing(t.tab->launcherView());
-        const auto redrawn = t.tiles();
-        t.post(QStringLiteral("70Command"));
-        QVERIFY(t.tiles().first() != redrawn.first());
+        t.deliver(statusReport(rooms[1]->MAC, {{18, 250}}));
+        QCOMPARE(shownTemperature(before[1]), QStringLiteral("25"));
+        t.endTurn();
+        QCOMPARE(t.tiles(), before);
+    }
+
+    // The group list follows the rooms' group slots once the answers of a turn are in.
+    void statusAnswersRebuildTheGroupListAtTheEndOfTheTurn()
+    {
+        RoomTab t;
+        const auto rooms = t.addRooms(3);
+        SharedState::shared().groupList.clear();
+        t.deliver(statusAnswer(rooms[0]->MAC, {{6, 2}}));
+        t.deliver(statusAnswer(rooms[2]->MAC, {{6, 2}, {7, 5}}));
+        QVERIFY(SharedState::shared().groupList.isEmpty());
+        t.endTurn();
+        const auto &groups = SharedState::shared().groupList;
+        QCOMPARE(groups.size(), 2);
+        QCOMPARE(groups[0]->groupID, 2);
+        QCOMPARE(groups[0]->deviceArray, (QList<KivoDevicePtr>{rooms[0], rooms[2]}));
+        QCOMPARE(groups[1]->deviceArray, QList<KivoDevicePtr>{rooms[2]});
     }
 
     void switchAll()
@@ -389,16 +427,22 @@ private slots:
         QVERIFY(t.overlay()->blocksTouches());
         SharedState::shared().roomList.prepend(room(9, t.controller));
 
-        const QVariantMap answer{{QStringLiteral("ReceivedData"), PeerFrames::build(0x7E, kControllerMac, answerData)}};
-        t.post(QStringLiteral("7ECommand"), answer);
+        t.deliver(PeerFrames::build(0x7E, kControllerMac, answerData));
         QCOMPARE(t.overlay()->text(), deleted ? QStringLiteral("OK") : QStringLiteral("删除失败"));
         QCOMPARE(SharedState::shared().roomList.contains(rooms[1]), !deleted);
         QCOMPARE(SharedState::shared().roomList.size(), deleted ? 3 : 4);
         QVERIFY(!t.tab->pendingDeletion());
+        if (!deleted) {
+            // The shrunk tile of the room kept shows again with the next redraw.
+            t.tab->refreshView(SharedState::shared().roomList);
+            QCOMPARE(t.tiles().at(2), tile);
+            QCOMPARE(tile->scale(), 1.0);
+            QCOMPARE(tile->opacity(), 1.0);
+        }
 
         // Without a pending deletion an answer changes nothing.
         const auto before = SharedState::shared().roomList;
-        t.post(QStringLiteral("7ECommand"), {{QStringLiteral("ReceivedData"), PeerFrames::build(0x7E, kControllerMac, QByteArray(1, '\0'))}});
+        t.deliver(PeerFrames::build(0x7E, kControllerMac, QByteArray(1, '\0')));
         QCOMPARE(SharedState::shared().roomList, before);
     }
 
@@ -413,7 +457,7 @@ private slots:
         t.env.clock.advance(RoomViewController::kAnswerGuardMs);
         QCOMPARE(t.overlay()->text(), QStringLiteral("连接超时."));
         QCOMPARE(SharedState::shared().roomList.size(), 2);
-        t.post(QStringLiteral("7ECommand"), {{QStringLiteral("ReceivedData"), PeerFrames::build(0x7E, kControllerMac, QByteArray(1, '\0'))}});
+        t.deliver(PeerFrames::build(0x7E, kControllerMac, QByteArray(1, '\0')));
         QCOMPARE(SharedState::shared().roomList, QList<KivoDevicePtr>{rooms[1]});
         QCOMPARE(t.tiles().size(), 1);
     }
@@ -453,9 +497,8 @@ private slots:
             SharedState::shared().groupList = reversed ? QList<KivoGroupPtr>{group, other} : QList<KivoGroupPtr>{other, group};
         };
         makeGroups(false);
-        SettingsStore::settings().setValue(SettingsKeys::FromGroup, true);
-        SettingsStore::settings().setValue(SettingsKeys::GroupIndex, 1);
         auto *members = new RoomViewController(t.engine);
+        members->setGroupNumber(7);
         t.nav->push(members, false);
         QVERIFY(members->isGroupMode());
         QCOMPARE(members->title(), QStringLiteral("客厅组"));
@@ -471,6 +514,7 @@ private slots:
             return all;
         };
         NotificationCenter::defaultCenter().post(QStringLiteral("70Command"));
+        t.endTurn();
         QCOMPARE(tiles().size(), 2);
         QVERIFY(tiles().at(0)->deletable() && tiles().at(1)->deletable());
 

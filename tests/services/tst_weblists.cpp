@@ -1,6 +1,9 @@
 #include "link/Frame.h"
+#include "link/LinkAnswers.h"
+#include "link/ProtocolCommonV2.h"
 #include "model/SharedState.h"
 #include "peers/FakeWebService.h"
+#include "platform/NotificationCenter.h"
 #include "platform/SettingsStore.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
@@ -36,6 +39,20 @@ KivoDevicePtr addRoom(const QString &mac = kRoomMac, const QString &type = "1")
     room->type = type;
     SharedState::shared().roomList.append(room);
     return room;
+}
+
+// A 0x55 answer as the room tab takes it: the engine writes it into its
+// room, then the room is resolved.
+void statusArrives(const QByteArray &frame)
+{
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    QObject tab;
+    center.observe(&tab, Notification::k55Command, [](const QVariantMap &info) {
+        if (const auto status = LinkAnswers::from<LinkAnswers::RoomStatus>(info); status && status->room)
+            Tool::resolveRoom(*status->room);
+    });
+    ProtocolCommonV2 engine(SharedState::shared(), center);
+    engine.parse55CommandFrame(frame);
 }
 
 void fetchRooms()
@@ -103,7 +120,7 @@ private slots:
         }
 
         const auto room = addRoom();
-        Tool::getDeviceMac(kRoomMac, statusAnswer({{66, 12}}));
+        statusArrives(statusAnswer({{66, 12}}));
         QCOMPARE(room->name, QString("主卧")); // the later record wins
         QCOMPARE(room->room_id, QString("6"));
         QCOMPARE(room->image_url, QString("https://127.0.0.1/b.png"));
@@ -136,7 +153,7 @@ private slots:
 
         // An empty list in memory is filled from the archive once, when a room resolves.
         const auto room = addRoom();
-        Tool::getDeviceMac(kRoomMac, statusAnswer({}));
+        statusArrives(statusAnswer({}));
         QCOMPARE(room->name, QString("存档"));
         QCOMPARE(SharedState::shared().webRoomList.size(), 1);
 
@@ -169,10 +186,10 @@ private slots:
         const auto room = addRoom();
         const auto otherType = addRoom(kRoomMac, "2");
         const auto lowerCase = addRoom(kRoomMac.toLower());
-        Tool::getDeviceMac(kRoomMac, statusAnswer({{0, 1}, {6, 3}, {10, 254}, {16, 170}, {17, 4}, {18, 4}, {19, 1},
+        statusArrives(statusAnswer({{0, 1}, {6, 3}, {10, 254}, {16, 170}, {17, 4}, {18, 4}, {19, 1},
                                                    {20, 7}, {21, 2}, {22, 3}, {23, 0xA0}, {24, 0}, {25, 0x2C},
-                                                   {26, 1}, {27, 0xB4}, {41, 1}, {42, 1}, {43, 1}, {44, 1},
-                                                   {45, 1}, {46, 1}, {47, 1}, {49, 1}, {52, 1}, {53, 9},
+                                                   {26, 1}, {27, 0xB4}, {41, 11}, {42, 12}, {43, 13}, {44, 14},
+                                                   {45, 15}, {46, 16}, {47, 17}, {49, 1}, {52, 0}, {53, 9},
                                                    {66, 12}, {67, 4}, {68, 0x03}, {69, 5}, {70, 0x41}}));
         const KivoDevice &r = *room;
         QVERIFY(r.response);
@@ -189,9 +206,16 @@ private slots:
         QCOMPARE(r.minTempForZL, 16);
         QCOMPARE(r.maxTempForZR, 30);
         QCOMPARE(r.minTempForCS, 18);
-        QCOMPARE(r.jieneng + r.ganzao + r.sleep + r.jingyin + r.huanqi + r.dwcs + r.outing, 7);
+        // Each function byte lands in its own field.
+        QCOMPARE(r.jieneng, 11);
+        QCOMPARE(r.ganzao, 12);
+        QCOMPARE(r.sleep, 13);
+        QCOMPARE(r.jingyin, 14);
+        QCOMPARE(r.huanqi, 15);
+        QCOMPARE(r.dwcs, 16);
+        QCOMPARE(r.outing, 17);
         QCOMPARE(r.fureForCS, 1);
-        QCOMPARE(r.fureForZR, 1);
+        QCOMPARE(r.fureForZR, 0);
         QCOMPARE(r.hqLevel, 9);
         QCOMPARE(r.number, 12);
         QCOMPARE(r.jiankang, 0); // health is not taken from this answer
@@ -221,7 +245,7 @@ private slots:
         QFETCH(int, degrees);
         TestEnvironment env;
         const auto room = addRoom();
-        Tool::getDeviceMac(kRoomMac, statusAnswer({{18, tenths & 0xFF}, {19, tenths >> 8}, {23, 100}}));
+        statusArrives(statusAnswer({{18, tenths & 0xFF}, {19, tenths >> 8}, {23, 100}}));
         QCOMPARE(room->curTemp, degrees);
         QCOMPARE(room->minTempForZL, 10); // limits keep 10
     }
@@ -232,12 +256,14 @@ private slots:
         const auto room = addRoom();
         const QByteArray whole = statusAnswer({{16, 170}, {66, 3}});
         QCOMPARE(whole.size(), 233);
-        Tool::getDeviceMac(kRoomMac, whole.left(231));
+        statusArrives(whole.left(231));
         QVERIFY(!room->response);
         QCOMPARE(room->state, 0);
-        Tool::getDeviceMac(kRoomMac, statusAnswer({{16, 170}, {66, 3}}, 70)); // offsets 0 to 69 only
+        statusArrives(statusAnswer({{16, 170}, {66, 3}}, 70)); // offsets 0 to 69 only
         QVERIFY(!room->response);
-        Tool::getDeviceMac(kRoomMac, whole.left(232));
+        statusArrives(whole.left(232)); // the last byte would be the check byte, not the value of 70
+        QVERIFY(!room->response);
+        statusArrives(whole);
         QVERIFY(room->response);
     }
 
@@ -254,10 +280,10 @@ private slots:
         QVERIFY(file.save(env.documentsDirectory() + "/img10012.png"));
         QVERIFY(file.save(env.documentsDirectory() + "/img20013.png"));
 
-        Tool::getDeviceMac(kRoomMac, statusAnswer({{66, 12}}));
+        statusArrives(statusAnswer({{66, 12}}));
         QByteArray other = statusAnswer({{66, 13}});
         other.replace(9, 7, QByteArray::fromHex("0A0B0C0D0E0F11"));
-        Tool::getDeviceMac("0A0B0C0D0E0F11", other);
+        statusArrives(other);
 
         QCOMPARE(named->name, QString("书房"));
         QCOMPARE(named->pic.width(), 5);

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "model/KivoDevice.h"
+#include "platform/NotificationNames.h"
+
+#include <QMetaType>
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
+// The typed payloads of the link's answer notifications. The engine decodes
+// every answer and applies it to its record before it posts; the payload
+// stands under Notification::kAnswer beside the keys the notification has
+// always carried ("ReceivedData", "DeviceMAC"), so that no screen or service
+// reads frame bytes:
+//     if (const auto status = LinkAnswers::from<LinkAnswers::RoomStatus>(userInfo))
+//         redraw(status->room);
+namespace LinkAnswers {
+
+// "51Command": a unit acknowledged a set; the frame names no room of its own.
+struct ParameterSet
+{
+    QString source; // the answering address
+};
+
+// "55Command" (a whole parameter block read) and "70Command" (a status
+// report): the room the answer was written into; none when no room of
+// roomList has the address (or a read was too short to apply).
+struct RoomStatus
+{
+    QString mac;
+    KivoDevicePtr room;
+};
+
+// "77Command", once per controller: the controller acknowledged a group command.
+struct GroupCommand
+{
+    QString controllerMac;
+};
+
+// "7ECommand": a controller's result of a deletion.
+struct Deletion
+{
+    QString controllerMac;
+    bool deleted = false;
+};
+
+template <class Answer>
+QVariantMap with(const Answer &answer, QVariantMap userInfo = {})
+{
+    userInfo.insert(Notification::kAnswer, QVariant::fromValue(answer));
+    return userInfo;
+}
+
+template <class Answer>
+std::optional<Answer> from(const QVariantMap &userInfo)
+{
+    const QVariant value = userInfo.value(Notification::kAnswer);
+    if (value.metaType() != QMetaType::fromType<Answer>())
+        return std::nullopt;
+    return value.value<Answer>();
+}
+
+} // namespace LinkAnswers
+
+Q_DECLARE_METATYPE(LinkAnswers::ParameterSet)
+Q_DECLARE_METATYPE(LinkAnswers::RoomStatus)
+Q_DECLARE_METATYPE(LinkAnswers::GroupCommand)
+Q_DECLARE_METATYPE(LinkAnswers::Deletion)
