@@ -7,6 +7,7 @@
 #include "model/ScheduleMold.h"
 
 #include <QList>
+#include <QString>
 
 #include <memory>
 
@@ -34,6 +35,11 @@ struct SharedState
     // The room of roomList with this address (14 hexadecimal digits, either
     // case), or null; constant time.
     KivoDevicePtr roomWithMac(const QString &mac);
+
+    // The MD5 text of the current login's password, for the frames that carry
+    // it: in memory only, whatever the credential store can keep.
+    QString passwordDigest;
+    bool toldPasswordNotKept = false; // the user heard that the store cannot keep the password
 
     // The group of this number in groupList, if there is one. Screens keep a
     // group by its number: groupList is rebuilt with new records.

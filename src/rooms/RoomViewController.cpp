@@ -10,6 +10,7 @@
 #include "platform/SettingsStore.h"
 #include "rooms/RoomScrollViewController.h"
 #include "services/GroupList.h"
+#include "services/SessionCredentials.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
 #include "services/UserDatabase.h"
@@ -218,7 +219,7 @@ void RoomViewController::didLoginSucceed()
 void RoomViewController::getUserWiFiHost()
 {
     m_engine.send0ECommandFrame(Tool::getObjectForKey(SettingsKeys::UserEmail).toString(),
-                                Tool::MD5(Tool::getObjectForKey(SettingsKeys::UserPassword).toString()));
+                                SessionCredentials::passwordDigest());
     // Asked again until the relay answers; the loading text stays meanwhile.
     m_wait.begin({.showsBusy = false, .guardMs = k0ERepeatMs, .expiry = ui::AnswerWait::Expiry::Keep,
                   .onExpiry = [this] { didNotGet0E(); }});
@@ -241,9 +242,11 @@ void RoomViewController::saveAccountRecord()
     QStringList macs;
     for (const KivoWiFiHostPtr &host : std::as_const(SharedState::shared().userHostList))
         macs << host->MAC;
-    const AccountRecord record{Tool::getObjectForKey(SettingsKeys::UserEmail).toString(),
-                               Tool::getObjectForKey(SettingsKeys::UserPassword).toString(), Tool::getSessionID(),
-                               macs.join(QLatin1Char(','))};
+    const std::optional<QString> password = SessionCredentials::storedPassword();
+    if (!password)
+        return; // no record without its password: the store cannot keep one
+    const AccountRecord record{Tool::getObjectForKey(SettingsKeys::UserEmail).toString(), *password,
+                               Tool::getSessionID(), macs.join(QLatin1Char(','))};
     QThreadPool::globalInstance()->start([record] {
         Tool::createUserInfoTable();
         Tool::replaceUserInfo(record);

@@ -13,6 +13,7 @@
 #include "platform/LinkSocket.h"
 #include "platform/NotificationCenter.h"
 #include "rooms/RoomViewController.h"
+#include "services/SessionCredentials.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
 #include "services/UserDatabase.h"
@@ -25,9 +26,12 @@
 #include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
 
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QThreadPool>
 
 namespace {
 
@@ -36,6 +40,7 @@ const QString kFarMac = QStringLiteral("B53715C01E0002");
 const QString kFaultyRoom = QStringLiteral("0A000000000003");
 const QString kUser = QStringLiteral("ab");
 const QString kPassword = QStringLiteral("secret1");
+const QString kSession = QStringLiteral("SESSION-5be1c0");
 
 QByteArray dataOf(const QByteArray &frame) { return frame.mid(19, frame.size() - 20); }
 
@@ -68,6 +73,7 @@ struct Road
         relay.carry(far);
         relay.addAccount(kUser, Tool::MD5(kPassword), {kLocalMac, kFarMac});
         web.configureClient();
+        web.sessionId = kSession;
         Config::setValue("RelayServer", "127.0.0.1");
         Config::setValue("RelayPort", QString::number(relay.port()));
         Config::setValue("DiscoveryAddress", "127.0.0.1");
@@ -156,9 +162,9 @@ struct Road
     int deviceLists = 0;
 };
 
-// 0x01 as the relay must receive it: the user name and the password's digest,
-// each as UTF-16 big-endian after its byte count.
-QByteArray expectedLoginFrame(const QString &user, const QString &digest)
+// An account frame (0x01, 0x0E) as the relay must receive it: the user name
+// and the password's digest, each as UTF-16 big-endian after its byte count.
+QByteArray expectedAccountFrame(char code, const QString &user, const QString &digest)
 {
     QByteArray data;
     const auto utf16 = [](const QString &text) {
@@ -171,9 +177,42 @@ QByteArray expectedLoginFrame(const QString &user, const QString &digest)
     data.append(char(utf16(digest).size())).append(utf16(digest));
     QByteArray frame = QByteArray::fromHex("7E7E" "00000000000000" "01020304050600");
     const int length = int(data.size()) + 1;
-    frame.append(char(length >> 8)).append(char(length & 0xFF)).append('\x01').append(data);
+    frame.append(char(length >> 8)).append(char(length & 0xFF)).append(code).append(data);
     frame.append(char(Frame::crc8(frame.mid(2))));
     return frame;
+}
+
+// The files under the folder (relative paths) whose bytes hold the text.
+QStringList filesHolding(const QString &folder, const QByteArray &text)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(text))
+            found << QDir(folder).relativeFilePath(file.fileName());
+    }
+    found.sort();
+    return found;
+}
+
+// After a login: neither the password nor its digest in any file the
+// application wrote; the session identifier only in the settings file and
+// the user database, both readable by the owner only.
+void checkFilesAfterLogin(const Road &r)
+{
+    QThreadPool::globalInstance()->waitForDone(); // the account record's save
+    const QString folder = QFileInfo(r.env.settingsFile()).path();
+    const QString digest = Tool::MD5(kPassword);
+    QCOMPARE(filesHolding(folder, kPassword.toUtf8()), QStringList());
+    QCOMPARE(filesHolding(folder, digest.toLatin1()), QStringList());
+    QCOMPARE(filesHolding(folder, digest.toLower().toLatin1()), QStringList());
+    const QStringList withSession = filesHolding(folder, kSession.toUtf8());
+    QVERIFY(withSession.contains("kivo.ini"));
+    for (const QString &file : withSession)
+        QVERIFY2(file == "kivo.ini" || file == "Documents/user.db", qPrintable(file));
+    QCOMPARE(unixMode(r.env.settingsFile()), 0600);
+    QCOMPARE(unixMode(Tool::getPath()), 0600);
 }
 
 } // namespace
@@ -195,7 +234,7 @@ private slots:
         r.env.clock.advance(LoginViewController::kStartLoginDelayMs);
         const QString digest = Tool::MD5(kPassword);
         QVERIFY(waitUntil([&] { return !r.relay.frames(0x01).isEmpty(); }));
-        QCOMPARE(r.relay.frames(0x01).first(), expectedLoginFrame(kUser, digest));
+        QCOMPARE(r.relay.frames(0x01).first(), expectedAccountFrame(0x01, kUser, digest));
         QVERIFY(waitUntil([&] { return !r.web.requestsFor(QStringLiteral("Login")).isEmpty(); }));
         QCOMPARE(r.web.requestsFor(QStringLiteral("Login")).first().body,
                  QByteArray("username=ab&password=") + digest.toLatin1() + "&deviceid=");
@@ -270,6 +309,35 @@ private slots:
         QCOMPARE(r.overlay()->text(), QStringLiteral("OK"));
         QVERIFY(!r.local.room(kFaultyRoom));
         QCOMPARE(r.pageSizes(), QList<int>{6});
+        QCOMPARE(Tool::selectUserInfoForName(kUser).UserPassword, kPassword); // remembered for offline logins
+        checkFilesAfterLogin(r);
+    }
+
+    // A machine without a keychain: the session still carries the digest of
+    // the password typed, the rooms load, and the user hears once that the
+    // password cannot be remembered.
+    void onlineLoginWithoutAKeychain()
+    {
+        RefusingCredentialStore refusing;
+        Road r;
+        CredentialStore::setInstance(&refusing);
+        QVERIFY(r.started);
+        QVERIFY(r.login);
+        QVERIFY(r.startLinks());
+
+        r.logIn(kUser, kPassword);
+        r.env.clock.advance(LoginViewController::kStartLoginDelayMs);
+        QVERIFY(waitUntil([&] { return r.deviceLists == 2; }));
+        QCOMPARE(r.relay.frames(0x0E).size(), 1);
+        QCOMPARE(r.relay.frames(0x0E).first(), expectedAccountFrame(0x0E, kUser, Tool::MD5(kPassword)));
+        QCOMPARE(r.state().roomList.size(), 7);
+        QVERIFY(waitUntil([&] { return r.everyRoomAnswered(); }));
+        QCOMPARE(r.pageSizes(), (QList<int>{6, 1}));
+
+        QCOMPARE(r.env.alerts.shown.size(), size_t(1));
+        QCOMPARE(r.env.alerts.shown.front().message, SessionCredentials::notKeptNotice());
+        QVERIFY(Tool::selectAllUserInfo().isEmpty()); // no account record without its password
+        checkFilesAfterLogin(r);
     }
 
     void offlineLoginWithTheRelayDown()

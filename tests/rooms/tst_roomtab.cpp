@@ -8,6 +8,7 @@
 #include "platform/SettingsStore.h"
 #include "rooms/RoomScrollViewController.h"
 #include "rooms/RoomViewController.h"
+#include "services/SessionCredentials.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
 #include "services/UserDatabase.h"
@@ -184,7 +185,7 @@ private slots:
     {
         RoomTab t;
         Tool::saveObject(QStringLiteral("ab"), SettingsKeys::UserEmail);
-        Tool::saveObject(QStringLiteral("secret1"), SettingsKeys::UserPassword);
+        SessionCredentials::keep(QStringLiteral("secret1")); // as the login does
         Tool::saveSessionID(QStringLiteral("S-9"));
         SharedState::shared().isRemoteLogin = true;
         t.post(QStringLiteral("LoginSucceed"));
