@@ -188,20 +188,6 @@ bool convertASCIIStringToBytes(const QString &text, QByteArray &output)
     return true;
 }
 
-bool Reader::holds(qsizetype offset, qsizetype count)
-{
-    if (offset < 0 || count < 0 || offset + count > dataEnd()) {
-        m_ok = false;
-        return false;
-    }
-    return true;
-}
-
-std::uint8_t Reader::byte(qsizetype offset)
-{
-    return holds(offset, 1) ? std::uint8_t(m_frame.at(offset)) : 0;
-}
-
 QByteArray Reader::bytes(qsizetype offset, qsizetype count)
 {
     if (!holds(offset, count))

@@ -68,7 +68,7 @@ class Reader
 {
 public:
     explicit Reader(QByteArrayView frame) : m_frame(frame) {}
-    std::uint8_t byte(qsizetype offset);
+    std::uint8_t byte(qsizetype offset) { return holds(offset, 1) ? std::uint8_t(m_frame[offset]) : 0; }
     QByteArray bytes(qsizetype offset, qsizetype count);
     // Seven address bytes from offset: as text, or as RoomIndex::Key.
     QString mac(qsizetype offset) { return convertBytesToMACString(bytes(offset, kAddressSize), 0, kAddressSize); }
@@ -78,7 +78,13 @@ public:
     qsizetype dataEnd() const { return m_frame.size() - 1; }
 
 private:
-    bool holds(qsizetype offset, qsizetype count);
+    bool holds(qsizetype offset, qsizetype count)
+    {
+        if (offset >= 0 && count >= 0 && offset + count <= dataEnd())
+            return true;
+        m_ok = false;
+        return false;
+    }
 
     QByteArrayView m_frame;
     bool m_ok = true;
