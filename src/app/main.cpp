@@ -1,6 +1,9 @@
 #include "app/AppDelegate.h"
 #include "app/PlatformBridges.h"
+#include "account/ExplainViewController.h"
+#include "account/GuideViewController.h"
 #include "account/LoginViewController.h"
+#include "account/UserQuestionView.h"
 #include "link/ProtocolCommonV2.h"
 #include "platform/KeychainCredentialStore.h"
 #include "platform/SettingsStore.h"
@@ -32,6 +35,9 @@ int main(int argc, char *argv[])
     ProtocolCommonV2 &engine = ProtocolCommonV2::sharedProtocol();
     RoomViewController::registerScreens(ui::Storyboard::main(), engine);
     LoginViewController::registerScreens(ui::Storyboard::main(), engine);
+    ExplainViewController::registerScreens(ui::Storyboard::main(), engine);
+    GuideViewController::registerScreens(ui::Storyboard::main());
+    UserQuestionView::registerScreens(ui::Storyboard::main());
     RoomScrollViewController::registerScreens(ui::Storyboard::main(), engine);
     AppDelegate delegate(engine);
     delegate.application();
