@@ -262,10 +262,10 @@ QWidget *SystemlayoutController::buildWifiPage()
     m_btnWifiType->setObjectName(QStringLiteral("btn_wifiType"));
     m_btnWifiType->setGeometry(100, 50, 190, 40);
     m_btnWifiType->setBackgroundImage(QStringLiteral("login_input_bg"));
-    m_btnWifiType->setImage(QStringLiteral("arrows_down_normal"));
     m_btnWifiType->setTitleColor(ui::Appearance::kInputText);
     m_btnWifiType->setTitleFont(ui::Appearance::systemFont(14));
     connect(m_btnWifiType, &QAbstractButton::clicked, this, &SystemlayoutController::chooseWifiType);
+    (new ui::ImageView(QStringLiteral("arrows_down_normal"), m_manualView))->setGeometry(250, 50, 40, 40);
     auto *affirm = blueButton(QStringLiteral("确定"), QRect(30, 105, 260, 44), m_manualView);
     affirm->setObjectName(QStringLiteral("affirm_btn"));
     connect(affirm, &QAbstractButton::clicked, this, &SystemlayoutController::affirmManualWifi);
@@ -530,6 +530,8 @@ void SystemlayoutController::manualInput()
     if (m_shownPage == 0)
         m_scrollView->setContentSize(m_firstView->size());
     ui::Animations::animate(m_explainText, "pos", QPoint(m_explainText->x(), explainY), kPanelMs);
+    if (open)
+        m_scrollView->scrollRectToVisible(m_manualView->geometry(), true);
 }
 
 void SystemlayoutController::chooseWifiType()
@@ -538,8 +540,10 @@ void SystemlayoutController::chooseWifiType()
     const bool open = m_wifiTypeView->height() == 0;
     QRect frame = m_wifiTypeView->geometry();
     frame.setHeight(open ? kSecurityListHeight : 0);
-    if (open)
+    if (open) {
         m_wifiTypeView->show();
+        m_scrollView->scrollRectToVisible(frame.translated(m_manualView->pos()), true);
+    }
     ui::Animations::animate(m_wifiTypeView, "geometry", frame, kPanelMs, QEasingCurve::Linear, [this, open] {
         if (!open)
             m_wifiTypeView->hide();

@@ -127,6 +127,12 @@ void AlertView::present(const AlertRequest &request)
     auto *panel = new AlertPanel(request, m_window);
     m_window->addToLayer(panel, AppWindow::Layer::Alert);
     panel->show();
+    // The keys typed while the alert shows are its own: into its field, or nowhere.
+    panel->setFocusPolicy(Qt::StrongFocus);
+    if (QLineEdit *field = panel->textField())
+        field->setFocus();
+    else
+        panel->setFocus();
     m_panels.append(panel);
 }
 

@@ -338,11 +338,18 @@ private slots:
     void handEnteredNetwork()
     {
         SetupScreen f;
+        auto *scroll = f.find<ui::ScrollView>("scroll_view");
+        const auto inSight = [scroll](QWidget *widget) {
+            const QRect rect(widget->mapTo(scroll->contentView(), QPoint()), widget->size());
+            const int top = scroll->contentOffset().y();
+            return rect.top() >= top && rect.bottom() < top + scroll->height();
+        };
         tap(f.find<ui::ImageButton>("manual_btn"));
         QVERIFY(f.find("manualView")->isVisible());
+        QVERIFY(inSight(f.find("manualView")));
         QCOMPARE(f.find("firstView")->height(), SystemlayoutController::kPageOpenHeight);
         QCOMPARE(f.find("explain_text")->y(), SystemlayoutController::kExplainOpenY);
-        QCOMPARE(f.find<ui::ScrollView>("scroll_view")->contentSize().height(), SystemlayoutController::kPageOpenHeight);
+        QCOMPARE(scroll->contentSize().height(), SystemlayoutController::kPageOpenHeight);
 
         tap(f.find<ui::ImageButton>("affirm_btn"));
         QCOMPARE(f.overlay()->text(), QString("请输入网络名称."));
@@ -353,8 +360,8 @@ private slots:
 
         tap(f.find<ui::ImageButton>("btn_wifiType"));
         QCOMPARE(f.find("wifiType_view")->height(), SystemlayoutController::kSecurityListHeight);
+        QVERIFY(inSight(f.find("wifiType_view")));
         f.env.clock.advance(ui::AnswerWait::kTextShownMs);
-        f.find<ui::ScrollView>("scroll_view")->scrollRectToVisible(f.find("manualView")->geometry(), false);
         saveScreenshot(&f.window, "setup_hand_entry");
         tap(f.find<ui::ImageButton>("wifiType3"));
         QCOMPARE(f.find<ui::ImageButton>("btn_wifiType")->currentTitle(), QString("WPA加密"));

@@ -5,6 +5,7 @@
 #include "ui/AppWindow.h"
 #include "ui/StatusOverlay.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -119,6 +120,8 @@ private slots:
 
     void alertTextIsPlainAndSecureFieldGatesTheFirstButton()
     {
+        QApplication::setActiveWindow(window.get());
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
         window->installAlertPresenter();
         QString entered;
         int index = -1;
@@ -132,7 +135,9 @@ private slots:
         QCOMPARE(message->textFormat(), Qt::PlainText);
         QCOMPARE(alert->textField()->echoMode(), QLineEdit::Password);
         QVERIFY(!alert->button(1)->isEnabled());
-        QTest::keyClicks(alert->textField(), "abcde");
+        // Typing goes into the alert's field at once.
+        QVERIFY(alert->textField()->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), "abcde");
         QVERIFY(alert->button(1)->isEnabled());
         alert->tap(1);
         QCOMPARE(index, 1);
