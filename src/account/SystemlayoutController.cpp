@@ -30,7 +30,6 @@ namespace {
 using ui::Appearance::kDarkGrey;
 using ui::Appearance::kOrange;
 
-constexpr int kTopOfContent = 65;
 constexpr int kToolBarGap = 15;
 constexpr int kPagesGap = 55;
 constexpr int kPanelHeight = 180;
@@ -157,7 +156,7 @@ public:
 } // namespace
 
 SystemlayoutController::SystemlayoutController(LinkEngine &engine, QObject *parent)
-    : ui::ViewController(parent), m_engine(engine)
+    : ui::ViewController(parent), m_engine(engine), m_wifiReload([this] { m_wifiTable->reloadData(); }, this)
 {
     setTitle(QStringLiteral("智能空调系统配置"));
 }
@@ -198,14 +197,15 @@ void SystemlayoutController::loadView()
     root->resize(ui::Metrics::screenSize());
     Tool::getBackgroundImg(root);
 
-    m_toolBar = new MyToolBar(QRect((ui::Metrics::width() - 200) / 2, kTopOfContent + kToolBarGap, 200, 30),
+    const int contentTop = int(ui::Metrics::contentTopInset());
+    m_toolBar = new MyToolBar(QRect((ui::Metrics::width() - 200) / 2, contentTop + kToolBarGap, 200, 30),
                               {QStringLiteral("网络配置"), QStringLiteral("IP配置")},
                               QStringLiteral("system_toolbar_bg"), QStringLiteral("system_slider"), root);
     m_toolBar->setObjectName(QStringLiteral("toolBar"));
     m_toolBar->setTextColorNormal(Qt::darkGray, Qt::black, 15);
     m_toolBar->setDelegate(this);
 
-    const int scrollTop = kTopOfContent + kPagesGap;
+    const int scrollTop = contentTop + kPagesGap;
     m_scrollView = new ui::ScrollView(root, Qt::Vertical);
     m_scrollView->setObjectName(QStringLiteral("scroll_view"));
     m_scrollView->setGeometry(0, scrollTop, ui::Metrics::width(), ui::Metrics::height() - scrollTop);
@@ -399,7 +399,6 @@ void SystemlayoutController::back()
 void SystemlayoutController::searchWifi()
 {
     m_wifiArr.clear();
-    m_reloadQueued = false;
     m_wifiTable->reloadData();
     m_searchBtn->setTitle(kSearchTitle, ui::ImageButton::Disabled);
     ui::StatusOverlay::shared().showWithStatus({}, ui::StatusOverlay::Mask::Clear, kScanOverlayMs);
@@ -416,24 +415,8 @@ void SystemlayoutController::getNearbyWifi(const QVariantMap &userInfo)
     if (m_wifiArr.size() >= kMaxNetworks)
         return;
     m_wifiArr.append(*network);
-    reloadWifiTable();
-}
-
-void SystemlayoutController::reloadWifiTable()
-{
     // Networks arrive one frame each: the list is drawn once for all that came in one turn.
-    if (m_reloadQueued)
-        return;
-    m_reloadQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (!m_reloadQueued)
-                return;
-            m_reloadQueued = false;
-            m_wifiTable->reloadData();
-        },
-        Qt::QueuedConnection);
+    m_wifiReload.request();
 }
 
 int SystemlayoutController::numberOfRows(ui::TableView *, int)

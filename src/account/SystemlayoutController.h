@@ -2,6 +2,7 @@
 
 #include "link/LinkAnswers.h"
 #include "link/SetupFrames.h"
+#include "platform/OncePerTurn.h"
 #include "platform/TimerService.h"
 #include "shell/MyToolBar.h"
 #include "ui/TableView.h"
@@ -103,7 +104,6 @@ private:
     QWidget *buildWifiPage();
     QWidget *buildIpPage();
     void getNearbyWifi(const QVariantMap &userInfo);
-    void reloadWifiTable();
     void confiWifiSuccess();
     void showPage(int index);
     void askPassword(int tag);
@@ -120,7 +120,7 @@ private:
     QList<LinkAnswers::WifiNetwork> m_wifiArr;
     int m_btnIndex = NoneChosen;
     int m_shownPage = 0;
-    bool m_reloadQueued = false;
+    OncePerTurn m_wifiReload;
     Timer m_backTimer;
 
     MyToolBar *m_toolBar = nullptr;
