@@ -71,12 +71,8 @@ void AppDelegate::connectTimout()
     SharedState &state = m_engine.state();
     if (state.isRemoteLogin && !(state.serverSocket && state.serverSocket->isConnected()))
         m_engine.reconnectToKivoServer();
-    // A relay proxy's socket is the relay connection it was made with, so it
-    // reopens that one too, whatever isRemoteLogin says.
-    const auto hosts = state.hostList;
-    for (const KivoWiFiHostPtr &host : hosts)
-        if (host->socket)
-            m_engine.connectHost(*host, kControllerConnectTimeoutMs);
+    // Relay proxies reopen the relay connection too, whatever isRemoteLogin says.
+    m_engine.connectHosts(kControllerConnectTimeoutMs);
 }
 
 void AppDelegate::readServerData()

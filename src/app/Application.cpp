@@ -12,6 +12,7 @@
 #include "rooms/RoomScrollViewController.h"
 #include "rooms/RoomViewController.h"
 #include "rooms/RoomWindViewController.h"
+#include "schedules/ScheduleViewController.h"
 #include "shell/ShellWindow.h"
 #include "ui/AppWindow.h"
 #include "ui/Storyboard.h"
@@ -29,6 +30,7 @@ Application::Application() : m_engine(ProtocolCommonV2::sharedProtocol())
     RoomMoreViewController::registerScreens(board, m_engine);
     RoomWindViewController::registerScreens(board, m_engine);
     RoomEditViewController::registerScreens(board, m_engine);
+    ScheduleViewController::registerScreens(board, m_engine);
     m_delegate = std::make_unique<AppDelegate>(m_engine);
 }
 

@@ -27,6 +27,9 @@ public:
     // Whether the relay connection is open (the one question screens ask of a
     // connection, before they send a relay account frame).
     virtual bool isServerConnected() const = 0;
+    // Asks every controller of hostList to connect, each within timeoutMs;
+    // a connection that is open or opening is left as it is.
+    virtual void connectHosts(int timeoutMs) = 0;
 
     // Rooms and groups. Answers: "51Command" then "70Command" {"DeviceMAC"}
     // for a set, "55Command" {"ReceivedData"} for a read, "77Command" per

@@ -323,6 +323,16 @@ bool ProtocolCommonV2::connectHost(const KivoWiFiHost &host, int timeoutMs)
     return ok && connectSocket(host.socket, host.IP, port, timeoutMs);
 }
 
+void ProtocolCommonV2::connectHosts(int timeoutMs)
+{
+    // A relay proxy's socket is the relay connection it was made with, so
+    // this reopens that one too.
+    const auto hosts = m_state.hostList;
+    for (const KivoWiFiHostPtr &host : hosts)
+        if (host->socket)
+            connectHost(*host, timeoutMs);
+}
+
 void ProtocolCommonV2::onConnected(LinkSocket &socket)
 {
     socket.setStayOpenInBackground();

@@ -115,6 +115,7 @@ public:
                        int timeoutMs = 0);
     // host.socket to host.IP and host.port (decimal text).
     bool connectHost(const KivoWiFiHost &host, int timeoutMs = 0);
+    void connectHosts(int timeoutMs) override;
     // Reconnects the current serverSocket object to the relay server without
     // counting an attempt; nothing happens while it is connected or when no
     // relay server is configured.

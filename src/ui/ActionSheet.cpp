@@ -6,7 +6,7 @@
 
 namespace ui {
 
-ActionSheet::ActionSheet(QWidget *content, const QColor &dim) : m_content(content)
+ActionSheet::ActionSheet(QWidget *content, const QColor &dim, int slideMs) : m_content(content), m_slideMs(slideMs)
 {
     setObjectName("actionSheet");
     AppWindow *window = AppWindow::current();
@@ -36,9 +36,9 @@ void ActionSheet::showSheet()
     QWidget::show();
     raise();
     Animations::setOpacity(m_mask, 0.0);
-    Animations::fade(m_mask, 1.0, kSlideMs);
+    Animations::fade(m_mask, 1.0, m_slideMs);
     m_panel->move(0, height());
-    Animations::animate(m_panel, "pos", QPoint(0, height() - m_panel->height()), kSlideMs, QEasingCurve::OutCubic);
+    Animations::animate(m_panel, "pos", QPoint(0, height() - m_panel->height()), m_slideMs, QEasingCurve::OutCubic);
 }
 
 void ActionSheet::hideSheet(bool animated)
@@ -46,7 +46,7 @@ void ActionSheet::hideSheet(bool animated)
     if (m_hiding)
         return;
     m_hiding = true;
-    const int ms = animated ? kSlideMs : 0;
+    const int ms = animated ? m_slideMs : 0;
     Animations::fade(m_mask, 0.0, ms);
     Animations::animate(m_panel, "pos", QPoint(0, height()), ms, QEasingCurve::InCubic, [this] {
         QWidget::hide();

@@ -15,17 +15,18 @@ class ActionSheet : public QWidget
 {
     Q_OBJECT
 public:
+    static constexpr int kSlideMs = 300;
+
     // The content's height is the panel's; its width becomes the window's.
-    // The mask dims the window with the given colour.
-    explicit ActionSheet(QWidget *content, const QColor &dim = QColor(0, 0, 0, 100));
+    // The mask dims the window with the given colour; the panel slides in
+    // and out in slideMs.
+    explicit ActionSheet(QWidget *content, const QColor &dim = QColor(0, 0, 0, 100), int slideMs = kSlideMs);
 
     void showSheet();
     void hideSheet(bool animated = true);
     QWidget *content() const { return m_content; }
     QWidget *panel() const { return m_panel; }
     TouchMask *mask() const { return m_mask; }
-
-    static constexpr int kSlideMs = 300;
 
 signals:
     void tappedOutside();
@@ -35,6 +36,7 @@ private:
     TouchMask *m_mask = nullptr;
     QWidget *m_panel = nullptr;
     QPointer<QWidget> m_content;
+    int m_slideMs;
     bool m_hiding = false;
 };
 

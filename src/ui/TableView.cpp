@@ -56,6 +56,19 @@ TableViewCell *TableView::dequeueReusableCell(const QString &reuseIdentifier)
     return nullptr;
 }
 
+void TableView::setTableHeaderView(QWidget *view)
+{
+    if (m_tableHeader && m_tableHeader != view)
+        m_tableHeader->deleteLater();
+    m_tableHeader = view;
+    if (view) {
+        view->setParent(contentView());
+        view->setGeometry(0, 0, width(), view->height());
+        view->show();
+    }
+    reloadData();
+}
+
 void TableView::reloadData()
 {
     // Every cell of the last load may be handed out again.
@@ -72,11 +85,8 @@ void TableView::reloadData()
         }
     m_rows.clear();
     m_headers.clear();
-    if (!m_dataSource)
-        return;
-
-    int y = 0;
-    const int sections = m_dataSource->numberOfSections(this);
+    int y = m_tableHeader ? m_tableHeader->height() : 0;
+    const int sections = m_dataSource ? m_dataSource->numberOfSections(this) : 0;
     for (int s = 0; s < sections; ++s) {
         QWidget *header = m_dataSource->viewForHeader(this, s);
         const int headerHeight = m_dataSource->heightForHeader(this, s);

@@ -78,6 +78,11 @@ public:
     explicit TableView(QWidget *parent = nullptr);
 
     void setDataSource(TableViewDataSource *dataSource) { m_dataSource = dataSource; }
+    // A view above the first section that scrolls with the rows and, unlike
+    // section headers, is kept across reloads (a form's fields, say). The
+    // table takes it over; its height is its own.
+    void setTableHeaderView(QWidget *view);
+    QWidget *tableHeaderView() const { return m_tableHeader; }
     void reloadData();
     void reloadSection(int section); // the whole table is laid out again
     TableViewCell *dequeueReusableCell(const QString &reuseIdentifier);
@@ -92,6 +97,7 @@ private:
     void selectCell(TableViewCell *cell);
 
     TableViewDataSource *m_dataSource = nullptr;
+    QPointer<QWidget> m_tableHeader;
     struct Row
     {
         IndexPath path;

@@ -27,6 +27,7 @@ public:
     void connectToKivoServer() override { record("connectToKivoServer"); }
     void sendF3CommandFrame() override { record("sendF3CommandFrame"); }
     bool isServerConnected() const override { return serverConnected; }
+    void connectHosts(int timeoutMs) override { record("connectHosts", {QString::number(timeoutMs)}); }
 
     void send7BCommandFrame() override { record("send7BCommandFrame"); }
     void send7ECommandFrame(const KivoDevice &room) override { record("send7ECommandFrame", {room.MAC}); }
@@ -86,9 +87,12 @@ public:
     }
     void getWifiHostTime() override { record("getWifiHostTime"); }
 
+    // Schedules as the screens handed them over, in order.
+    QList<ScheduleMold> scheduleWrites;
     void send78CommandFrame(int manageType, const ScheduleMold &andScheduleInfo) override
     {
         record("send78CommandFrame", {QString::number(manageType), andScheduleInfo.name});
+        scheduleWrites << andScheduleInfo;
     }
     void send79CommandFrame() override { record("send79CommandFrame"); }
 

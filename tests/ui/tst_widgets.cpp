@@ -168,6 +168,8 @@ private slots:
         QVERIFY(!open->testAttribute(Qt::WA_TransparentForMouseEvents));
         tap(open);
         QCOMPARE(opened, 1);
+        tap(&cell, {310, 30}); // where the closed cell's delete button lies, beside the content
+        QCOMPARE(deleted, 1);
 
         drag(&cell, {200, 30}, {120, 30});
         QCOMPARE(content->x(), -20);

@@ -1,0 +1,191 @@
+#include "schedules/CustomDatePicker.h"
+
+#include "schedules/Weekdays.h"
+#include "ui/Appearance.h"
+#include "ui/ImageButton.h"
+#include "ui/Metrics.h"
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QLocale>
+#include <QTimeEdit>
+
+namespace {
+
+constexpr int kBarHeight = 35;
+constexpr int kWheelHeight = 130;
+constexpr int kToggleSide = 36;
+// Left to right Monday ... Sunday, as calendars here read.
+constexpr int kShownOrder[] = {5, 4, 3, 2, 1, 0, 6};
+
+// The wheel shows minutes: a time of day keeps no seconds.
+QDateTime nowToTheMinute()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QTime t = now.time();
+    return QDateTime(now.date(), QTime(t.hour(), t.minute()));
+}
+
+ui::ImageButton *makeBarButton(const QString &name, const QString &title, int x, QWidget *parent)
+{
+    auto *button = new ui::ImageButton(parent);
+    button->setObjectName(name);
+    button->setGeometry(x, 0, 60, kBarHeight);
+    button->setTitle(title);
+    button->setTitleFont(ui::Appearance::systemFont(15, true));
+    button->setTitleColor(ui::Appearance::kOrange);
+    button->setTitleColor(ui::Appearance::kDarkGrey, ui::ImageButton::Highlighted);
+    return button;
+}
+
+} // namespace
+
+CustomDatePicker *CustomDatePicker::initTimeWithDelegate(Delegate delegate, const QStringList &week)
+{
+    return new CustomDatePicker(true, std::move(delegate), week);
+}
+
+CustomDatePicker *CustomDatePicker::initDateWithDelegate(Delegate delegate)
+{
+    return new CustomDatePicker(false, std::move(delegate), {});
+}
+
+QWidget *CustomDatePicker::makePanel(bool timeMode)
+{
+    const int w = ui::Metrics::width();
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("customDatePicker"));
+    panel->resize(w, timeMode ? kTimeHeight : kDateHeight);
+    ui::Appearance::setBackgroundColor(panel, Qt::white);
+
+    makeBarButton(QStringLiteral("btn_cancel"), QStringLiteral("取消"), 0, panel);
+    makeBarButton(QStringLiteral("btn_confirm"), QStringLiteral("确定"), w - 60, panel);
+    auto *label = new QLabel(panel);
+    label->setObjectName(QStringLiteral("time_lab"));
+    label->setGeometry(60, 0, w - 120, kBarHeight);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFont(ui::Appearance::systemFont(15, true));
+    ui::Appearance::setTextColor(label, ui::Appearance::kInputText);
+    auto *line = new QWidget(panel);
+    line->setGeometry(0, kBarHeight - 1, w, 1);
+    ui::Appearance::setBackgroundColor(line, ui::Appearance::kLine);
+
+    QDateTimeEdit *wheel = nullptr;
+    if (timeMode) {
+        wheel = new QTimeEdit(panel);
+        wheel->setDisplayFormat(QStringLiteral("hh:mm AP"));
+    } else {
+        wheel = new QDateEdit(panel);
+        wheel->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        wheel->setDateRange(firstDate(), lastDate());
+    }
+    wheel->setObjectName(QStringLiteral("datePicker"));
+    wheel->setLocale(QLocale::c());
+    wheel->setGeometry(0, kBarHeight, w, kWheelHeight);
+    wheel->setAlignment(Qt::AlignCenter);
+    wheel->setFont(ui::Appearance::systemFont(28));
+    wheel->setFrame(false);
+    wheel->setWrapping(true);
+
+    auto *foot = new QWidget(panel);
+    foot->setObjectName(QStringLiteral("footView"));
+    foot->setGeometry(0, kBarHeight + kWheelHeight, w, kTimeHeight - kBarHeight - kWheelHeight);
+    const int gap = (w - Weekdays::kDays * kToggleSide) / (Weekdays::kDays + 1);
+    for (int place = 0; place < Weekdays::kDays; ++place) {
+        const int day = kShownOrder[place];
+        auto *toggle = new ui::ImageButton(foot);
+        toggle->setObjectName(QStringLiteral("weekday%1").arg(kFirstWeekdayTag + day));
+        toggle->setTag(kFirstWeekdayTag + day);
+        toggle->setGeometry(gap + place * (kToggleSide + gap), (foot->height() - kToggleSide) / 2, kToggleSide,
+                            kToggleSide);
+        toggle->setTitle(Weekdays::dayName(day));
+        toggle->setTitleFont(ui::Appearance::systemFont(14, true));
+        toggle->setTitleColor(ui::Appearance::kDarkGrey);
+        toggle->setTitleColor(ui::Appearance::kOrange, ui::ImageButton::Selected);
+        toggle->setBackgroundImage(QStringLiteral("rd_func_btn_default"));
+        toggle->setBackgroundImage(QStringLiteral("rd_func_btn_selected"), ui::ImageButton::Selected);
+        toggle->setAdjustsImageWhenHighlighted(false);
+    }
+    foot->setVisible(timeMode);
+    return panel;
+}
+
+CustomDatePicker::CustomDatePicker(bool timeMode, Delegate delegate, const QStringList &week)
+    : ui::ActionSheet(makePanel(timeMode), QColor(0, 0, 0, 178), kSlideMs)
+    , m_delegate(std::move(delegate))
+    , m_timeMode(timeMode)
+    , m_chooseDate(nowToTheMinute())
+{
+    setObjectName(QStringLiteral("customDatePickerSheet"));
+    QWidget *panel = content();
+    m_datePicker = panel->findChild<QDateTimeEdit *>(QStringLiteral("datePicker"));
+    m_timeLabel = panel->findChild<QLabel *>(QStringLiteral("time_lab"));
+    m_footView = panel->findChild<QWidget *>(QStringLiteral("footView"));
+    connect(panel->findChild<ui::ImageButton *>(QStringLiteral("btn_confirm")), &QAbstractButton::clicked, this,
+            &CustomDatePicker::confirm);
+    connect(panel->findChild<ui::ImageButton *>(QStringLiteral("btn_cancel")), &QAbstractButton::clicked, this,
+            &CustomDatePicker::cancel);
+    connect(this, &ui::ActionSheet::tappedOutside, this, [this] { report(0); });
+
+    if (timeMode) {
+        m_weekArr = week.size() == Weekdays::kDays ? week : Weekdays::none();
+        for (int day = 0; day < Weekdays::kDays; ++day) {
+            ui::ImageButton *toggle = weekdayToggle(kFirstWeekdayTag + day);
+            toggle->setSelected(m_weekArr.at(day).toInt() == 1);
+            connect(toggle, &QAbstractButton::clicked, this, [this, toggle] { choose(toggle); });
+        }
+        m_datePicker->setTime(m_chooseDate.time());
+    } else {
+        m_datePicker->setDate(m_chooseDate.date());
+    }
+    connect(m_datePicker, &QDateTimeEdit::dateTimeChanged, this, &CustomDatePicker::datePickerValueChanged);
+    datePickerValueChanged();
+}
+
+ui::ImageButton *CustomDatePicker::weekdayToggle(int tag) const
+{
+    return m_footView->findChild<ui::ImageButton *>(QStringLiteral("weekday%1").arg(tag));
+}
+
+void CustomDatePicker::showInView()
+{
+    showSheet();
+}
+
+void CustomDatePicker::datePickerValueChanged()
+{
+    m_timeLabel->setText(m_timeMode ? ScheduleTexts::timeText(m_datePicker->time())
+                                    : ScheduleTexts::dateText(m_datePicker->date()));
+}
+
+void CustomDatePicker::choose(ui::ImageButton *toggle)
+{
+    const int day = toggle ? toggle->tag() - kFirstWeekdayTag : -1;
+    if (day < 0 || day >= m_weekArr.size())
+        return;
+    toggle->setSelected(!toggle->isSelected());
+    m_weekArr[day] = toggle->isSelected() ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+void CustomDatePicker::confirm()
+{
+    m_chooseDate = m_timeMode ? QDateTime(m_chooseDate.date(), m_datePicker->time())
+                              : QDateTime(m_datePicker->date(), m_chooseDate.time());
+    report(1);
+}
+
+void CustomDatePicker::cancel()
+{
+    report(0);
+}
+
+void CustomDatePicker::report(int index)
+{
+    // One answer per sheet: the buttons stay tappable while it slides out.
+    if (m_answered)
+        return;
+    m_answered = true;
+    if (m_delegate)
+        m_delegate(this, index);
+    hideSheet();
+}

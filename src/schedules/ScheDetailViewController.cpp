@@ -1,0 +1,655 @@
+#include "schedules/ScheDetailViewController.h"
+
+#include "link/LinkEngine.h"
+#include "link/ScheduleFrames.h"
+#include "model/SceneMold.h"
+#include "model/SharedState.h"
+#include "platform/Alerts.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "schedules/ChooseSceneViewController.h"
+#include "schedules/CustomDatePicker.h"
+#include "schedules/Weekdays.h"
+#include "services/CommandString.h"
+#include "shell/CustomTabBar.h"
+#include "ui/Animations.h"
+#include "ui/Appearance.h"
+#include "ui/BarButton.h"
+#include "ui/ImageButton.h"
+#include "ui/ImageView.h"
+#include "ui/Metrics.h"
+#include "ui/NavigationController.h"
+#include "ui/StatusOverlay.h"
+#include "ui/Storyboard.h"
+#include "ui/Tags.h"
+#include "ui/ToolViews.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include <functional>
+
+namespace {
+
+constexpr int kHeadHeight = 230;
+constexpr int kOperationSection = 0;
+constexpr int kTimeSection = 1;
+constexpr int kDateSection = 2;
+
+const QStringList kObserved{Notification::kChooseScene, Notification::kAddCommandSuccess,
+                            Notification::kAddRoomSuccess, Notification::k78Command};
+
+void showError(const QString &text)
+{
+    ui::StatusOverlay::shared().showError(text, ui::AnswerWait::kTextShownMs);
+}
+
+QLabel *makeLabel(const QString &name, const QRect &frame, qreal size, QWidget *parent,
+                  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setGeometry(frame);
+    label->setFont(ui::Appearance::systemFont(size, true));
+    label->setAlignment(alignment);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+ui::ImageButton *makeRowButton(const QString &name, const QRect &frame, const QString &background,
+                               std::function<void()> action, QWidget *parent)
+{
+    auto *button = ui::ImageButton::make(frame.size(), std::move(action), parent);
+    button->setObjectName(name);
+    button->move(frame.topLeft());
+    button->setBackgroundImage(background);
+    return button;
+}
+
+// A row made once and handed out again at every reload: the fixed rows of
+// the list, each under its own identifier.
+ui::TableViewCell *fixedRow(ui::TableView *table, const QString &identifier, int height,
+                            const std::function<void(ui::TableViewCell *)> &build)
+{
+    ui::TableViewCell *cell = table->dequeueReusableCell(identifier);
+    if (!cell) {
+        cell = new ui::TableViewCell(identifier);
+        cell->resize(ui::Metrics::width(), height);
+        cell->setSelectionStyleNone(true);
+        build(cell);
+    }
+    return cell;
+}
+
+// An exception-date slot: a button that opens the date picker, and the
+// delete button a left swipe reveals behind it.
+class SlotRow : public ui::TableViewCell
+{
+public:
+    SlotRow(const std::function<void(int)> &choose, const std::function<void(int)> &remove)
+        : ui::TableViewCell(QStringLiteral("SlotRow"))
+    {
+        resize(ui::Metrics::width(), 40);
+        setSelectionStyleNone(true);
+        deleteButton = ui::ImageButton::make(QSize(70, 40), [this, remove] { remove(slot); }, this);
+        deleteButton->setObjectName(QStringLiteral("deleteDateButton"));
+        deleteButton->move(250, 0);
+        deleteButton->setImage(QStringLiteral("cell_delete_btn"));
+        ui::setTag(deleteButton, 1001);
+        deleteButton->hide();
+        ui::Animations::setOpacity(deleteButton, 0.0);
+        auto *content = new QWidget(this);
+        content->setGeometry(20, 0, 280, 40);
+        ui::setTag(content, 1000);
+        dateButton = makeRowButton(QStringLiteral("dateButton"), content->rect(), QStringLiteral("scene_mid_bg"),
+                                   [this, choose] { choose(slot); }, content);
+        date = makeLabel(QStringLiteral("date"), QRect(20, 0, 240, 40), 14, content);
+    }
+
+    void show(int index, const std::optional<QDate> &value)
+    {
+        slot = index;
+        dateButton->setBackgroundImage(index == 0 ? QStringLiteral("scene_cell_up") : QStringLiteral("scene_mid_bg"));
+        date->setText(value ? ScheduleTexts::dateText(*value) : QStringLiteral("请点击选择例外日"));
+        ui::Appearance::setTextColor(date, value ? QColor(Qt::black) : QColor(Qt::gray));
+        Tool::endGestureRecognizer(this);
+        Tool::addGestureRecognizer(this);
+    }
+
+    int slot = 0;
+    ui::ImageButton *dateButton;
+    ui::ImageButton *deleteButton;
+    QLabel *date;
+};
+
+// The parts of a time confirmed on the picker.
+QTime timeOfDay(const QDateTime &chosen)
+{
+    const QTime t = chosen.time();
+    return QTime(t.hour(), t.minute(), t.second());
+}
+
+} // namespace
+
+ScheDetailViewController::ScheDetailViewController(LinkEngine &engine, QObject *parent)
+    : ui::ViewController(parent), m_engine(engine), m_wait(this)
+{
+}
+
+void ScheDetailViewController::registerScreens(ui::Storyboard &board, LinkEngine &engine)
+{
+    board.registerScreen(QStringLiteral("ScheDetailViewController"),
+                         [&engine] { return new ScheDetailViewController(engine); });
+}
+
+void ScheDetailViewController::setSchedule(const ScheduleMold &schedule)
+{
+    m_editMode = true;
+    m_scheMold = schedule;
+    m_openedName = schedule.name;
+}
+
+// ---- Lifecycle --------------------------------------------------------------------------------
+
+void ScheDetailViewController::loadView()
+{
+    auto *root = new QWidget;
+    root->resize(ui::Metrics::screenSize());
+    Tool::getBackgroundImg(root);
+    const int top = int(ui::Metrics::contentTopInset());
+    m_myTable = new ui::TableView(root);
+    m_myTable->setObjectName(QStringLiteral("my_table"));
+    m_myTable->setGeometry(0, top, ui::Metrics::width(), ui::Metrics::height() - 65);
+    setView(root);
+}
+
+void ScheDetailViewController::viewDidLoad()
+{
+    m_engine.getWifiHostTime();
+    initWithView();
+    auto &center = NotificationCenter::defaultCenter();
+    center.observe(this, Notification::kChooseScene, [this](const QVariantMap &info) { chooseSceneSuccess(info); });
+    center.observe(this, Notification::kAddCommandSuccess,
+                   [this](const QVariantMap &info) { addCommandSuccess(info); });
+    center.observe(this, Notification::kAddRoomSuccess, [this](const QVariantMap &info) { addRoomSuccess(info); });
+    center.observe(this, Notification::k78Command, [this](const QVariantMap &) { editSuccess(); });
+}
+
+void ScheDetailViewController::viewWillAppear(bool)
+{
+    m_wait.setCovered(false);
+    CustomTabBar::hideTabBarFor(this);
+}
+
+void ScheDetailViewController::viewWillDisappear(bool)
+{
+    closedKeyBoard();
+    m_wait.setCovered(true);
+}
+
+QWidget *ScheDetailViewController::makeHeadView()
+{
+    const int w = ui::Metrics::width();
+    auto *head = new QWidget;
+    head->setObjectName(QStringLiteral("head_view"));
+    head->resize(w, kHeadHeight);
+    // A tap beside the fields ends editing.
+    auto *background = ui::ImageButton::make(head->size(), [this] { closedKeyBoard(); }, head);
+    background->setAdjustsImageWhenHighlighted(false);
+
+    makeLabel(QStringLiteral("nameCaption"), QRect(20, 5, 200, 20), 14, head)->setText(QStringLiteral("日程名称"));
+    auto *fieldBackground = new ui::ImageView(QStringLiteral("login_input_bg"), head);
+    fieldBackground->setGeometry(20, 30, w - 40, 40);
+    m_titleField = new QLineEdit(head);
+    m_titleField->setObjectName(QStringLiteral("title_field"));
+    m_titleField->setGeometry(20, 30, w - 40, 40);
+    m_titleField->setFrame(false);
+    m_titleField->setPlaceholderText(QStringLiteral("请输入日程名称"));
+    m_titleField->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; padding-left: 12px; }")
+                                    .arg(ui::Appearance::kInputText.name()));
+    connect(m_titleField, &QLineEdit::returnPressed, this, &ScheDetailViewController::closedKeyBoard);
+
+    makeLabel(QStringLiteral("clockCaption"), QRect(20, 85, 200, 20), 14, head)->setText(QStringLiteral("控制器时间"));
+    makeRowButton(QStringLiteral("clockButton"), QRect(20, 110, w - 40, 40), QStringLiteral("scene_cell_bg"),
+                  [this] { settingControlTime(); }, head);
+    m_controlTime = makeLabel(QStringLiteral("control_time"), QRect(40, 110, 150, 40), 14, head);
+    makeLabel(QStringLiteral("clockAction"), QRect(w - 140, 110, 100, 40), 13, head, Qt::AlignRight | Qt::AlignVCenter)
+        ->setText(QStringLiteral("同步手机时间"));
+
+    m_toolBar = new MyToolBar(QRect(60, 190, w - 120, 30), {QStringLiteral("下发情景"), QStringLiteral("下发命令")},
+                              QStringLiteral("system_toolbar_bg"), QStringLiteral("system_slider"), head);
+    m_toolBar->setTextColorNormal(Qt::darkGray, Qt::black, 15);
+    m_toolBar->setDelegate(this);
+    return head;
+}
+
+void ScheDetailViewController::initWithView()
+{
+    navigationItem().setLeftView(ui::BarButton::imagePair(QStringLiteral("nav_back_normal"),
+                                                          QStringLiteral("nav_back_selected"), {34, 44}, this,
+                                                          [this] { back(); }));
+    auto *doneButton = ui::BarButton::barItemWithTitle(QStringLiteral("完成"), QStringLiteral("nav_btn"),
+                                                       {0, 0, 50, 45}, this, [this] { done(); });
+    doneButton->setObjectName(QStringLiteral("btn_done"));
+    navigationItem().setRightView(doneButton);
+
+    QWidget *head = makeHeadView();
+    m_controlTime->setText(ScheduleTexts::timeText(QTime::currentTime()));
+    if (m_editMode) {
+        setTitle(QStringLiteral("修改日程"));
+        m_titleField->setText(m_scheMold.name);
+        for (const QDate &date : std::as_const(m_scheMold.date_arr))
+            m_expectionArr << date;
+        m_weekArr = Weekdays::fromMask(m_scheMold.week);
+        getWeekDay();
+        m_editedOperationList = m_scheMold.control_arr;
+    } else {
+        setTitle(QStringLiteral("添加日程"));
+        m_scheMold.on_off = 0;
+        m_editedOperationList = {Operation()};
+    }
+    if (m_expectionArr.isEmpty())
+        m_expectionArr << std::nullopt;
+    m_commandArr = m_editedOperationList;
+    m_myTable->setDataSource(this);
+    m_myTable->setTableHeaderView(head);
+    // Both modes start with the list above: the scene mode shown at first
+    // keeps it when command mode is entered.
+    m_toolBar->selectToolBarIndex(kCommandMode);
+}
+
+// ---- Keyboard and clock -----------------------------------------------------------------------
+
+void ScheDetailViewController::closedKeyBoard()
+{
+    if (m_titleField)
+        m_titleField->clearFocus();
+}
+
+void ScheDetailViewController::settingControlTime()
+{
+    m_controlTime->setText(ScheduleTexts::timeText(QTime::currentTime()));
+    m_engine.getWifiHostTime();
+}
+
+// ---- Modes and operations ---------------------------------------------------------------------
+
+void ScheDetailViewController::didClickToolBtn(ui::ImageButton *button)
+{
+    const int mode = button ? button->tag() : m_switchIndex;
+    if (mode == m_switchIndex || (mode != kSceneMode && mode != kCommandMode))
+        return;
+    m_switchIndex = mode;
+    if (mode == kCommandMode) {
+        m_sceneArr = m_editedOperationList;
+        m_editedOperationList = m_commandArr;
+    } else {
+        m_commandArr = m_editedOperationList;
+        m_editedOperationList = m_sceneArr;
+    }
+    m_myTable->reloadSection(kOperationSection);
+}
+
+void ScheDetailViewController::addNewCommand()
+{
+    closedKeyBoard();
+    if (m_editedOperationList.size() >= kMaxOperations) {
+        Alerts::showNotice(QStringLiteral("无法添加更多操作命令"));
+        return;
+    }
+    m_editedOperationList << Operation();
+    m_myTable->reloadSection(kOperationSection);
+}
+
+void ScheDetailViewController::deleteControlCell(int row)
+{
+    if (row < 0 || row >= m_editedOperationList.size())
+        return;
+    m_editedOperationList.removeAt(row);
+    m_myTable->reloadSection(kOperationSection);
+}
+
+std::optional<int> ScheDetailViewController::answeredRow(const QVariantMap &userInfo) const
+{
+    if (userInfo.size() != 1)
+        return std::nullopt;
+    bool ok = false;
+    const int row = userInfo.firstKey().toInt(&ok);
+    if (!ok || row < 0 || row >= m_editedOperationList.size())
+        return std::nullopt;
+    return row;
+}
+
+void ScheDetailViewController::addCommandSuccess(const QVariantMap &userInfo)
+{
+    const std::optional<int> row = answeredRow(userInfo);
+    if (!row)
+        return;
+    m_editedOperationList[*row].schedule_command = userInfo.first().value<CommandDictionary>();
+    m_myTable->reloadSection(kOperationSection);
+}
+
+void ScheDetailViewController::addRoomSuccess(const QVariantMap &userInfo)
+{
+    const std::optional<int> row = answeredRow(userInfo);
+    if (!row)
+        return;
+    m_editedOperationList[*row].schedule_macAdrs = userInfo.first().value<QList<KivoDevicePtr>>();
+    m_myTable->reloadSection(kOperationSection);
+}
+
+void ScheDetailViewController::settingSceneModel()
+{
+    closedKeyBoard();
+    if (ui::NavigationController *navigation = navigationController())
+        navigation->push(new ChooseSceneViewController, true);
+}
+
+void ScheDetailViewController::chooseSceneSuccess(const QVariantMap &userInfo)
+{
+    const QVariant value = userInfo.value(Notification::kScene);
+    if (value.metaType() != QMetaType::fromType<SceneMold>())
+        return;
+    const SceneMold scene = value.value<SceneMold>();
+    m_sceneTitle = scene.title;
+    m_sceneArr = Tool::getStrToCommand(scene.handle_type);
+    // The command mode's list is not the scene's to replace.
+    if (m_switchIndex == kSceneMode)
+        m_editedOperationList = m_sceneArr;
+    m_myTable->reloadSection(kOperationSection);
+}
+
+// ---- Time, weekdays and exception dates -------------------------------------------------------
+
+void ScheDetailViewController::settingCarryTime()
+{
+    closedKeyBoard();
+    QPointer<ScheDetailViewController> self(this);
+    m_picker = CustomDatePicker::initTimeWithDelegate(
+        [self](CustomDatePicker *sheet, int index) {
+            if (self)
+                self->actionSheetClickedButtonAtIndex(sheet, index);
+        },
+        m_weekArr);
+    m_picker->setTag(1);
+    m_picker->showInView();
+}
+
+void ScheDetailViewController::chooseDate(int slot)
+{
+    closedKeyBoard();
+    if (slot < 0 || slot >= m_expectionArr.size())
+        return;
+    m_clickDateIndex = slot;
+    QPointer<ScheDetailViewController> self(this);
+    m_picker = CustomDatePicker::initDateWithDelegate([self](CustomDatePicker *sheet, int index) {
+        if (self)
+            self->actionSheetClickedButtonAtIndex(sheet, index);
+    });
+    m_picker->setTag(2);
+    m_picker->showInView();
+}
+
+void ScheDetailViewController::actionSheetClickedButtonAtIndex(CustomDatePicker *sheet, int index)
+{
+    if (!sheet || index != 1)
+        return;
+    if (sheet->tag() == 1) {
+        m_weekArr = sheet->weekArr();
+        getWeekDay();
+        m_scheMold.time = timeOfDay(sheet->chooseDate());
+        m_myTable->reloadSection(kTimeSection);
+    } else if (sheet->tag() == 2 && m_clickDateIndex >= 0 && m_clickDateIndex < m_expectionArr.size()) {
+        m_expectionArr[m_clickDateIndex] = sheet->chooseDate().date();
+        m_myTable->reloadSection(kDateSection);
+    }
+}
+
+void ScheDetailViewController::getWeekDay()
+{
+    m_scheMold.week = Weekdays::toMask(m_weekArr);
+}
+
+QString ScheDetailViewController::executeTimeText() const
+{
+    return m_scheMold.time.isValid() ? ScheduleTexts::timeText(m_scheMold.time) : QString();
+}
+
+QString ScheDetailViewController::cycleDaysText() const
+{
+    return Weekdays::text(m_weekArr);
+}
+
+void ScheDetailViewController::addDate()
+{
+    closedKeyBoard();
+    if (m_expectionArr.size() >= kMaxDates) {
+        Alerts::showNotice(QStringLiteral("无法添加更多例外日"));
+        return;
+    }
+    m_expectionArr << std::nullopt;
+    m_myTable->reloadSection(kDateSection);
+}
+
+void ScheDetailViewController::deleteDataCell(int slot)
+{
+    if (slot < 0 || slot >= m_expectionArr.size())
+        return;
+    m_expectionArr.removeAt(slot);
+    if (m_expectionArr.isEmpty())
+        m_expectionArr << std::nullopt;
+    m_myTable->reloadSection(kDateSection);
+}
+
+// ---- Writing ----------------------------------------------------------------------------------
+
+bool ScheDetailViewController::nameInUse(const QString &name) const
+{
+    // The schedule's own names are its to reuse.
+    if ((m_editMode && name == m_openedName) || m_attemptedNames.contains(name))
+        return false;
+    const auto &records = SharedState::shared().scheduleRecordList;
+    return std::any_of(records.cbegin(), records.cend(),
+                       [&](const ScheduleMoldPtr &record) { return record && record->name == name; });
+}
+
+std::optional<QString> ScheDetailViewController::checkForm(const QList<Operation> &operations) const
+{
+    const QString name = m_titleField->text();
+    if (name.isEmpty())
+        return QStringLiteral("请输入日程名称");
+    if (nameInUse(name))
+        return kDuplicateNameText;
+    if (name.length() > kNameMax || name.length() < kNameMin)
+        return QStringLiteral("日程名称2～8个字符");
+    if (!m_scheMold.time.isValid())
+        return QStringLiteral("请设置执行时间");
+    if (operations.isEmpty())
+        return m_switchIndex == kCommandMode ? QStringLiteral("请设置操作命令和对象") : QStringLiteral("请选择情景模式");
+    return std::nullopt;
+}
+
+void ScheDetailViewController::done()
+{
+    closedKeyBoard();
+    // Accepted already: the editor is about to close.
+    if (m_closeTimer.isActive())
+        return;
+    QList<QDate> dates;
+    for (const std::optional<QDate> &slot : std::as_const(m_expectionArr))
+        if (slot)
+            dates << *slot;
+    QList<Operation> operations;
+    for (const Operation &operation : std::as_const(m_editedOperationList))
+        if (operation.isComplete())
+            operations << operation;
+    if (const std::optional<QString> refusal = checkForm(operations)) {
+        showError(*refusal);
+        return;
+    }
+    m_scheMold.type = 1;
+    m_scheMold.date_arr = dates;
+    m_scheMold.control_arr = operations;
+    m_scheMold.name = m_titleField->text();
+    m_scheduleEditDone = true;
+    int steps = int(operations.size());
+    // The records under the names this schedule had on the controllers go
+    // first: the name it opened with, and whatever an unconfirmed attempt wrote.
+    QStringList stale = m_attemptedNames;
+    if (m_editMode && !stale.contains(m_openedName))
+        stale.prepend(m_openedName);
+    if (!m_attemptedNames.contains(m_scheMold.name))
+        m_attemptedNames << m_scheMold.name;
+    if (stale.isEmpty()) {
+        addNewSchedule();
+    } else {
+        ScheduleMold old = m_scheMold;
+        for (const QString &name : std::as_const(stale)) {
+            old.name = name;
+            m_engine.send78CommandFrame(ScheduleFrames::Delete, old);
+        }
+        m_addTimer.singleShot(this, kStepMs, [this] { addNewSchedule(); });
+        ++steps;
+    }
+    m_wait.begin({.guardMs = kStepMs * steps, .onExpiry = [this] { writeTimedOut(); }});
+}
+
+void ScheDetailViewController::addNewSchedule()
+{
+    m_scheMold.ID = ScheduleFrames::NewRecord;
+    m_engine.send78CommandFrame(ScheduleFrames::Add, m_scheMold);
+}
+
+void ScheDetailViewController::writeTimedOut()
+{
+    // Some records may have been written: the list is read again, and the
+    // next attempt deletes them before it writes.
+    NotificationCenter::defaultCenter().post(Notification::kReadScheduleList);
+}
+
+void ScheDetailViewController::editSuccess()
+{
+    if (!m_scheduleEditDone)
+        return;
+    m_scheduleEditDone = false;
+    // The guard stops; the overlay stays as it is until the editor closes.
+    m_wait.begin({.showsBusy = false, .guardMs = 0});
+    m_closeTimer.singleShot(this, kStepMs * int(m_scheMold.control_arr.size()), [this] { back(); });
+}
+
+void ScheDetailViewController::back()
+{
+    m_closeTimer.stop();
+    m_wait.end();
+    for (const QString &name : kObserved)
+        NotificationCenter::defaultCenter().removeObserver(this, name);
+    if (m_editMode) {
+        if (ui::NavigationController *navigation = navigationController())
+            navigation->pop(true);
+    } else {
+        dismiss(true);
+    }
+}
+
+// ---- The list ---------------------------------------------------------------------------------
+
+int ScheDetailViewController::numberOfSections(ui::TableView *)
+{
+    return 3;
+}
+
+int ScheDetailViewController::numberOfRows(ui::TableView *, int section)
+{
+    switch (section) {
+    case kOperationSection:
+        return m_switchIndex == kCommandMode ? int(m_editedOperationList.size()) + 1 : 1;
+    case kTimeSection:
+        return 1;
+    case kDateSection:
+        return int(m_expectionArr.size()) + 1;
+    default:
+        return 0;
+    }
+}
+
+int ScheDetailViewController::heightForRow(ui::TableView *, const ui::IndexPath &indexPath)
+{
+    switch (indexPath.section) {
+    case kOperationSection:
+        if (m_switchIndex == kCommandMode && indexPath.row < m_editedOperationList.size())
+            return m_editedOperationList.at(indexPath.row).schedule_macAdrs ? 120 : 100;
+        return 60;
+    case kTimeSection:
+        return 120;
+    default:
+        return indexPath.row < m_expectionArr.size() ? 40 : 80;
+    }
+}
+
+ui::TableViewCell *ScheDetailViewController::cellForRow(ui::TableView *table, const ui::IndexPath &indexPath)
+{
+    const int w = ui::Metrics::width();
+    if (indexPath.section == kOperationSection && m_switchIndex == kSceneMode) {
+        ui::TableViewCell *cell = fixedRow(table, QStringLiteral("SceneModeRow"), 60, [this, w](ui::TableViewCell *row) {
+            makeRowButton(QStringLiteral("sceneButton"), QRect(20, 5, w - 40, 40), QStringLiteral("scene_cell_bg"),
+                          [this] { settingSceneModel(); }, row);
+            makeLabel(QStringLiteral("sceneCaption"), QRect(30, 15, 120, 20), 13, row)
+                ->setText(QStringLiteral("设置情景模式"));
+            makeLabel(QStringLiteral("sceneModel"), QRect(160, 10, 100, 30), 14, row, Qt::AlignRight | Qt::AlignVCenter);
+        });
+        cell->findChild<QLabel *>(QStringLiteral("sceneModel"))->setText(m_sceneTitle);
+        return cell;
+    }
+    if (indexPath.section == kOperationSection) {
+        if (indexPath.row < m_editedOperationList.size())
+            return nullptr;
+        return fixedRow(table, QStringLiteral("AddCommandRow"), 60, [this, w](ui::TableViewCell *row) {
+            auto *add = makeRowButton(QStringLiteral("addCommandButton"), QRect(20, 10, w - 40, 40),
+                                      QStringLiteral("blue_btn_normal"), [this] { addNewCommand(); }, row);
+            add->setBackgroundImage(QStringLiteral("blue_btn_selected"), ui::ImageButton::Highlighted);
+            add->setTitle(QStringLiteral("添加操作命令"));
+            add->setTitleColor(Qt::white);
+            add->setTitleFont(ui::Appearance::systemFont(15, true));
+        });
+    }
+    if (indexPath.section == kTimeSection) {
+        ui::TableViewCell *cell = fixedRow(table, QStringLiteral("TimeRow"), 120, [this, w](ui::TableViewCell *row) {
+            makeLabel(QStringLiteral("timeCaption"), QRect(20, 5, 200, 20), 14, row)
+                ->setText(QStringLiteral("设置执行时间"));
+            makeRowButton(QStringLiteral("timeButton"), QRect(20, 30, w - 40, 40), QStringLiteral("scene_cell_bg"),
+                          [this] { settingCarryTime(); }, row);
+            makeLabel(QStringLiteral("executeTime"), QRect(30, 40, 100, 20), 14, row);
+            makeLabel(QStringLiteral("cycleDays"), QRect(120, 40, 160, 20), 12, row, Qt::AlignRight | Qt::AlignVCenter);
+            makeLabel(QStringLiteral("dateCaption"), QRect(20, 90, 80, 20), 14, row)->setText(QStringLiteral("例外日"));
+            auto *limit = makeLabel(QStringLiteral("dateLimit"), QRect(100, 90, w - 120, 20), 12, row,
+                                    Qt::AlignRight | Qt::AlignVCenter);
+            limit->setText(QStringLiteral("最多可添加10个例外日"));
+            ui::Appearance::setTextColor(limit, ui::Appearance::kDarkGrey);
+        });
+        cell->findChild<QLabel *>(QStringLiteral("executeTime"))->setText(executeTimeText());
+        cell->findChild<QLabel *>(QStringLiteral("cycleDays"))->setText(cycleDaysText());
+        return cell;
+    }
+    if (indexPath.row == m_expectionArr.size()) {
+        return fixedRow(table, QStringLiteral("AddDateRow"), 80, [this, w](ui::TableViewCell *row) {
+            makeRowButton(QStringLiteral("addDateButton"), QRect(20, 0, w - 40, 40), QStringLiteral("sche_cell_three"),
+                          [this] { addDate(); }, row);
+        });
+    }
+    auto *slot = static_cast<SlotRow *>(table->dequeueReusableCell(QStringLiteral("SlotRow")));
+    if (!slot) {
+        QPointer<ScheDetailViewController> self(this);
+        slot = new SlotRow(
+            [self](int index) {
+                if (self)
+                    self->chooseDate(index);
+            },
+            [self](int index) {
+                if (self)
+                    self->deleteDataCell(index);
+            });
+    }
+    slot->show(indexPath.row, m_expectionArr.at(indexPath.row));
+    return slot;
+}

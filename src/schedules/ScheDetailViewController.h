@@ -1,0 +1,149 @@
+#pragma once
+
+#include "model/Operation.h"
+#include "model/ScheduleMold.h"
+#include "platform/TimerService.h"
+#include "shell/MyToolBar.h"
+#include "ui/AnswerWait.h"
+#include "ui/TableView.h"
+#include "ui/ViewController.h"
+
+#include <QDate>
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <optional>
+
+class CustomDatePicker;
+class LinkEngine;
+class QLabel;
+class QLineEdit;
+
+namespace ui {
+class Storyboard;
+}
+
+// The schedule editor: "添加日程" (presented by the schedule tab) or
+// "修改日程" (pushed with the schedule to edit). A schedule has a name of 2 to
+// 8 characters, a time of day with its weekdays, up to 10 exception dates,
+// and either up to 5 operations composed here (command mode) or the
+// operations of one scene of the user's (scene mode). Opening the editor sets
+// every controller's clock.
+//
+// The editor works on a copy of the schedule: what it changes reaches the
+// controllers only with "完成", and the tab's rows only when the tab reads
+// the records again. "完成" checks the form, then (edit mode) deletes every
+// record of the name the schedule had when the editor opened and adds the
+// schedule 3.0 s later, or (add mode) adds it at once; the link writes one
+// operation every 2.0 s. The guard is 3 s per write step; the first accepted
+// record ("78Command") closes the editor 3 s per operation later. A guard
+// that runs out says "连接超时." and has the records read again: a second
+// "完成" then deletes what the first may have written before it writes.
+class ScheDetailViewController : public ui::ViewController, public MyToolBarDelegate, private ui::TableViewDataSource
+{
+    Q_OBJECT
+public:
+    static constexpr int kMaxOperations = 5;
+    static constexpr int kMaxDates = 10;
+    static constexpr int kNameMin = 2;
+    static constexpr int kNameMax = 8;
+    // The guard per write step, the gap between the delete and the add, and
+    // the wait per operation before the editor closes.
+    static constexpr int kStepMs = 3000;
+    static constexpr int kSceneMode = 0;
+    static constexpr int kCommandMode = 1;
+    inline static const QString kDuplicateNameText = QStringLiteral("日程名称已存在");
+
+    explicit ScheDetailViewController(LinkEngine &engine, QObject *parent = nullptr);
+
+    // "ScheDetailViewController".
+    static void registerScreens(ui::Storyboard &board, LinkEngine &engine);
+
+    // Edit mode for this schedule (the tab's row, copied), before the screen loads.
+    void setSchedule(const ScheduleMold &schedule);
+    bool isEditMode() const { return m_editMode; }
+
+    void done();
+    void back();
+    void closedKeyBoard();
+    void settingControlTime();
+    void didClickToolBtn(ui::ImageButton *button) override;
+
+    void addNewCommand();
+    void deleteControlCell(int row);
+    void settingSceneModel();
+    void settingCarryTime();
+    void addDate();
+    void chooseDate(int slot);
+    void deleteDataCell(int slot);
+    void actionSheetClickedButtonAtIndex(CustomDatePicker *sheet, int index);
+
+    void addCommandSuccess(const QVariantMap &userInfo);
+    void addRoomSuccess(const QVariantMap &userInfo);
+    void chooseSceneSuccess(const QVariantMap &userInfo);
+    void editSuccess();
+
+    // What the editor holds now (tests and tools).
+    const ScheduleMold &scheMold() const { return m_scheMold; }
+    const QList<Operation> &workingList() const { return m_editedOperationList; }
+    const QList<std::optional<QDate>> &expectionArr() const { return m_expectionArr; }
+    const QStringList &weekArr() const { return m_weekArr; }
+    int switchIndex() const { return m_switchIndex; }
+    bool scheduleEditDone() const { return m_scheduleEditDone; }
+    QString executeTimeText() const;
+    QString cycleDaysText() const;
+    QString sceneModelText() const { return m_sceneTitle; }
+    QLineEdit *titleField() const { return m_titleField; }
+    QLabel *controlTime() const { return m_controlTime; }
+    MyToolBar *toolBar() const { return m_toolBar; }
+    ui::TableView *table() const { return m_myTable; }
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+private:
+    int numberOfSections(ui::TableView *table) override;
+    int numberOfRows(ui::TableView *table, int section) override;
+    ui::TableViewCell *cellForRow(ui::TableView *table, const ui::IndexPath &indexPath) override;
+    int heightForRow(ui::TableView *table, const ui::IndexPath &indexPath) override;
+
+    QWidget *makeHeadView();
+    void initWithView();
+    // The row an answer of a picker names (its single key), if it lies in the working list.
+    std::optional<int> answeredRow(const QVariantMap &userInfo) const;
+    void getWeekDay();
+    // Refuses the form with its text, or nothing when it may be written.
+    std::optional<QString> checkForm(const QList<Operation> &operations) const;
+    bool nameInUse(const QString &name) const;
+    void addNewSchedule();
+    void writeTimedOut();
+
+    LinkEngine &m_engine;
+    bool m_editMode = false;
+    ScheduleMold m_scheMold;
+    QString m_openedName;        // edit mode: the name its records carry
+    QStringList m_attemptedNames; // names written by attempts that were not confirmed
+    QList<Operation> m_editedOperationList;
+    QList<Operation> m_sceneArr;
+    QList<Operation> m_commandArr;
+    QList<std::optional<QDate>> m_expectionArr;
+    QStringList m_weekArr;
+    QString m_sceneTitle;
+    int m_switchIndex = kSceneMode;
+    int m_clickDateIndex = -1;
+    bool m_scheduleEditDone = false;
+
+    ui::TableView *m_myTable = nullptr;
+    QLineEdit *m_titleField = nullptr;
+    QLabel *m_controlTime = nullptr;
+    MyToolBar *m_toolBar = nullptr;
+    QPointer<CustomDatePicker> m_picker;
+    ui::AnswerWait m_wait;
+    Timer m_addTimer;
+    Timer m_closeTimer;
+};

@@ -1,0 +1,347 @@
+#include "schedules/ScheduleViewController.h"
+
+#include "link/LinkEngine.h"
+#include "link/ScheduleFrames.h"
+#include "model/SharedState.h"
+#include "platform/LogCategories.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "schedules/ScheDetailViewController.h"
+#include "schedules/ScheduleRows.h"
+#include "shell/CustomTabBar.h"
+#include "ui/Animations.h"
+#include "ui/Appearance.h"
+#include "ui/BarButton.h"
+#include "ui/ImageButton.h"
+#include "ui/ImageView.h"
+#include "ui/Metrics.h"
+#include "ui/StatusOverlay.h"
+#include "ui/Storyboard.h"
+#include "ui/Tags.h"
+#include "ui/ToolViews.h"
+
+#include <QLabel>
+#include <QPointer>
+
+namespace {
+
+// Record numbers are one byte, on at most 64 controllers: more records than
+// this come from no installation.
+constexpr qsizetype kMaxRecords = 64 * 256;
+constexpr int kAddPaceMs = 2000; // the link writes one operation every 2.0 s
+
+// One schedule: the name and the switch on a background that a left swipe
+// moves aside to show the delete button behind it.
+class ScheduleRow : public ui::TableViewCell
+{
+public:
+    explicit ScheduleRow(ScheduleViewController *tab) : ui::TableViewCell(QStringLiteral("ScheduleRow"))
+    {
+        resize(ui::Metrics::width(), ScheduleViewController::kRowHeight);
+        setSelectionStyleNone(true);
+        QPointer<ScheduleViewController> owner(tab);
+        deleteButton = ui::ImageButton::make(QSize(70, 50), [this, owner] {
+            if (owner)
+                owner->deleteSchedule(row);
+        }, this);
+        deleteButton->setObjectName(QStringLiteral("deleteButton"));
+        deleteButton->move(250, 10);
+        deleteButton->setImage(QStringLiteral("cell_delete_btn"));
+        ui::setTag(deleteButton, 1001);
+        deleteButton->hide();
+        ui::Animations::setOpacity(deleteButton, 0.0);
+
+        container = new QWidget(this);
+        container->setObjectName(QStringLiteral("container"));
+        container->setGeometry(20, 10, 280, 50);
+        ui::setTag(container, 1000);
+        auto *background = new ui::ImageView(QStringLiteral("scene_cell_bg"), container);
+        background->setGeometry(container->rect());
+        name = new QLabel(container);
+        name->setObjectName(QStringLiteral("name"));
+        name->setTextFormat(Qt::PlainText);
+        name->setGeometry(20, 10, 200, 30);
+        name->setFont(ui::Appearance::systemFont(15, true));
+        onOff = ui::ImageButton::make(QSize(55, 25), [this, owner] {
+            if (owner)
+                owner->clickBtn(row);
+        }, container);
+        onOff->setObjectName(QStringLiteral("switchButton"));
+        onOff->move(215, 13);
+        onOff->setImage(QStringLiteral("schedule_btn_off"));
+        onOff->setImage(QStringLiteral("schedule_btn_no"), ui::ImageButton::Selected);
+        onOff->setAdjustsImageWhenHighlighted(false);
+    }
+
+    void show(const ScheduleMoldPtr &schedule)
+    {
+        row = schedule;
+        name->setText(schedule->name);
+        onOff->setSelected(schedule->on_off == 0);
+        Tool::endGestureRecognizer(this);
+        Tool::addGestureRecognizer(this);
+    }
+
+    ScheduleMoldPtr row;
+    QWidget *container;
+    QLabel *name;
+    ui::ImageButton *onOff;
+    ui::ImageButton *deleteButton;
+};
+
+} // namespace
+
+ScheduleViewController::ScheduleViewController(LinkEngine &engine, QObject *parent)
+    : ui::ViewController(parent), m_engine(engine), m_wait(this), m_redraw([this] {
+          if (m_table)
+              m_table->reloadData();
+      })
+{
+    setTitle(QStringLiteral("日程"));
+}
+
+void ScheduleViewController::registerScreens(ui::Storyboard &board, LinkEngine &engine)
+{
+    board.registerScreen(QStringLiteral("ScheduleViewController"),
+                         [&engine] { return new ScheduleViewController(engine); });
+    board.registerSegue(QStringLiteral("ScheModalSegue"), QStringLiteral("ScheDetailViewController"),
+                        ui::Storyboard::ModalInNavigation);
+    board.registerSegue(QStringLiteral("SchePushSegue"), QStringLiteral("ScheDetailViewController"),
+                        ui::Storyboard::Push);
+    ScheDetailViewController::registerScreens(board, engine);
+}
+
+// ---- Lifecycle --------------------------------------------------------------------------------
+
+void ScheduleViewController::loadView()
+{
+    auto *root = new QWidget;
+    root->resize(ui::Metrics::screenSize());
+    Tool::getBackgroundImg(root);
+    const int top = int(ui::Metrics::contentTopInset());
+    m_table = new ui::TableView(root);
+    m_table->setObjectName(QStringLiteral("table"));
+    m_table->setGeometry(0, top, ui::Metrics::width(), ui::Metrics::height() - 65 - ui::Metrics::tabBarHeight);
+    m_table->setDataSource(this);
+    // Above the list's top, moving with its content.
+    m_refreshHeader = new ui::PullToRefreshHeader(m_table);
+    m_refreshHeader->setDelegate(this);
+    m_refreshHeader->resize(m_table->width(), m_table->height());
+    m_refreshHeader->refreshLastUpdatedDate();
+    placeRefreshHeader();
+    connect(m_table, &ui::ScrollView::scrolled, this, [this] {
+        placeRefreshHeader();
+        m_refreshHeader->scrollViewDidScroll(m_table);
+    });
+    connect(m_table, &ui::ScrollView::endedDragging, this,
+            [this] { m_refreshHeader->scrollViewDidEndDragging(m_table); });
+    setView(root);
+}
+
+void ScheduleViewController::placeRefreshHeader()
+{
+    m_refreshHeader->move(0, -m_refreshHeader->height() - m_table->contentOffset().y());
+}
+
+void ScheduleViewController::viewDidLoad()
+{
+    auto *add = ui::BarButton::barItemWithTitle(QStringLiteral("添加日程"), QStringLiteral("nav_longBtn"),
+                                                {0, 0, 70, 40}, this, [this] { addNewSchedule(); });
+    add->setObjectName(QStringLiteral("addButton"));
+    navigationItem().setRightView(add);
+    navigationItem().setHidesBackButton(true);
+    m_engine.connectHosts(kConnectTimeoutMs);
+    auto &center = NotificationCenter::defaultCenter();
+    center.observe(this, Notification::k79Command, [this](const QVariantMap &info) { getAllSchedule(info); });
+    center.observe(this, Notification::k78Command, [this](const QVariantMap &) { addSchedule(); });
+    center.observe(this, Notification::kReadScheduleList, [this](const QVariantMap &) { getAllScheduleSend79Command(); });
+    getAllScheduleSend79Command();
+}
+
+void ScheduleViewController::viewWillAppear(bool)
+{
+    m_wait.setCovered(false);
+    CustomTabBar::showTabBarFor(this);
+    if (m_changeType)
+        getAllScheduleSend79Command();
+    m_changeType = false;
+}
+
+void ScheduleViewController::viewWillDisappear(bool)
+{
+    // What the overlay shows for this tab ends with it; the next screen owns it.
+    m_wait.end();
+    m_wait.setCovered(true);
+}
+
+// ---- Reading ----------------------------------------------------------------------------------
+
+void ScheduleViewController::getAllScheduleSend79Command()
+{
+    m_reread.stop();
+    m_listArr.clear();
+    m_awaitingReread.clear();
+    SharedState::shared().scheduleRecordList.clear();
+    if (m_table)
+        m_table->reloadData();
+    m_engine.send79CommandFrame();
+}
+
+void ScheduleViewController::getAllSchedule(const QVariantMap &userInfo)
+{
+    // The tab's own wait (a switch) is no answer to wait for.
+    if (isShown() && !m_wait.isWaiting())
+        ui::StatusOverlay::shared().dismiss();
+    const ScheduleMoldPtr record = userInfo.value(Notification::kSchedule).value<ScheduleMoldPtr>();
+    if (!record)
+        return;
+    QList<ScheduleMoldPtr> &records = SharedState::shared().scheduleRecordList;
+    if (records.size() >= kMaxRecords) {
+        qCWarning(lcUi) << "schedule records beyond" << kMaxRecords << "ignored";
+        return;
+    }
+    records.append(record);
+    if (ScheduleRows::merge(m_listArr, *record))
+        m_redraw.request();
+}
+
+void ScheduleViewController::addSchedule()
+{
+    m_changeType = true;
+}
+
+void ScheduleViewController::rereadAfter(int ms)
+{
+    // The latest due time of all the writes under way counts.
+    const qint64 due = TimerService::instance().now() + ms;
+    if (m_reread.isActive() && due <= m_rereadDue)
+        return;
+    m_rereadDue = due;
+    m_reread.singleShot(this, ms, [this] { rereadNow(); });
+}
+
+void ScheduleViewController::rereadNow()
+{
+    if (isShown())
+        getAllScheduleSend79Command();
+    else
+        m_changeType = true; // read when the tab shows again
+}
+
+// ---- Writes -----------------------------------------------------------------------------------
+
+bool ScheduleViewController::mayWrite(const ScheduleMoldPtr &row) const
+{
+    // A row of an earlier reading stands for records that may be gone.
+    if (!row || !m_listArr.contains(row))
+        return false;
+    if (m_awaitingReread.contains(row)) {
+        ui::StatusOverlay::shared().showError(kBusyWriteText, ui::AnswerWait::kTextShownMs);
+        return false;
+    }
+    return true;
+}
+
+void ScheduleViewController::clickBtn(const ScheduleMoldPtr &row)
+{
+    if (!mayWrite(row))
+        return;
+    m_changeType = false;
+    m_wait.begin({.guardMs = 0});
+    row->on_off = row->on_off == 0 ? 1 : 0;
+    m_awaitingReread << row;
+    m_table->reloadData();
+    m_engine.send78CommandFrame(ScheduleFrames::Delete, *row);
+    m_reAdd.singleShot(this, kReAddDelayMs, [this, row] {
+        m_wait.succeed();
+        m_engine.send78CommandFrame(ScheduleFrames::Add, *row);
+        const int operations = int(std::max<qsizetype>(row->control_arr.size(), 1));
+        rereadAfter((operations - 1) * kAddPaceMs + kRereadMarginMs);
+    });
+}
+
+void ScheduleViewController::deleteSchedule(const ScheduleMoldPtr &row)
+{
+    if (!mayWrite(row))
+        return;
+    m_engine.send78CommandFrame(ScheduleFrames::Delete, *row);
+    m_listArr.removeOne(row);
+    m_table->reloadData();
+    rereadAfter(kRereadMarginMs);
+}
+
+// ---- Opening the editor -----------------------------------------------------------------------
+
+void ScheduleViewController::addNewSchedule()
+{
+    m_scheduleDic = nullptr;
+    performSegue(QStringLiteral("ScheModalSegue"));
+}
+
+void ScheduleViewController::openSchedule(const ScheduleMoldPtr &row)
+{
+    if (!row || !m_listArr.contains(row))
+        return;
+    m_scheduleDic = row;
+    performSegue(QStringLiteral("SchePushSegue"));
+}
+
+void ScheduleViewController::prepareForSegue(ui::Segue &segue)
+{
+    // The editor works on a copy: nothing it does reaches the row.
+    auto *editor = qobject_cast<ScheDetailViewController *>(segue.destination);
+    if (editor && segue.identifier == QLatin1String("SchePushSegue") && m_scheduleDic)
+        editor->setSchedule(*m_scheduleDic);
+}
+
+// ---- The list ---------------------------------------------------------------------------------
+
+int ScheduleViewController::numberOfRows(ui::TableView *, int)
+{
+    return int(m_listArr.size());
+}
+
+int ScheduleViewController::heightForRow(ui::TableView *, const ui::IndexPath &)
+{
+    return kRowHeight;
+}
+
+ui::TableViewCell *ScheduleViewController::cellForRow(ui::TableView *table, const ui::IndexPath &indexPath)
+{
+    auto *cell = static_cast<ScheduleRow *>(table->dequeueReusableCell(QStringLiteral("ScheduleRow")));
+    if (!cell)
+        cell = new ScheduleRow(this);
+    cell->show(m_listArr.at(indexPath.row));
+    return cell;
+}
+
+void ScheduleViewController::didSelectRow(ui::TableView *, const ui::IndexPath &indexPath)
+{
+    if (indexPath.row >= 0 && indexPath.row < m_listArr.size())
+        openSchedule(m_listArr.at(indexPath.row));
+}
+
+// ---- Pull to refresh --------------------------------------------------------------------------
+
+void ScheduleViewController::refreshHeaderDidTriggerRefresh(ui::PullToRefreshHeader *)
+{
+    getAllScheduleSend79Command();
+    m_reloading = true;
+    m_refreshEnd.singleShot(this, kRefreshMs, [this] { doneLoadingTableViewData(); });
+}
+
+void ScheduleViewController::doneLoadingTableViewData()
+{
+    m_reloading = false;
+    m_refreshHeader->scrollViewDataSourceDidFinishedLoading(m_table);
+}
+
+bool ScheduleViewController::refreshHeaderDataSourceIsLoading(ui::PullToRefreshHeader *)
+{
+    return m_reloading;
+}
+
+QDateTime ScheduleViewController::refreshHeaderDataSourceLastUpdated(ui::PullToRefreshHeader *)
+{
+    return QDateTime::currentDateTime();
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "model/ScheduleMold.h"
+#include "platform/OncePerTurn.h"
+#include "platform/TimerService.h"
+#include "ui/AnswerWait.h"
+#include "ui/PullToRefreshHeader.h"
+#include "ui/TableView.h"
+#include "ui/ViewController.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QVariantMap>
+
+class LinkEngine;
+
+namespace ui {
+class Storyboard;
+}
+
+// The root of the schedules tab. Schedules live in the controllers, one
+// record per operation and controller; the tab reads every controller's
+// records (0x79, one "79Command" each) into scheduleRecordList and shows one
+// row per name (ScheduleRows), each with an on/off switch and a delete button
+// revealed by a left swipe. A pull on the list reads everything again.
+//
+// Switching a row deletes its records (0x78 by name) and 3.0 s later adds the
+// schedule again with the new on/off state; deleting only deletes. Nothing is
+// awaited, but the record numbers are only known once the list has been read
+// again: the tab reads it again once the writes are out, and until then a
+// row that was written takes no further write. After an accepted write of
+// the editor ("78Command") the list is read again when the tab next shows,
+// after an unconfirmed one ("ReadScheduleList") at once.
+class ScheduleViewController : public ui::ViewController,
+                               private ui::TableViewDataSource,
+                               private ui::PullToRefreshDelegate
+{
+    Q_OBJECT
+public:
+    static constexpr int kConnectTimeoutMs = 3000;
+    static constexpr int kReAddDelayMs = 3000;
+    static constexpr int kRefreshMs = 3000;
+    // After the last write of a change is out, the controllers' answers are
+    // given this long before the list is read again.
+    static constexpr int kRereadMarginMs = 3000;
+    static constexpr int kRowHeight = 70;
+    inline static const QString kBusyWriteText = QStringLiteral("日程更新中，请稍后再试");
+
+    explicit ScheduleViewController(LinkEngine &engine, QObject *parent = nullptr);
+
+    // "ScheduleViewController", its segues and the editor.
+    static void registerScreens(ui::Storyboard &board, LinkEngine &engine);
+
+    void getAllScheduleSend79Command();
+    void getAllSchedule(const QVariantMap &userInfo);
+    void addSchedule();
+    void clickBtn(const ScheduleMoldPtr &row);
+    void deleteSchedule(const ScheduleMoldPtr &row);
+    void addNewSchedule();
+    void openSchedule(const ScheduleMoldPtr &row);
+
+    const QList<ScheduleMoldPtr> &listArr() const { return m_listArr; }
+    bool changeType() const { return m_changeType; }
+    bool reloading() const { return m_reloading; }
+    ui::TableView *table() const { return m_table; }
+    ui::PullToRefreshHeader *refreshHeader() const { return m_refreshHeader; }
+    // Whether the row waits for the list to be read again before it takes a write.
+    bool isAwaitingReread(const ScheduleMoldPtr &row) const { return m_awaitingReread.contains(row); }
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void prepareForSegue(ui::Segue &segue) override;
+
+private:
+    int numberOfRows(ui::TableView *table, int section) override;
+    ui::TableViewCell *cellForRow(ui::TableView *table, const ui::IndexPath &indexPath) override;
+    int heightForRow(ui::TableView *table, const ui::IndexPath &indexPath) override;
+    void didSelectRow(ui::TableView *table, const ui::IndexPath &indexPath) override;
+
+    void refreshHeaderDidTriggerRefresh(ui::PullToRefreshHeader *header) override;
+    bool refreshHeaderDataSourceIsLoading(ui::PullToRefreshHeader *header) override;
+    QDateTime refreshHeaderDataSourceLastUpdated(ui::PullToRefreshHeader *header) override;
+    void doneLoadingTableViewData();
+    void placeRefreshHeader();
+
+    // Whether a write on the row may go out now; says why not when it may not.
+    bool mayWrite(const ScheduleMoldPtr &row) const;
+    void rereadAfter(int ms);
+    void rereadNow();
+
+    LinkEngine &m_engine;
+    QList<ScheduleMoldPtr> m_listArr;
+    QList<ScheduleMoldPtr> m_awaitingReread;
+    ScheduleMoldPtr m_scheduleDic; // the row handed to the editor
+    bool m_changeType = false;
+    bool m_reloading = false;
+    ui::TableView *m_table = nullptr;
+    ui::PullToRefreshHeader *m_refreshHeader = nullptr;
+    ui::AnswerWait m_wait;
+    OncePerTurn m_redraw;
+    Timer m_reAdd;
+    Timer m_refreshEnd;
+    Timer m_reread;
+    qint64 m_rereadDue = 0;
+};
