@@ -74,6 +74,7 @@ QWidget *CustomDatePicker::makePanel(bool timeMode)
     if (timeMode) {
         wheel = new QTimeEdit(panel);
         wheel->setDisplayFormat(QStringLiteral("hh:mm AP"));
+        wheel->setWrapping(true); // past midnight to the morning
     } else {
         wheel = new QDateEdit(panel);
         wheel->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -85,7 +86,6 @@ QWidget *CustomDatePicker::makePanel(bool timeMode)
     wheel->setAlignment(Qt::AlignCenter);
     wheel->setFont(ui::Appearance::systemFont(28));
     wheel->setFrame(false);
-    wheel->setWrapping(true);
 
     auto *foot = new QWidget(panel);
     foot->setObjectName(QStringLiteral("footView"));

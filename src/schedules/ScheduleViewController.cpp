@@ -242,7 +242,7 @@ bool ScheduleViewController::mayWrite(const ScheduleMoldPtr &row) const
     return true;
 }
 
-void ScheduleViewController::clickBtn(const ScheduleMoldPtr &row)
+void ScheduleViewController::clickBtn(ScheduleMoldPtr row)
 {
     if (!mayWrite(row))
         return;
@@ -260,7 +260,7 @@ void ScheduleViewController::clickBtn(const ScheduleMoldPtr &row)
     });
 }
 
-void ScheduleViewController::deleteSchedule(const ScheduleMoldPtr &row)
+void ScheduleViewController::deleteSchedule(ScheduleMoldPtr row)
 {
     if (!mayWrite(row))
         return;

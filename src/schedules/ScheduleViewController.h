@@ -54,8 +54,9 @@ public:
     void getAllScheduleSend79Command();
     void getAllSchedule(const QVariantMap &userInfo);
     void addSchedule();
-    void clickBtn(const ScheduleMoldPtr &row);
-    void deleteSchedule(const ScheduleMoldPtr &row);
+    // The row by value: redrawing the list hands its cells to other rows.
+    void clickBtn(ScheduleMoldPtr row);
+    void deleteSchedule(ScheduleMoldPtr row);
     void addNewSchedule();
     void openSchedule(const ScheduleMoldPtr &row);
 

@@ -13,6 +13,7 @@
 #include "ui/Metrics.h"
 #include "ui/PageDots.h"
 #include "ui/PullToRefreshHeader.h"
+#include "ui/RadioButton.h"
 #include "ui/ScrollView.h"
 #include "ui/TableView.h"
 #include "ui/Tags.h"
@@ -79,6 +80,19 @@ struct StartTaps : CustomScrollViewDelegate
     void didClickScrollBtn(ImageButton *button) override { buttons << button; }
 };
 
+// Records each choice with the marks the group's buttons had when it was told.
+struct RadioObserver : QObject, RadioButtonDelegate
+{
+    QStringList told;
+    void radioButtonSelectedAtIndex(unsigned index, unsigned section, const QString &groupId) override
+    {
+        QString marks;
+        for (RadioButton *button : RadioButton::membersOf(groupId))
+            marks += button->isMarked() ? QLatin1Char('x') : QLatin1Char('.');
+        told << QStringLiteral("%1/%2 in %3 %4").arg(index).arg(section).arg(groupId, marks);
+    }
+};
+
 struct Refresher : PullToRefreshDelegate
 {
     bool loading = false;
@@ -127,6 +141,38 @@ private slots:
         QCOMPARE(button.currentState(), ImageButton::Disabled);
         button.setTag(10003);
         QCOMPARE(viewWithTag(&button, 10003), &button);
+    }
+
+    // One mark per group; the observer hears of a choice before the others are
+    // unmarked, and only while it exists.
+    void radioButtonsOfAGroup()
+    {
+        QWidget w;
+        auto *first = new RadioButton("g", 0, 0, &w);
+        auto *second = new RadioButton("g", 1, 0, &w);
+        auto *elsewhere = new RadioButton("h", 0, 0, &w);
+        QCOMPARE(first->size(), QSize(25, 25));
+        tap(first->button());
+        tap(second->button());
+        QVERIFY(!first->isMarked() && second->isMarked()); // no observer: only the marks
+        auto observer = std::make_unique<RadioObserver>();
+        RadioButton::addObserverForGroupId("g", observer.get());
+        RadioButton::addObserverForGroupId("", observer.get());
+        RadioButton::addObserverForGroupId("g", nullptr);
+        tap(elsewhere->button());
+        tap(first->button());
+        QCOMPARE(observer->told, QStringList{"0/0 in g xx"});
+        QVERIFY(first->isMarked() && !second->isMarked() && elsewhere->isMarked());
+        auto later = std::make_unique<RadioObserver>();
+        RadioButton::addObserverForGroupId("g", later.get());
+        tap(second->button());
+        QCOMPARE(observer->told.size(), 1);
+        QCOMPARE(later->told, QStringList{"1/0 in g xx"});
+        later.reset();
+        delete first;
+        QCOMPARE(RadioButton::membersOf("g"), QList<RadioButton *>{second});
+        tap(second->button()); // nobody to tell, nothing left dangling
+        QVERIFY(second->isMarked());
     }
 
     void swipeRevealsTheActionViewAndATapClosesIt()
@@ -373,6 +419,19 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(kept);
         QCOMPARE(table.indexPathForCell(table.cellForRow({1, 0})), (IndexPath{1, 0}));
+
+        // A table header stays across reloads, the rows below it.
+        auto *form = new QLineEdit;
+        form->resize(320, 50);
+        table.setTableHeaderView(form);
+        form->setText("typed");
+        table.reloadData();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(table.tableHeaderView(), form);
+        QCOMPARE(form->text(), QString("typed"));
+        QCOMPARE(form->geometry(), QRect(0, 0, 320, 50));
+        QCOMPARE(table.rectForRow({0, 0}).top(), 50 + 45);
+        QCOMPARE(table.contentSize().height(), 50 + 45 + 2 * 40 + 45 + 40);
     }
 
     void pullToRefreshWalksThroughItsTexts()

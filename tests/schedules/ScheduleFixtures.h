@@ -1,0 +1,63 @@
+#pragma once
+
+#include "link/ScheduleFrames.h"
+#include "model/KivoDevice.h"
+#include "model/KivoWiFiHost.h"
+#include "model/ScheduleMold.h"
+#include "peers/PeerFrames.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Schedule records as the controllers keep and report them.
+namespace ScheduleFixtures {
+
+inline const QString kX = QStringLiteral("B53715C01E0000");
+inline const QString kY = QStringLiteral("B53715C01E0001");
+
+inline KivoWiFiHostPtr controller(const QString &mac)
+{
+    auto host = std::make_shared<KivoWiFiHost>();
+    host->MAC = mac;
+    return host;
+}
+
+inline KivoDevicePtr room(const QString &mac, const QString &name, const KivoWiFiHostPtr &host)
+{
+    auto r = std::make_shared<KivoDevice>();
+    r->MAC = mac;
+    r->name = name;
+    r->type = QStringLiteral("1");
+    r->wifiHost = host;
+    return r;
+}
+
+// What a controller stores of an add: the record from its name on.
+inline QByteArray recordBody(const QString &name, const CommandDictionary &command, const QList<KivoDevicePtr> &rooms,
+                             int week = 0x3E, int onOff = 0, QTime time = QTime(7, 30),
+                             const QList<QDate> &dates = {})
+{
+    ScheduleMold schedule;
+    schedule.name = name;
+    schedule.week = week;
+    schedule.on_off = onOff;
+    schedule.time = time;
+    schedule.date_arr = dates;
+    const QByteArray add = ScheduleFrames::get78CommandFrame(kX, ScheduleFrames::Add, command, rooms, schedule,
+                                                             ScheduleFrames::NewRecord);
+    return add.mid(21, add.size() - 22);
+}
+
+// A controller's 0x79 answer for one record.
+inline QByteArray recordAnswer(const QString &controllerMac, int id, const QByteArray &body)
+{
+    return PeerFrames::build(0x79, controllerMac, QByteArray::fromHex("0100") + char(id) + body);
+}
+
+// A controller's acceptance of an add.
+inline QByteArray addAccepted(const QString &controllerMac)
+{
+    return PeerFrames::build(0x78, controllerMac, QByteArray::fromHex("00FF00"));
+}
+
+} // namespace ScheduleFixtures

@@ -1,0 +1,273 @@
+// The schedule tab against the recording engine: reading and merging the
+// records, switching a schedule on and off, deleting it, reading again after
+// writes, the pull on the list and the ways into the editor.
+#include "schedules/ScheDetailViewController.h"
+#include "schedules/ScheduleFixtures.h"
+#include "schedules/ScheduleViewController.h"
+#include "model/SharedState.h"
+#include "platform/NotificationNames.h"
+#include "shell/CustomTabBar.h"
+#include "shell/ShellWindow.h"
+#include "support/ScreenFixture.h"
+#include "ui/AppWindow.h"
+#include "ui/ImageButton.h"
+#include "ui/NavigationController.h"
+#include "ui/PullToRefreshHeader.h"
+#include "ui/StatusOverlay.h"
+#include "ui/Storyboard.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace ScheduleFixtures;
+
+namespace {
+
+const CommandDictionary kOn{{16, 170}};
+const CommandDictionary kOff{{16, 85}};
+
+void drag(QWidget *w, QPoint from, QPoint to, bool release = true)
+{
+    QTest::mousePress(w, Qt::LeftButton, {}, from);
+    const int steps = 6;
+    for (int i = 1; i <= steps; ++i)
+        QTest::mouseMove(w, from + (to - from) * i / steps);
+    if (release)
+        QTest::mouseRelease(w, Qt::LeftButton, {}, to);
+}
+
+// The tab in the five-tab shell, over controllers X (rooms A and B) and Y (room C).
+struct Tab : ScreenFixture
+{
+    Tab()
+    {
+        ScheduleViewController::registerScreens(ui::Storyboard::main(), engine);
+        SharedState &state = SharedState::shared();
+        x = controller(kX);
+        y = controller(kY);
+        a = room(QStringLiteral("0A0B0C0D0E0F10"), QStringLiteral("客厅"), x);
+        b = room(QStringLiteral("0A0B0C0D0E0F11"), QStringLiteral("卧室"), x);
+        c = room(QStringLiteral("0A0B0C0D0E0F20"), QStringLiteral("书房"), y);
+        state.hostList = {x, y};
+        state.roomList = {a, b, c};
+        window = ShellWindow::create();
+        window->show();
+        shell = static_cast<CustomTabBar *>(window->rootViewController());
+        shell->tabBarButtonClicked(shell->tabButton(3));
+        nav = static_cast<ui::NavigationController *>(shell->viewControllers().at(3));
+        tab = qobject_cast<ScheduleViewController *>(nav->viewControllers().first());
+    }
+
+    void record(const QString &mac, int id, const QString &name, const CommandDictionary &command,
+                const QList<KivoDevicePtr> &rooms, int onOff = 0)
+    {
+        deliver(recordAnswer(mac, id, recordBody(name, command, rooms, 0x3E, onOff)));
+        QCoreApplication::processEvents(); // the list is redrawn once per turn
+    }
+
+    // "起床" on X (A) and Y (C), and "午休" on X (B), disabled.
+    void readTwoSchedules()
+    {
+        record(kX, 4, QStringLiteral("起床"), kOn, {a});
+        record(kY, 7, QStringLiteral("起床"), kOn, {c});
+        record(kX, 5, QStringLiteral("午休"), kOff, {b}, 1);
+    }
+
+    ui::TableViewCell *cell(int row) const { return tab->table()->cellForRow({0, row}); }
+    ui::ImageButton *switchOf(int row) const { return cell(row)->findChild<ui::ImageButton *>("switchButton"); }
+    QStringList names() const
+    {
+        QStringList shown;
+        for (int row = 0; row < tab->table()->numberOfRows(0); ++row)
+            shown << cell(row)->findChild<QLabel *>("name")->text();
+        return shown;
+    }
+    ui::StatusOverlay *overlay() const { return window->statusOverlay(); }
+
+    KivoWiFiHostPtr x, y;
+    KivoDevicePtr a, b, c;
+    std::unique_ptr<ui::AppWindow> window;
+    CustomTabBar *shell = nullptr;
+    ui::NavigationController *nav = nullptr;
+    ScheduleViewController *tab = nullptr;
+};
+
+} // namespace
+
+class ScheduleTabTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void loadingReadsEveryControllerAndMergesByName()
+    {
+        Tab f;
+        QVERIFY(f.tab);
+        QCOMPARE(f.engine.calls, (QStringList{"connectHosts 3000", "send79CommandFrame"}));
+        f.readTwoSchedules();
+        QCOMPARE(f.names(), (QStringList{"起床", "午休"}));
+        QCOMPARE(SharedState::shared().scheduleRecordList.size(), 3);
+        const ScheduleMold &first = *f.tab->listArr().first();
+        QCOMPARE(first.control_arr.size(), 1);
+        QCOMPARE(first.control_arr.first().schedule_macAdrs->size(), 2); // A and C
+        QVERIFY(f.switchOf(0)->isSelected());  // enabled
+        QVERIFY(!f.switchOf(1)->isSelected()); // disabled
+        QCOMPARE(f.switchOf(0)->currentImageName(), QStringLiteral("schedule_btn_no"));
+        // A record that is no record ends nothing.
+        f.post(Notification::k79Command, {{Notification::kSchedule, QVariant::fromValue(ScheduleMoldPtr())}});
+        QCOMPARE(f.tab->listArr().size(), 2);
+        QVERIFY(!saveScreenshot(f.window.get(), "schedule_tab").isEmpty());
+    }
+
+    // The switch deletes now and adds again 3.0 s later with the new state;
+    // the row takes no other write until the list has been read again.
+    void switchWritesTheScheduleAgainAndRereads()
+    {
+        Tab f;
+        f.readTwoSchedules();
+        f.engine.calls.clear();
+        tap(f.switchOf(0));
+        QVERIFY(!f.switchOf(0)->isSelected());
+        QCOMPARE(f.overlay()->kind(), ui::StatusOverlay::Kind::Busy);
+        QVERIFY(f.overlay()->blocksTouches());
+        QCOMPARE(f.engine.calls, QStringList{"send78CommandFrame 2 起床"});
+        f.env.clock.advance(2999);
+        QCOMPARE(f.engine.calls.size(), 1);
+        f.env.clock.advance(1);
+        QCOMPARE(f.overlay()->text(), QStringLiteral("OK"));
+        QCOMPARE(f.engine.calls.last(), QStringLiteral("send78CommandFrame 0 起床"));
+        const ScheduleMold &added = f.engine.scheduleWrites.last();
+        QCOMPARE(added.on_off, 1);
+        QCOMPARE(added.control_arr.first().schedule_macAdrs->size(), 2);
+
+        // Before the list is read again the row refuses another write; other rows do not.
+        f.env.clock.advance(1000);
+        tap(f.switchOf(0));
+        QCOMPARE(f.overlay()->text(), ScheduleViewController::kBusyWriteText);
+        QCOMPARE(f.engine.calls.size(), 2);
+        QVERIFY(!f.switchOf(0)->isSelected());
+
+        // One operation: read again 3.0 s after the add went out.
+        f.env.clock.advance(1999);
+        QCOMPARE(f.engine.callsOf("send79CommandFrame").size(), 0);
+        f.env.clock.advance(1);
+        QCOMPARE(f.engine.callsOf("send79CommandFrame").size(), 1);
+        QVERIFY(f.tab->listArr().isEmpty());
+        f.record(kX, 9, QStringLiteral("起床"), kOn, {f.a}, 1);
+        QVERIFY(!f.switchOf(0)->isSelected());
+        f.engine.calls.clear();
+        tap(f.switchOf(0));
+        QCOMPARE(f.engine.calls, QStringList{"send78CommandFrame 2 起床"});
+    }
+
+    void rowsOfAnEarlierReadingTakeNoWrite()
+    {
+        Tab f;
+        f.readTwoSchedules();
+        const ScheduleMoldPtr old = f.tab->listArr().first();
+        f.tab->getAllScheduleSend79Command();
+        f.readTwoSchedules();
+        f.engine.calls.clear();
+        f.tab->clickBtn(old);
+        f.tab->deleteSchedule(old);
+        QVERIFY(f.engine.calls.isEmpty());
+    }
+
+    void swipeDeleteRemovesTheRowAndReadsAgain()
+    {
+        Tab f;
+        f.readTwoSchedules();
+        f.engine.calls.clear();
+        ui::TableViewCell *row = f.cell(0);
+        drag(row, {200, 35}, {120, 35});
+        auto *remove = row->findChild<ui::ImageButton *>("deleteButton");
+        QVERIFY(remove->isVisible());
+        tap(remove);
+        QCOMPARE(f.engine.calls, QStringList{"send78CommandFrame 2 起床"});
+        QCOMPARE(f.names(), QStringList{"午休"});
+        QVERIFY(!f.overlay()->isShown());
+        f.env.clock.advance(ScheduleViewController::kRereadMarginMs);
+        QCOMPARE(f.engine.callsOf("send79CommandFrame").size(), 1);
+        // A controller that kept its record shows it again.
+        f.readTwoSchedules();
+        QCOMPARE(f.names(), (QStringList{"起床", "午休"}));
+    }
+
+    // Only an accepted write of the editor, or an unconfirmed one, has the list read again.
+    void theListIsReadAgainAfterAWrite()
+    {
+        Tab f;
+        f.engine.calls.clear();
+        f.shell->tabBarButtonClicked(f.shell->tabButton(0));
+        f.shell->tabBarButtonClicked(f.shell->tabButton(3));
+        QVERIFY(f.engine.calls.isEmpty());
+        f.shell->tabBarButtonClicked(f.shell->tabButton(0));
+        f.deliver(addAccepted(kX));
+        QVERIFY(f.tab->changeType());
+        f.shell->tabBarButtonClicked(f.shell->tabButton(3));
+        QCOMPARE(f.engine.calls, QStringList{"send79CommandFrame"});
+        QVERIFY(!f.tab->changeType());
+        f.post(Notification::kReadScheduleList);
+        QCOMPARE(f.engine.callsOf("send79CommandFrame").size(), 2);
+    }
+
+    void pullingTheListReadsItAgain()
+    {
+        Tab f;
+        f.readTwoSchedules();
+        f.engine.calls.clear();
+        ui::TableView *table = f.tab->table();
+        ui::PullToRefreshHeader *header = f.tab->refreshHeader();
+        QCOMPARE(header->statusText(), QStringLiteral("下拉可以刷新..."));
+        drag(table, {160, 20}, {160, 180}, false);
+        QCOMPARE(header->statusText(), QStringLiteral("松开即可刷新..."));
+        QVERIFY(header->y() + header->height() > 0); // in sight above the rows
+        QTest::mouseMove(table, {160, 100});
+        QCOMPARE(header->statusText(), QStringLiteral("下拉可以刷新..."));
+        QTest::mouseMove(table, {160, 180});
+        QTest::mouseRelease(table, Qt::LeftButton, {}, {160, 180});
+        QCOMPARE(header->statusText(), QStringLiteral("加载中..."));
+        QVERIFY(f.tab->reloading());
+        QCOMPARE(f.engine.calls, QStringList{"send79CommandFrame"});
+        QVERIFY(f.tab->listArr().isEmpty());
+        f.env.clock.advance(ScheduleViewController::kRefreshMs - 1);
+        QVERIFY(f.tab->reloading());
+        f.env.clock.advance(1);
+        QVERIFY(!f.tab->reloading());
+        QCOMPARE(header->state(), ui::PullToRefreshHeader::State::Normal);
+        QVERIFY(header->lastUpdatedText().contains(QRegularExpression("^最后更新: \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d [AP]M$")));
+    }
+
+    void theEditorOpensOnACopyOrEmpty()
+    {
+        Tab f;
+        f.readTwoSchedules();
+        tap(f.cell(0), {60, 35});
+        auto *editor = qobject_cast<ScheDetailViewController *>(f.nav->topViewController());
+        QVERIFY(editor);
+        QVERIFY(editor->isEditMode());
+        QCOMPARE(editor->title(), QStringLiteral("修改日程"));
+        QCOMPARE(editor->titleField()->text(), QStringLiteral("起床"));
+        QCOMPARE(editor->workingList().first().schedule_macAdrs->size(), 2);
+        editor->titleField()->setText(QStringLiteral("早起"));
+        editor->deleteControlCell(0);
+        editor->back();
+        QCOMPARE(f.tab->listArr().first()->name, QStringLiteral("起床"));
+        QCOMPARE(f.tab->listArr().first()->control_arr.size(), 1);
+
+        auto *add = qobject_cast<ui::ImageButton *>(f.tab->navigationItem().rightView());
+        QCOMPARE(add->currentTitle(), QStringLiteral("添加日程"));
+        tap(add);
+        const auto modals = f.window->presentedControllers();
+        QCOMPARE(modals.size(), 1);
+        auto *stack = qobject_cast<ui::NavigationController *>(modals.first());
+        auto *fresh = stack ? qobject_cast<ScheDetailViewController *>(stack->topViewController()) : nullptr;
+        QVERIFY(fresh);
+        QVERIFY(!fresh->isEditMode());
+        QCOMPARE(fresh->title(), QStringLiteral("添加日程"));
+    }
+};
+
+QTEST_MAIN(ScheduleTabTest)
+#include "tst_scheduletab.moc"
