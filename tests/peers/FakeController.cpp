@@ -242,9 +242,13 @@ void FakeController::onSchedule(QTcpSocket &from, const QByteArray &frame)
 
 void FakeController::addRecord(const QByteArray &body)
 {
-    int id = 0;
-    while (std::any_of(m_records.cbegin(), m_records.cend(), [&](const Record &r) { return r.ID == id; }))
-        ++id;
+    auto taken = [&](int id) {
+        return std::any_of(m_records.cbegin(), m_records.cend(), [&](const Record &r) { return r.ID == id; });
+    };
+    int id = m_incrementalNumbers ? m_nextNumber : 0;
+    for (int tried = 0; taken(id) && tried < 256; ++tried)
+        id = (id + 1) % 256;
+    m_nextNumber = (id + 1) % 256;
     m_records.append({id, body});
 }
 

@@ -64,8 +64,11 @@ public:
     bool serves(const QString &address) const; // the controller's or one of its rooms' address
 
     const QList<Record> &records() const { return m_records; }
-    // Stores a record as an add would, under the lowest free record number.
+    // Stores a record as an add would, under the lowest free record number
+    // (or, numbering incrementally, under a number never given before).
     void addRecord(const QByteArray &body);
+    // Some controllers never reuse a record number until they wrap at 255.
+    void setNumbersIncrementally(bool incrementally) { m_incrementalNumbers = incrementally; }
     // Answers adds with a refusal (byte 21 not 0) and stores nothing.
     void setRefuseAdds(bool refuse) { m_refuseAdds = refuse; }
 
@@ -105,6 +108,8 @@ private:
     QList<Room> m_rooms;
     QList<Record> m_records;
     bool m_refuseAdds = false;
+    bool m_incrementalNumbers = false;
+    int m_nextNumber = 0;
     QList<QByteArray> m_networks; // the data of each 0x47 answer
     QByteArray m_networkSettings;
     int m_networkResult = 0;

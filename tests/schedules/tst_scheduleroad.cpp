@@ -1,0 +1,362 @@
+// Schedules end to end: the schedule tab and its editor in the shell on the
+// real engine, against two fake controllers on 127.0.0.1 — X with room A,
+// Y with room C — on the manual clock.
+#include "link/ProtocolCommonV2.h"
+#include "link/ScheduleFrames.h"
+#include "model/SharedState.h"
+#include "peers/FakeController.h"
+#include "platform/Config.h"
+#include "platform/LinkSocket.h"
+#include "platform/NotificationNames.h"
+#include "schedules/ChooseSceneViewController.h"
+#include "schedules/CustomDatePicker.h"
+#include "schedules/ScheDetailViewController.h"
+#include "schedules/ScheduleFixtures.h"
+#include "schedules/ScheduleViewController.h"
+#include "services/UserDatabase.h"
+#include "shell/CustomTabBar.h"
+#include "shell/ShellWindow.h"
+#include "support/UiTestSupport.h"
+#include "ui/AppWindow.h"
+#include "ui/ImageButton.h"
+#include "ui/NavigationController.h"
+#include "ui/RadioButton.h"
+#include "ui/StatusOverlay.h"
+#include "ui/Storyboard.h"
+
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace ScheduleFixtures;
+
+namespace {
+
+const QString kA = QStringLiteral("0A0B0C0D0E0F10");
+const QString kC = QStringLiteral("0A0B0C0D0E0F20");
+const CommandDictionary kOn{{16, 170}};
+const CommandDictionary kCool{{17, 1}, {18, 4}, {19, 1}};
+
+void drag(QWidget *w, QPoint from, QPoint to)
+{
+    QTest::mousePress(w, Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 6; ++i)
+        QTest::mouseMove(w, from + (to - from) * i / 6);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, to);
+}
+
+// The name a stored record carries (FF FE, UTF-16 little-endian, zeros).
+QString nameOf(const FakeController::Record &record)
+{
+    QByteArray units = record.body.left(ScheduleFrames::NameFieldSize).mid(2);
+    while (units.endsWith(QByteArray(2, '\0')))
+        units.chop(2);
+    return QString::fromUtf16(reinterpret_cast<const char16_t *>(units.constData()), units.size() / 2);
+}
+
+QStringList namesOn(const FakeController &controller)
+{
+    QStringList names;
+    for (const FakeController::Record &record : controller.records())
+        names << nameOf(record);
+    return names;
+}
+
+// The weekday byte of an add frame with one target room.
+quint8 weekdayByte(const QByteArray &add)
+{
+    return quint8(add.at(43 + 7));
+}
+
+struct Road
+{
+    UiTestEnvironment env;
+    FakeController x{kX};
+    FakeController y{kY};
+    ProtocolCommonV2 engine; // the process's shared state and notification centre
+    std::unique_ptr<ui::AppWindow> window;
+    CustomTabBar *shell = nullptr;
+    ui::NavigationController *nav = nullptr;
+    ScheduleViewController *tab = nullptr;
+
+    SharedState &state() const { return SharedState::shared(); }
+    KivoDevicePtr room(const QString &mac) const { return SharedState::shared().roomWithMac(mac); }
+
+    bool discover(FakeController &controller, int count)
+    {
+        Config::setValue(QStringLiteral("DiscoveryPort"), QString::number(controller.discoveryPort()));
+        engine.send41CommandFrame();
+        return waitUntil([&] {
+            return state().hostList.size() == count && state().hostList.last()->socket->isConnected();
+        });
+    }
+
+    // Both controllers found, their rooms read, the schedule tab shown.
+    bool open()
+    {
+        x.addRoom(kA);
+        y.addRoom(kC);
+        if (!x.start() || !y.start())
+            return false;
+        Config::setValue(QStringLiteral("DiscoveryAddress"), QStringLiteral("127.0.0.1"));
+        if (!discover(x, 1) || !discover(y, 2))
+            return false;
+        engine.send7BCommandFrame();
+        if (!waitUntil([&] { return state().roomList.size() == 2; }))
+            return false;
+        ScheduleViewController::registerScreens(ui::Storyboard::main(), engine);
+        window = ShellWindow::create();
+        window->show();
+        shell = static_cast<CustomTabBar *>(window->rootViewController());
+        shell->tabBarButtonClicked(shell->tabButton(3));
+        nav = static_cast<ui::NavigationController *>(shell->viewControllers().at(3));
+        tab = qobject_cast<ScheduleViewController *>(nav->viewControllers().first());
+        return tab && waitUntil([&] { return x.frames(0x79).size() == 1 && y.frames(0x79).size() == 1; });
+    }
+
+    ScheDetailViewController *presentedEditor() const
+    {
+        const auto modals = window->presentedControllers();
+        auto *stack = modals.isEmpty() ? nullptr : qobject_cast<ui::NavigationController *>(modals.last());
+        return stack ? qobject_cast<ScheDetailViewController *>(stack->topViewController()) : nullptr;
+    }
+
+    // What the operation and target-room pickers hand back for a row.
+    void answer(const CommandDictionary &command, const QList<KivoDevicePtr> &rooms, int row)
+    {
+        NotificationCenter::defaultCenter().post(Notification::kAddCommandSuccess,
+                                                 {{QString::number(row), QVariant::fromValue(command)}});
+        NotificationCenter::defaultCenter().post(Notification::kAddRoomSuccess,
+                                                 {{QString::number(row), QVariant::fromValue(rooms)}});
+    }
+
+    void chooseTime(ScheDetailViewController *editor, QTime time)
+    {
+        editor->settingCarryTime();
+        auto *sheet = window->findChild<CustomDatePicker *>();
+        sheet->datePicker()->setTime(time);
+        for (int day = 1; day <= 5; ++day) // Friday ... Monday
+            tap(sheet->weekdayToggle(1000 + day));
+        sheet->confirm();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The expected add frame of one record of the schedule "起床" (07:30, Monday to Friday).
+    static QByteArray addFrame(const QString &controller, const QString &name, const CommandDictionary &command,
+                               const QList<KivoDevicePtr> &rooms, int onOff = 0, const QList<QDate> &dates = {})
+    {
+        ScheduleMold schedule;
+        schedule.name = name;
+        schedule.week = 0x3E;
+        schedule.on_off = onOff;
+        schedule.time = QTime(7, 30);
+        schedule.date_arr = dates;
+        return ScheduleFrames::get78CommandFrame(controller, ScheduleFrames::Add, command, rooms, schedule,
+                                                 ScheduleFrames::NewRecord);
+    }
+
+    // "起床" through the editor: {16: 170} for A and C, then the cooling command
+    // for A, one exception date; accepted, the editor closes and the tab reads again.
+    bool addWakeUp()
+    {
+        tap(qobject_cast<ui::ImageButton *>(tab->navigationItem().rightView()));
+        ScheDetailViewController *editor = presentedEditor();
+        if (!editor || !waitUntil([&] { return x.frames(0x51).size() == 1 && y.frames(0x51).size() == 1; }))
+            return false;
+        editor->titleField()->setText(QStringLiteral("起床"));
+        chooseTime(editor, QTime(7, 30));
+        answer(kOn, {room(kA), room(kC)}, 0);
+        editor->addNewCommand();
+        answer(kCool, {room(kA)}, 1);
+        editor->chooseDate(0);
+        window->findChild<CustomDatePicker *>()->datePicker()->setDate(QDate(2025, 5, 1));
+        window->findChild<CustomDatePicker *>()->confirm();
+        editor->done();
+        const QList<QDate> dates{QDate(2025, 5, 1)};
+        if (!waitUntil([&] { return x.frames(0x78).size() == 1 && y.frames(0x78).size() == 1; }))
+            return false;
+        if (x.frames(0x78).first() != addFrame(kX, QStringLiteral("起床"), kOn, {room(kA)}, 0, dates)
+            || y.frames(0x78).first() != addFrame(kY, QStringLiteral("起床"), kOn, {room(kC)}, 0, dates))
+            return false;
+        env.clock.advance(1999);
+        settle();
+        if (x.frames(0x78).size() != 1)
+            return false;
+        env.clock.advance(1);
+        if (!waitUntil([&] { return x.frames(0x78).size() == 2; }))
+            return false;
+        if (x.frames(0x78).last() != addFrame(kX, QStringLiteral("起床"), kCool, {room(kA)}, 0, dates))
+            return false;
+        env.clock.advance(3999); // acceptance at 0 + ε: the editor closes at 6.0 s
+        if (presentedEditor() != editor)
+            return false;
+        env.clock.advance(1);
+        return waitUntil([&] { return window->presentedControllers().isEmpty() && rowsRead(1); });
+    }
+
+    // The list read again: the tab asked every controller and has its rows.
+    bool rowsRead(int rows) const
+    {
+        const qsizetype records = x.records().size() + y.records().size();
+        return tab->listArr().size() == rows && state().scheduleRecordList.size() == records;
+    }
+
+    static void settle()
+    {
+        QTest::qWait(20); // loopback traffic only
+    }
+
+    ui::TableViewCell *cell(int row) const { return tab->table()->cellForRow({0, row}); }
+};
+
+} // namespace
+
+class ScheduleRoadTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void addingAScheduleOfTwoOperationsOnTwoControllers()
+    {
+        Road road;
+        QVERIFY(road.open());
+        QVERIFY(road.addWakeUp());
+        // The clock frames when the editor opened: one per controller.
+        QCOMPARE(road.x.clock().size(), 7);
+        QCOMPARE(road.y.clock().size(), 7);
+        QCOMPARE(road.x.records().size(), 2);
+        QCOMPARE(road.y.records().size(), 1);
+        const ScheduleMold &row = *road.tab->listArr().first();
+        QCOMPARE(row.name, QStringLiteral("起床"));
+        QCOMPARE(row.date_arr, QList<QDate>{QDate(2025, 5, 1)});
+        QCOMPARE(row.control_arr.size(), 2);
+        for (const Operation &op : row.control_arr)
+            QCOMPARE(op.schedule_macAdrs->size(), *op.schedule_command == kOn ? 2 : 1);
+    }
+
+    void switchingOffAndOn()
+    {
+        Road road;
+        QVERIFY(road.open());
+        QVERIFY(road.addWakeUp());
+        for (const int onOff : {1, 0}) {
+            const qsizetype before = road.x.frames(0x78).size();
+            tap(road.cell(0)->findChild<ui::ImageButton *>("switchButton"));
+            // Every record of the name goes at once.
+            QVERIFY(waitUntil([&] { return road.x.records().isEmpty() && road.y.records().isEmpty(); }));
+            QCOMPARE(road.x.frames(0x78).size(), before + 2);
+            road.env.clock.advance(3000);
+            QVERIFY(waitUntil([&] { return road.x.records().size() == 1 && road.y.records().size() == 1; }));
+            QCOMPARE(weekdayByte(road.x.frames(0x78).last()), quint8(onOff ? 0xBE : 0x3E));
+            QCOMPARE(weekdayByte(road.y.frames(0x78).last()), quint8(onOff ? 0xBE : 0x3E));
+            road.env.clock.advance(2000);
+            QVERIFY(waitUntil([&] { return road.x.records().size() == 2; }));
+            road.env.clock.advance(3000); // the list is read again
+            QVERIFY(waitUntil([&] { return road.rowsRead(1); }));
+            QCOMPARE(road.tab->listArr().first()->on_off, onOff);
+        }
+    }
+
+    // Controllers that never reuse a record number: the tab deletes only
+    // numbers it has read, so no record is left twice.
+    void noRecordIsLeftTwiceWhenNumbersAreNotReused()
+    {
+        Road road;
+        road.x.setNumbersIncrementally(true);
+        road.y.setNumbersIncrementally(true);
+        QVERIFY(road.open());
+        QVERIFY(road.addWakeUp());
+        tap(road.cell(0)->findChild<ui::ImageButton *>("switchButton"));
+        road.env.clock.advance(4000);
+        tap(road.cell(0)->findChild<ui::ImageButton *>("switchButton")); // before the list was read again
+        QCOMPARE(road.window->statusOverlay()->text(), ScheduleViewController::kBusyWriteText);
+        road.env.clock.advance(4000);
+        QVERIFY(waitUntil([&] { return road.rowsRead(1); }));
+        tap(road.cell(0)->findChild<ui::ImageButton *>("switchButton"));
+        road.env.clock.advance(8000);
+        QVERIFY(waitUntil([&] { return road.rowsRead(1) && road.x.records().size() == 2; }));
+        QCOMPARE(road.y.records().size(), 1);
+        QCOMPARE(road.tab->listArr().first()->on_off, 0);
+        QVERIFY(road.x.records().first().ID >= 4); // numbers 0 to 3 went with the earlier writes
+    }
+
+    // The editor works on a copy; the records of the old name all go.
+    void renamingLeavesNoRecordUnderTheOldName()
+    {
+        Road road;
+        QVERIFY(road.open());
+        QVERIFY(road.addWakeUp());
+        tap(road.cell(0), {60, 35});
+        auto *editor = qobject_cast<ScheDetailViewController *>(road.nav->topViewController());
+        QVERIFY(editor && editor->isEditMode());
+        editor->titleField()->setText(QStringLiteral("早起"));
+        editor->done();
+        QVERIFY(waitUntil([&] { return road.x.records().isEmpty() && road.y.records().isEmpty(); }));
+        road.env.clock.advance(3000);
+        QVERIFY(waitUntil([&] { return road.x.records().size() == 1 && road.y.records().size() == 1; }));
+        road.env.clock.advance(2000);
+        QVERIFY(waitUntil([&] { return road.x.records().size() == 2; }));
+        QCOMPARE(namesOn(road.x), (QStringList{"早起", "早起"}));
+        QCOMPARE(namesOn(road.y), QStringList{"早起"});
+        road.env.clock.advance(4000); // acceptance at 3.0 s + ε, closed 6.0 s later
+        QVERIFY(waitUntil([&] { return road.nav->topViewController() == road.tab && road.rowsRead(1); }));
+        QCOMPARE(road.tab->listArr().first()->name, QStringLiteral("早起"));
+    }
+
+    void deletingAndADuplicateName()
+    {
+        Road road;
+        QVERIFY(road.open());
+        QVERIFY(road.addWakeUp());
+        // A new schedule of the same name is refused: two would merge.
+        tap(qobject_cast<ui::ImageButton *>(road.tab->navigationItem().rightView()));
+        ScheDetailViewController *editor = road.presentedEditor();
+        editor->titleField()->setText(QStringLiteral("起床"));
+        road.answer(kOn, {road.room(kA)}, 0);
+        road.chooseTime(editor, QTime(8, 0));
+        editor->done();
+        QCOMPARE(road.window->statusOverlay()->text(), ScheDetailViewController::kDuplicateNameText);
+        editor->back();
+        QVERIFY(waitUntil([&] { return road.window->presentedControllers().isEmpty(); }));
+
+        drag(road.cell(0), {200, 35}, {120, 35});
+        tap(road.cell(0)->findChild<ui::ImageButton *>("deleteButton"));
+        QVERIFY(road.tab->listArr().isEmpty());
+        QVERIFY(waitUntil([&] { return road.x.records().isEmpty() && road.y.records().isEmpty(); }));
+        road.env.clock.advance(ScheduleViewController::kRereadMarginMs);
+        QVERIFY(waitUntil([&] { return road.x.frames(0x79).size() >= 3; }));
+        Road::settle();
+        QVERIFY(road.tab->listArr().isEmpty());
+    }
+
+    void aScheduleByScene()
+    {
+        Road road;
+        QVERIFY(road.open());
+        Tool::createNewTable();
+        SceneMold scene;
+        scene.ID = QStringLiteral("21");
+        scene.title = QStringLiteral("离家");
+        scene.type = QStringLiteral("1");
+        scene.handle_type = QStringLiteral("16:85-%1,%2").arg(kA, kC);
+        Tool::insertScene(scene);
+        tap(qobject_cast<ui::ImageButton *>(road.tab->navigationItem().rightView()));
+        ScheDetailViewController *editor = road.presentedEditor();
+        editor->titleField()->setText(QStringLiteral("离家"));
+        road.chooseTime(editor, QTime(7, 30));
+        editor->toolBar()->selectToolBarIndex(ScheDetailViewController::kSceneMode);
+        editor->settingSceneModel();
+        auto *chooser = qobject_cast<ChooseSceneViewController *>(editor->navigationController()->topViewController());
+        QVERIFY(chooser);
+        tap(chooser->sceneTable()->cellForRow({0, 0})->findChild<ui::RadioButton *>()->button());
+        chooser->done();
+        QCOMPARE(editor->sceneModelText(), QStringLiteral("离家"));
+        editor->done();
+        QVERIFY(waitUntil([&] { return road.x.records().size() == 1 && road.y.records().size() == 1; }));
+        QCOMPARE(road.x.frames(0x78).last(), Road::addFrame(kX, QStringLiteral("离家"), {{16, 85}}, {road.room(kA)}));
+        QCOMPARE(road.y.frames(0x78).last(), Road::addFrame(kY, QStringLiteral("离家"), {{16, 85}}, {road.room(kC)}));
+    }
+};
+
+QTEST_MAIN(ScheduleRoadTest)
+#include "tst_scheduleroad.moc"
