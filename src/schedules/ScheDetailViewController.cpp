@@ -480,9 +480,11 @@ void ScheDetailViewController::done()
     for (const std::optional<QDate> &slot : std::as_const(m_expectionArr))
         if (slot)
             dates << *slot;
+    // An operation for no room writes no record (the link skips it): it is
+    // not set, or an edit would delete records and write nothing instead.
     QList<Operation> operations;
     for (const Operation &operation : std::as_const(m_editedOperationList))
-        if (operation.isComplete())
+        if (operation.isComplete() && !operation.schedule_macAdrs->isEmpty())
             operations << operation;
     if (const std::optional<QString> refusal = checkForm(operations)) {
         showError(*refusal);

@@ -246,6 +246,15 @@ void ScheduleViewController::clickBtn(ScheduleMoldPtr row)
 {
     if (!mayWrite(row))
         return;
+    // Records whose rooms are not in roomList (not read yet, or gone) could
+    // be deleted but not written again.
+    const bool roomsKnown = std::all_of(row->control_arr.cbegin(), row->control_arr.cend(), [](const Operation &op) {
+        return op.schedule_macAdrs && !op.schedule_macAdrs->isEmpty();
+    });
+    if (!roomsKnown) {
+        ui::StatusOverlay::shared().showError(kUnknownRoomsText, ui::AnswerWait::kTextShownMs);
+        return;
+    }
     m_changeType = false;
     m_wait.begin({.guardMs = 0});
     row->on_off = row->on_off == 0 ? 1 : 0;

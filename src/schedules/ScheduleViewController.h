@@ -45,6 +45,7 @@ public:
     static constexpr int kRereadMarginMs = 3000;
     static constexpr int kRowHeight = 70;
     inline static const QString kBusyWriteText = QStringLiteral("日程更新中，请稍后再试");
+    inline static const QString kUnknownRoomsText = QStringLiteral("未找到日程的控制对象");
 
     explicit ScheduleViewController(LinkEngine &engine, QObject *parent = nullptr);
 

@@ -236,8 +236,13 @@ void FakeController::onSchedule(QTcpSocket &from, const QByteArray &frame)
         answer(from, 0x78, m_mac, QByteArray::fromHex("00FF01"));
         return;
     }
-    addRecord(data.mid(2));
+    addRecord(recordBody(frame));
     answer(from, 0x78, m_mac, QByteArray(1, char(manageType)) + char(m_records.last().ID) + '\0');
+}
+
+QByteArray FakeController::recordBody(const QByteArray &addFrame)
+{
+    return dataOf(addFrame).mid(2);
 }
 
 void FakeController::addRecord(const QByteArray &body)

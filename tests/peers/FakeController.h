@@ -64,6 +64,8 @@ public:
     bool serves(const QString &address) const; // the controller's or one of its rooms' address
 
     const QList<Record> &records() const { return m_records; }
+    // What a record keeps of an add frame (0x78, manage type 0): from the name on.
+    static QByteArray recordBody(const QByteArray &addFrame);
     // Stores a record as an add would, under the lowest free record number
     // (or, numbering incrementally, under a number never given before).
     void addRecord(const QByteArray &body);

@@ -4,6 +4,7 @@
 #include "model/KivoDevice.h"
 #include "model/KivoWiFiHost.h"
 #include "model/ScheduleMold.h"
+#include "peers/FakeController.h"
 #include "peers/PeerFrames.h"
 
 #include <QByteArray>
@@ -45,7 +46,7 @@ inline QByteArray recordBody(const QString &name, const CommandDictionary &comma
     schedule.date_arr = dates;
     const QByteArray add = ScheduleFrames::get78CommandFrame(kX, ScheduleFrames::Add, command, rooms, schedule,
                                                              ScheduleFrames::NewRecord);
-    return add.mid(21, add.size() - 22);
+    return FakeController::recordBody(add);
 }
 
 // A controller's 0x79 answer for one record.

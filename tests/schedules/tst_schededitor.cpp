@@ -163,26 +163,27 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("timeChosen");
-        QTest::addColumn<bool>("rooms");
+        QTest::addColumn<int>("rooms"); // -1: none chosen
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("refusal"); // empty: written
         const int command = ScheDetailViewController::kCommandMode;
-        QTest::newRow("no name") << "" << true << true << command << "请输入日程名称";
-        QTest::newRow("one character") << "起" << true << true << command << "日程名称2～8个字符";
-        QTest::newRow("nine characters") << "一二三四五六七八九" << true << true << command << "日程名称2～8个字符";
-        QTest::newRow("the name of another schedule") << "午休" << true << true << command << "日程名称已存在";
-        QTest::newRow("no time") << "起床" << false << true << command << "请设置执行时间";
-        QTest::newRow("a command without rooms") << "起床" << true << false << command << "请设置操作命令和对象";
+        QTest::newRow("no name") << "" << true << 1 << command << "请输入日程名称";
+        QTest::newRow("one character") << "起" << true << 1 << command << "日程名称2～8个字符";
+        QTest::newRow("nine characters") << "一二三四五六七八九" << true << 1 << command << "日程名称2～8个字符";
+        QTest::newRow("the name of another schedule") << "午休" << true << 1 << command << "日程名称已存在";
+        QTest::newRow("no time") << "起床" << false << 1 << command << "请设置执行时间";
+        QTest::newRow("a command without rooms") << "起床" << true << -1 << command << "请设置操作命令和对象";
+        QTest::newRow("a command for no room") << "起床" << true << 0 << command << "请设置操作命令和对象";
         QTest::newRow("scene mode without a scene")
-            << "起床" << true << true << int(ScheDetailViewController::kSceneMode) << "请选择情景模式";
-        QTest::newRow("two characters") << "起床" << true << true << command << "";
-        QTest::newRow("eight characters") << "一二三四五六七八" << true << true << command << "";
+            << "起床" << true << 1 << int(ScheDetailViewController::kSceneMode) << "请选择情景模式";
+        QTest::newRow("two characters") << "起床" << true << 1 << command << "";
+        QTest::newRow("eight characters") << "一二三四五六七八" << true << 1 << command << "";
     }
     void theFormIsChecked()
     {
         QFETCH(QString, name);
         QFETCH(bool, timeChosen);
-        QFETCH(bool, rooms);
+        QFETCH(int, rooms);
         QFETCH(int, mode);
         QFETCH(QString, refusal);
         Editor f;
@@ -191,8 +192,8 @@ private slots:
         if (timeChosen)
             f.chooseTime(QTime(7, 30));
         f.command(0, kOn);
-        if (rooms)
-            f.rooms(0, {f.a});
+        if (rooms >= 0)
+            f.rooms(0, QList<KivoDevicePtr>(rooms, f.a));
         f.editor->toolBar()->selectToolBarIndex(mode);
         f.engine.calls.clear();
         f.editor->done();

@@ -161,6 +161,19 @@ private slots:
         QCOMPARE(f.engine.calls, QStringList{"send78CommandFrame 2 起床"});
     }
 
+    // A record for rooms the list does not hold could not be written again.
+    void aScheduleOfUnknownRoomsIsNotSwitched()
+    {
+        Tab f;
+        auto stranger = room(QStringLiteral("0A0B0C0D0E0F99"), QStringLiteral("别处"), f.x);
+        f.record(kX, 4, QStringLiteral("起床"), kOn, {stranger});
+        f.engine.calls.clear();
+        tap(f.switchOf(0));
+        QVERIFY(f.engine.calls.isEmpty());
+        QVERIFY(f.switchOf(0)->isSelected());
+        QCOMPARE(f.overlay()->text(), ScheduleViewController::kUnknownRoomsText);
+    }
+
     void rowsOfAnEarlierReadingTakeNoWrite()
     {
         Tab f;
