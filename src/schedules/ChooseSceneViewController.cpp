@@ -48,15 +48,8 @@ ChooseSceneViewController::ChooseSceneViewController(QObject *parent) : ui::View
 
 void ChooseSceneViewController::loadView()
 {
-    auto *root = new QWidget;
-    root->resize(ui::Metrics::screenSize());
-    Tool::getBackgroundImg(root);
-    const int top = int(ui::Metrics::contentTopInset());
-    m_sceneTable = new ui::TableView(root);
-    m_sceneTable->setObjectName(QStringLiteral("scene_table"));
-    m_sceneTable->setGeometry(0, top, ui::Metrics::width(), ui::Metrics::height() - 65);
+    setView(Tool::getListScreen(m_sceneTable, QStringLiteral("scene_table"), ui::Metrics::height() - 65));
     m_sceneTable->setDataSource(this);
-    setView(root);
 }
 
 void ChooseSceneViewController::viewDidLoad()

@@ -107,7 +107,7 @@ public:
         date = makeLabel(QStringLiteral("date"), QRect(20, 0, 240, 40), 14, content);
     }
 
-    void show(int index, const std::optional<QDate> &value)
+    void showSlot(int index, const std::optional<QDate> &value)
     {
         slot = index;
         dateButton->setBackgroundImage(index == 0 ? QStringLiteral("scene_cell_up") : QStringLiteral("scene_mid_bg"));
@@ -154,14 +154,7 @@ void ScheDetailViewController::setSchedule(const ScheduleMold &schedule)
 
 void ScheDetailViewController::loadView()
 {
-    auto *root = new QWidget;
-    root->resize(ui::Metrics::screenSize());
-    Tool::getBackgroundImg(root);
-    const int top = int(ui::Metrics::contentTopInset());
-    m_myTable = new ui::TableView(root);
-    m_myTable->setObjectName(QStringLiteral("my_table"));
-    m_myTable->setGeometry(0, top, ui::Metrics::width(), ui::Metrics::height() - 65);
-    setView(root);
+    setView(Tool::getListScreen(m_myTable, QStringLiteral("my_table"), ui::Metrics::height() - 65));
 }
 
 void ScheDetailViewController::viewDidLoad()
@@ -652,6 +645,6 @@ ui::TableViewCell *ScheDetailViewController::cellForRow(ui::TableView *table, co
                     self->deleteDataCell(index);
             });
     }
-    slot->show(indexPath.row, m_expectionArr.at(indexPath.row));
+    slot->showSlot(indexPath.row, m_expectionArr.at(indexPath.row));
     return slot;
 }

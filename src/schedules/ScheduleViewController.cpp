@@ -73,7 +73,7 @@ public:
         onOff->setAdjustsImageWhenHighlighted(false);
     }
 
-    void show(const ScheduleMoldPtr &schedule)
+    void showSchedule(const ScheduleMoldPtr &schedule)
     {
         row = schedule;
         name->setText(schedule->name);
@@ -115,13 +115,8 @@ void ScheduleViewController::registerScreens(ui::Storyboard &board, LinkEngine &
 
 void ScheduleViewController::loadView()
 {
-    auto *root = new QWidget;
-    root->resize(ui::Metrics::screenSize());
-    Tool::getBackgroundImg(root);
-    const int top = int(ui::Metrics::contentTopInset());
-    m_table = new ui::TableView(root);
-    m_table->setObjectName(QStringLiteral("table"));
-    m_table->setGeometry(0, top, ui::Metrics::width(), ui::Metrics::height() - 65 - ui::Metrics::tabBarHeight);
+    QWidget *root = Tool::getListScreen(m_table, QStringLiteral("table"),
+                                        ui::Metrics::height() - 65 - ui::Metrics::tabBarHeight);
     m_table->setDataSource(this);
     // Above the list's top, moving with its content.
     m_refreshHeader = new ui::PullToRefreshHeader(m_table);
@@ -320,7 +315,7 @@ ui::TableViewCell *ScheduleViewController::cellForRow(ui::TableView *table, cons
     auto *cell = static_cast<ScheduleRow *>(table->dequeueReusableCell(QStringLiteral("ScheduleRow")));
     if (!cell)
         cell = new ScheduleRow(this);
-    cell->show(m_listArr.at(indexPath.row));
+    cell->showSchedule(m_listArr.at(indexPath.row));
     return cell;
 }
 

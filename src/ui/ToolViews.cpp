@@ -4,6 +4,7 @@
 #include "ui/Gestures.h"
 #include "ui/ImageView.h"
 #include "ui/Metrics.h"
+#include "ui/TableView.h"
 #include "ui/Tags.h"
 
 #include <QAbstractButton>
@@ -121,6 +122,17 @@ ui::ImageView *getBackgroundImg(QWidget *parent)
     background->setImageNamed("common_bg");
     background->setGeometry(ui::Metrics::screenBounds());
     return background;
+}
+
+QWidget *getListScreen(ui::TableView *&table, const QString &name, int height)
+{
+    auto *root = new QWidget;
+    root->resize(ui::Metrics::screenSize());
+    getBackgroundImg(root);
+    table = new ui::TableView(root);
+    table->setObjectName(name);
+    table->setGeometry(0, int(ui::Metrics::contentTopInset()), ui::Metrics::width(), height);
+    return root;
 }
 
 } // namespace Tool

@@ -1,10 +1,12 @@
 #pragma once
 
+class QString;
 class QWidget;
 
 namespace ui {
 class ImageView;
-}
+class TableView;
+} // namespace ui
 
 // The view helpers of Tool (the rest of Tool lives with the services).
 namespace Tool {
@@ -26,5 +28,10 @@ void endPopupAnimation(QWidget *view);
 
 // A full-screen picture "common_bg" at (0, 0); the caller puts it behind its content.
 ui::ImageView *getBackgroundImg(QWidget *parent = nullptr);
+
+// The view of a list screen: screen-sized, the background picture, and a
+// list (named name) of the screen's width and the given height below the
+// navigation bar (contentTopInset), returned in table.
+QWidget *getListScreen(ui::TableView *&table, const QString &name, int height);
 
 } // namespace Tool

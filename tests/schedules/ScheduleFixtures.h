@@ -6,9 +6,17 @@
 #include "model/ScheduleMold.h"
 #include "peers/FakeController.h"
 #include "peers/PeerFrames.h"
+#include "schedules/ScheduleViewController.h"
+#include "shell/CustomTabBar.h"
+#include "shell/ShellWindow.h"
+#include "ui/AppWindow.h"
+#include "ui/NavigationController.h"
+#include "ui/Storyboard.h"
 
 #include <QByteArray>
 #include <QString>
+
+#include <memory>
 
 // Schedule records as the controllers keep and report them.
 namespace ScheduleFixtures {
@@ -60,5 +68,25 @@ inline QByteArray addAccepted(const QString &controllerMac)
 {
     return PeerFrames::build(0x78, controllerMac, QByteArray::fromHex("00FF00"));
 }
+
+// The five-tab shell on a window, the schedule tab chosen, on this engine.
+struct ScheduleShell
+{
+    void showScheduleTab(LinkEngine &engine)
+    {
+        ScheduleViewController::registerScreens(ui::Storyboard::main(), engine);
+        window = ShellWindow::create();
+        window->show();
+        shell = static_cast<CustomTabBar *>(window->rootViewController());
+        shell->tabBarButtonClicked(shell->tabButton(3));
+        nav = static_cast<ui::NavigationController *>(shell->viewControllers().at(3));
+        tab = qobject_cast<ScheduleViewController *>(nav->viewControllers().first());
+    }
+
+    std::unique_ptr<ui::AppWindow> window;
+    CustomTabBar *shell = nullptr;
+    ui::NavigationController *nav = nullptr;
+    ScheduleViewController *tab = nullptr;
+};
 
 } // namespace ScheduleFixtures

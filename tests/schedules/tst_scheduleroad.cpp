@@ -68,16 +68,17 @@ quint8 weekdayByte(const QByteArray &add)
     return quint8(add.at(43 + 7));
 }
 
-struct Road
+// Made before the shell and gone after it.
+struct Peers
 {
     UiTestEnvironment env;
     FakeController x{kX};
     FakeController y{kY};
     ProtocolCommonV2 engine; // the process's shared state and notification centre
-    std::unique_ptr<ui::AppWindow> window;
-    CustomTabBar *shell = nullptr;
-    ui::NavigationController *nav = nullptr;
-    ScheduleViewController *tab = nullptr;
+};
+
+struct Road : Peers, ScheduleShell
+{
 
     SharedState &state() const { return SharedState::shared(); }
     KivoDevicePtr room(const QString &mac) const { return SharedState::shared().roomWithMac(mac); }
@@ -104,13 +105,7 @@ struct Road
         engine.send7BCommandFrame();
         if (!waitUntil([&] { return state().roomList.size() == 2; }))
             return false;
-        ScheduleViewController::registerScreens(ui::Storyboard::main(), engine);
-        window = ShellWindow::create();
-        window->show();
-        shell = static_cast<CustomTabBar *>(window->rootViewController());
-        shell->tabBarButtonClicked(shell->tabButton(3));
-        nav = static_cast<ui::NavigationController *>(shell->viewControllers().at(3));
-        tab = qobject_cast<ScheduleViewController *>(nav->viewControllers().first());
+        showScheduleTab(engine);
         return tab && waitUntil([&] { return x.frames(0x79).size() == 1 && y.frames(0x79).size() == 1; });
     }
 

@@ -38,11 +38,10 @@ void drag(QWidget *w, QPoint from, QPoint to, bool release = true)
 }
 
 // The tab in the five-tab shell, over controllers X (rooms A and B) and Y (room C).
-struct Tab : ScreenFixture
+struct Tab : ScreenFixture, ScheduleShell
 {
     Tab()
     {
-        ScheduleViewController::registerScreens(ui::Storyboard::main(), engine);
         SharedState &state = SharedState::shared();
         x = controller(kX);
         y = controller(kY);
@@ -51,12 +50,7 @@ struct Tab : ScreenFixture
         c = room(QStringLiteral("0A0B0C0D0E0F20"), QStringLiteral("书房"), y);
         state.hostList = {x, y};
         state.roomList = {a, b, c};
-        window = ShellWindow::create();
-        window->show();
-        shell = static_cast<CustomTabBar *>(window->rootViewController());
-        shell->tabBarButtonClicked(shell->tabButton(3));
-        nav = static_cast<ui::NavigationController *>(shell->viewControllers().at(3));
-        tab = qobject_cast<ScheduleViewController *>(nav->viewControllers().first());
+        showScheduleTab(engine);
     }
 
     void record(const QString &mac, int id, const QString &name, const CommandDictionary &command,
@@ -87,10 +81,6 @@ struct Tab : ScreenFixture
 
     KivoWiFiHostPtr x, y;
     KivoDevicePtr a, b, c;
-    std::unique_ptr<ui::AppWindow> window;
-    CustomTabBar *shell = nullptr;
-    ui::NavigationController *nav = nullptr;
-    ScheduleViewController *tab = nullptr;
 };
 
 } // namespace
