@@ -284,7 +284,8 @@ void ScheduleViewController::addNewSchedule()
 
 void ScheduleViewController::openSchedule(const ScheduleMoldPtr &row)
 {
-    if (!row || !m_listArr.contains(row))
+    // An edit deletes the records by the numbers read: they must be read first.
+    if (!mayWrite(row))
         return;
     m_scheduleDic = row;
     performSegue(QStringLiteral("SchePushSegue"));

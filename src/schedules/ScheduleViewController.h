@@ -28,7 +28,7 @@ class Storyboard;
 // schedule again with the new on/off state; deleting only deletes. Nothing is
 // awaited, but the record numbers are only known once the list has been read
 // again: the tab reads it again once the writes are out, and until then a
-// row that was written takes no further write. After an accepted write of
+// row that was written takes no further write and does not open in the editor. After an accepted write of
 // the editor ("78Command") the list is read again when the tab next shows,
 // after an unconfirmed one ("ReadScheduleList") at once.
 class ScheduleViewController : public ui::ViewController,

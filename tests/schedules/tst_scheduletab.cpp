@@ -131,12 +131,14 @@ private slots:
         QCOMPARE(added.on_off, 1);
         QCOMPARE(added.control_arr.first().schedule_macAdrs->size(), 2);
 
-        // Before the list is read again the row refuses another write; other rows do not.
+        // Before the list is read again the row refuses another write and the editor.
         f.env.clock.advance(1000);
         tap(f.switchOf(0));
         QCOMPARE(f.overlay()->text(), ScheduleViewController::kBusyWriteText);
         QCOMPARE(f.engine.calls.size(), 2);
         QVERIFY(!f.switchOf(0)->isSelected());
+        tap(f.cell(0), {60, 35});
+        QCOMPARE(f.nav->topViewController(), f.tab);
 
         // One operation: read again 3.0 s after the add went out.
         f.env.clock.advance(1999);
@@ -255,7 +257,9 @@ private slots:
         QCOMPARE(editor->workingList().first().schedule_macAdrs->size(), 2);
         editor->titleField()->setText(QStringLiteral("早起"));
         editor->deleteControlCell(0);
+        f.engine.calls.clear();
         editor->back();
+        QVERIFY(f.engine.calls.isEmpty()); // nothing was written: nothing is read again
         QCOMPARE(f.tab->listArr().first()->name, QStringLiteral("起床"));
         QCOMPARE(f.tab->listArr().first()->control_arr.size(), 1);
 
