@@ -31,6 +31,24 @@ public:
     // from the same way (newList[i] = oldList[order[i]]); the tiles already
     // carry their new indices 0, 1, ...
     virtual void launcherViewDidReorderItems(TiloView *view, const QList<int> &order) = 0;
+
+    // The list reordered as the tiles now show it; false, and the list as it
+    // was, when the order does not name that list (it changed meanwhile).
+    template <class T>
+    static bool reorder(QList<T> &list, const QList<int> &order)
+    {
+        if (order.size() != list.size())
+            return false;
+        QList<T> reordered;
+        reordered.reserve(list.size());
+        for (int from : order) {
+            if (from < 0 || from >= list.size())
+                return false;
+            reordered << list.at(from);
+        }
+        list = std::move(reordered);
+        return true;
+    }
 };
 
 // The transparent button behind the tiles that ends editing when tapped; it

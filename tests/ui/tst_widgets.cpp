@@ -10,6 +10,7 @@
 #include "ui/PageDots.h"
 #include "ui/PullToRefreshHeader.h"
 #include "ui/ScrollView.h"
+#include "ui/SwitchAllButtons.h"
 #include "ui/TableView.h"
 #include "ui/Tags.h"
 #include "ui/TextView.h"
@@ -111,6 +112,25 @@ private slots:
         QCOMPARE(button.currentState(), ImageButton::Disabled);
         button.setTag(10003);
         QCOMPARE(viewWithTag(&button, 10003), &button);
+    }
+
+    // The switch-all pair sits lower on the taller screen, and each runs its own action.
+    void switchAllButtonsFollowTheScreenHeight()
+    {
+        for (const auto &[height, y] : {std::pair{568, 410}, std::pair{480, 322}}) {
+            Metrics::setHeight(height);
+            QWidget grid;
+            QStringList ran;
+            const auto buttons = SwitchAllButtons::make(&grid, [&] { ran << "open"; }, [&] { ran << "close"; });
+            QCOMPARE(buttons.openAll->geometry(), QRect(94, y, 66, 36));
+            QCOMPARE(buttons.closeAll->geometry(), QRect(160, y, 66, 36));
+            QCOMPARE(buttons.openAll->currentTitle(), QString("全开"));
+            QCOMPARE(buttons.closeAll->currentBackgroundImageName(), QString("room_closeAll_normal.png"));
+            buttons.closeAll->click();
+            buttons.openAll->click();
+            QCOMPARE(ran, (QStringList{"close", "open"}));
+        }
+        Metrics::setHeight(0);
     }
 
     void swipeRevealsTheActionViewAndATapClosesIt()
