@@ -3,6 +3,8 @@
 #include "account/LoginViewController.h"
 #include "app/AppDelegate.h"
 #include "app/PlatformBridges.h"
+#include "groups/GroupScrollViewController.h"
+#include "groups/GroupViewController.h"
 #include "link/ProtocolCommonV2.h"
 #include "rooms/RoomScrollViewController.h"
 #include "rooms/RoomViewController.h"
@@ -17,6 +19,8 @@ Application::Application() : m_engine(ProtocolCommonV2::sharedProtocol())
     RoomViewController::registerScreens(board, m_engine);
     LoginViewController::registerScreens(board, m_engine);
     RoomScrollViewController::registerScreens(board, m_engine);
+    GroupViewController::registerScreens(board, m_engine);
+    GroupScrollViewController::registerScreens(board, m_engine);
     m_delegate = std::make_unique<AppDelegate>(m_engine);
 }
 

@@ -9,7 +9,6 @@
 #include "shell/CustomTabBar.h"
 #include "ui/Appearance.h"
 #include "ui/BarButton.h"
-#include "ui/Metrics.h"
 #include "ui/NavigationController.h"
 #include "ui/Storyboard.h"
 
@@ -50,8 +49,7 @@ RoomDetailViewController *RoomScrollViewController::currentRoomDetailVC() const
 
 QRect RoomScrollViewController::pagingFrame()
 {
-    const int h = RoomDetailViewController::pageHeight();
-    return {0, ui::Metrics::height() - h, ui::Metrics::width(), h};
+    return RoomDetailViewController::pageFrame();
 }
 
 void RoomScrollViewController::viewDidLoad()

@@ -83,10 +83,7 @@ QList<int> RoomTiles::pageSizes(int roomCount, int capacity)
 
 QList<TiloView::Page> RoomTiles::pagesFor(const QList<KivoDevicePtr> &rooms, int capacity, const TiloView &grid)
 {
-    QSet<const TiloItem *> held;
-    for (const TiloView::Page &page : grid.pages())
-        for (const TiloItem *tile : page)
-            held.insert(tile);
+    const QSet<const TiloItem *> held = grid.heldTiles();
     Tiles kept;
     kept.reserve(rooms.size());
     QList<TiloView::Page> pages;

@@ -179,10 +179,7 @@ void RoomViewController::refreshView(const QList<KivoDevicePtr> &rooms)
 
 bool RoomViewController::isOwnTile(const TiloItem *item) const
 {
-    for (const TiloView::Page &page : m_launcherView->pages())
-        if (page.contains(item))
-            return true;
-    return false;
+    return m_launcherView->heldTiles().contains(item);
 }
 
 // ---- Loading after a login ------------------------------------------------------------------

@@ -110,6 +110,13 @@ QList<TiloView::Page> TiloView::pages() const
     return list;
 }
 
+QSet<const TiloItem *> TiloView::heldTiles() const
+{
+    QSet<const TiloItem *> held;
+    forEachTile([&held](TiloItem *item) { held.insert(item); });
+    return held;
+}
+
 void TiloView::setPages(const QList<Page> &newPages, bool animated)
 {
     if (newPages == pages())

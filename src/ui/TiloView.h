@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
@@ -115,6 +116,8 @@ public:
     void setDelegate(TiloViewDelegate *delegate) { m_delegate = delegate; }
     void setPages(const QList<Page> &pages, bool animated = false);
     QList<Page> pages() const;
+    // The tiles of every page, to look one up.
+    QSet<const TiloItem *> heldTiles() const;
 
     void beginEditing();
     void endEditing();
