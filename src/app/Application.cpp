@@ -1,13 +1,19 @@
 #include "app/Application.h"
 
+#include "account/ExplainViewController.h"
+#include "account/GuideViewController.h"
 #include "account/LoginViewController.h"
+#include "account/UserQuestionView.h"
 #include "app/AppDelegate.h"
 #include "app/PlatformBridges.h"
 #include "groups/GroupScrollViewController.h"
 #include "groups/GroupViewController.h"
 #include "link/ProtocolCommonV2.h"
+#include "rooms/RoomEditViewController.h"
+#include "rooms/RoomMoreViewController.h"
 #include "rooms/RoomScrollViewController.h"
 #include "rooms/RoomViewController.h"
+#include "rooms/RoomWindViewController.h"
 #include "shell/ShellWindow.h"
 #include "ui/AppWindow.h"
 #include "ui/Storyboard.h"
@@ -18,7 +24,13 @@ Application::Application() : m_engine(ProtocolCommonV2::sharedProtocol())
     ui::Storyboard &board = ui::Storyboard::main();
     RoomViewController::registerScreens(board, m_engine);
     LoginViewController::registerScreens(board, m_engine);
+    ExplainViewController::registerScreens(board, m_engine);
+    GuideViewController::registerScreens(board);
+    UserQuestionView::registerScreens(board);
     RoomScrollViewController::registerScreens(board, m_engine);
+    RoomMoreViewController::registerScreens(board, m_engine);
+    RoomWindViewController::registerScreens(board, m_engine);
+    RoomEditViewController::registerScreens(board, m_engine);
     GroupViewController::registerScreens(board, m_engine);
     GroupScrollViewController::registerScreens(board, m_engine);
     m_delegate = std::make_unique<AppDelegate>(m_engine);
