@@ -6,6 +6,7 @@
 #include "account/UserQuestionView.h"
 #include "app/AppDelegate.h"
 #include "app/PlatformBridges.h"
+#include "groups/GroupEditViewController.h"
 #include "groups/GroupScrollViewController.h"
 #include "groups/GroupViewController.h"
 #include "link/ProtocolCommonV2.h"
@@ -33,6 +34,7 @@ Application::Application() : m_engine(ProtocolCommonV2::sharedProtocol())
     RoomEditViewController::registerScreens(board, m_engine);
     GroupViewController::registerScreens(board, m_engine);
     GroupScrollViewController::registerScreens(board, m_engine);
+    GroupEditViewController::registerScreens(board, m_engine);
     m_delegate = std::make_unique<AppDelegate>(m_engine);
 }
 
