@@ -78,9 +78,7 @@ QLineEdit *inputField(const QString &placeholder, QWidget *parent)
 {
     auto *field = new QLineEdit(parent);
     field->setPlaceholderText(placeholder);
-    field->setFrame(false);
-    field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; padding-left: 12px; }")
-                             .arg(ui::Appearance::kInputText.name()));
+    ui::Appearance::styleFormField(field);
     return field;
 }
 

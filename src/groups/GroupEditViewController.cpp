@@ -13,15 +13,11 @@
 #include "services/Tool.h"
 #include "services/WebLists.h"
 #include "services/WebService.h"
-#include "shell/CustomActionSheet.h"
 #include "shell/CustomTabBar.h"
 #include "ui/Appearance.h"
 #include "ui/BarButton.h"
 #include "ui/ImageButton.h"
-#include "ui/ImageLoader.h"
-#include "ui/ImagePicker.h"
 #include "ui/ImageView.h"
-#include "ui/Images.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
 #include "ui/StatusOverlay.h"
@@ -30,7 +26,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QSet>
 
 namespace {
@@ -153,8 +148,13 @@ void GroupEditViewController::registerScreens(ui::Storyboard &board, LinkEngine 
 void GroupEditViewController::viewDidLoad()
 {
     buildForm();
+    m_picture = new EditorPicture(m_ivGroup, Notification::kChangeGroupImage, [this] {
+        SettingsStore::settings().setValue(QLatin1String(SettingsKeys::EditGroup), true);
+        performSegue(QStringLiteral("GroupImageSegue"));
+    }, this);
     m_isNew = m_curGroupID == 0;
     if (m_isNew) {
+        // Shown, not saved: a group without a picture of its own shows the default one.
         setTitle(QStringLiteral("添加分组"));
         m_ivGroup->setImageNamed(QStringLiteral("room_icon_group"));
     } else if (const KivoGroupPtr group = SharedState::shared().groupNumbered(m_curGroupID)) {
@@ -163,16 +163,13 @@ void GroupEditViewController::viewDidLoad()
         m_oldArray = m_roomArray;
         m_tfGroupName->setText(group->groupName);
         m_pictureUrl = group->img_url;
-        m_detailImage = group->detailImage;
-        showGroupImage(group->groupImage, group->img_url);
+        m_picture->setDetail(group->detailImage);
+        m_picture->show(group->groupImage, group->img_url);
     } else {
         m_groupMissing = true; // the member grid showed a group that has gone since
     }
-    m_imageChanged = false;
-
-    auto &center = NotificationCenter::defaultCenter();
-    center.observe(this, Notification::kChangeGroupImage, [this](const QVariantMap &info) { changeGroupImage(info); });
-    center.observe(this, Notification::kAddNewGroup, [this](const QVariantMap &info) { didSelectedRooms(info); });
+    NotificationCenter::defaultCenter().observe(this, Notification::kAddNewGroup,
+                                                [this](const QVariantMap &info) { didSelectedRooms(info); });
 }
 
 void GroupEditViewController::buildForm()
@@ -209,10 +206,8 @@ void GroupEditViewController::buildForm()
     m_tfGroupName = new QLineEdit(root);
     m_tfGroupName->setObjectName(QStringLiteral("tf_groupName"));
     m_tfGroupName->setGeometry(20, top + 108, w - 40, 40);
-    m_tfGroupName->setFrame(false);
     m_tfGroupName->setPlaceholderText(QStringLiteral("请输入组名"));
-    m_tfGroupName->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; padding-left: 12px; }")
-                                     .arg(ui::Appearance::kInputText.name()));
+    ui::Appearance::styleFormField(m_tfGroupName);
     connect(m_tfGroupName, &QLineEdit::returnPressed, this, &GroupEditViewController::closedKeyBoard);
 
     m_tvRoom = new ui::TableView(root);
@@ -310,73 +305,21 @@ void GroupEditViewController::didSelectedRooms(const QVariantMap &userInfo)
 
 // ---- Picture ------------------------------------------------------------------------------------
 
-// The picture at once, then the one at the address when it arrives; the
-// tile picture is what the view shows.
-void GroupEditViewController::showGroupImage(const QImage &image, const QString &url)
-{
-    QPointer<GroupEditViewController> self(this);
-    ui::ImageLoader::shared().load(m_ivGroup, url, image, [self](const QPixmap &shown) {
-        if (!self)
-            return;
-        self->m_groupImage = shown.toImage();
-        self->m_ivGroup->setPixmap(shown);
-    });
-}
-
 void GroupEditViewController::editGroupImageAction()
 {
     closedKeyBoard();
-    QPointer<GroupEditViewController> self(this);
-    CustomActionSheet::initWithThreeDelegate([self](CustomActionSheet *, int index) {
-        if (self)
-            self->actionSheetClickedButtonAtIndex(index);
-    })->showInView();
+    m_picture->showSheet(false);
 }
 
 void GroupEditViewController::actionSheetClickedButtonAtIndex(int index)
 {
-    switch (index) {
-    case 1:
-        if (ui::ImagePicker::instance().isSourceTypeAvailable(ui::ImagePicker::Source::Camera))
-            pickPhoto(true);
-        break;
-    case 2:
-        SettingsStore::settings().setValue(QLatin1String(SettingsKeys::EditGroup), true);
-        performSegue(QStringLiteral("GroupImageSegue"));
-        break;
-    case 3: pickPhoto(false); break;
-    default: break;
-    }
+    m_picture->sourceChosen(index);
 }
 
 void GroupEditViewController::prepareForSegue(ui::Segue &segue)
 {
     if (auto *chooser = qobject_cast<RoomImageViewController *>(segue.destination))
         chooser->setEditGroup(true);
-}
-
-void GroupEditViewController::pickPhoto(bool camera)
-{
-    QPointer<GroupEditViewController> self(this);
-    ui::ImagePicker::instance().pick(camera ? ui::ImagePicker::Source::Camera : ui::ImagePicker::Source::PhotoLibrary,
-                                     true, [self](const QImage &image) {
-                                         if (!self || image.isNull())
-                                             return; // cancelled
-                                         self->showGroupImage(image);
-                                         self->m_detailImage = image;
-                                         self->m_imageChanged = true;
-                                     });
-}
-
-void GroupEditViewController::changeGroupImage(const QVariantMap &userInfo)
-{
-    const QImage tile = ui::Images::named(userInfo.value(Notification::kImageName).toString()).toImage();
-    const QImage detail = ui::Images::named(userInfo.value(Notification::kDetailName).toString()).toImage();
-    if (tile.isNull() || detail.isNull())
-        return;
-    showGroupImage(tile);
-    m_detailImage = detail;
-    m_imageChanged = true;
 }
 
 // ---- Saving -------------------------------------------------------------------------------------
@@ -431,7 +374,7 @@ void GroupEditViewController::completeEdit()
     m_wait.begin({.guardMs = 0});
     if (!m_engine.isServerConnected())
         addRoomToGroup(m_pictureUrl, name); // the web service is not told
-    else if (m_imageChanged)
+    else if (m_picture->change() != EditorPicture::kNoChange)
         updateGroupImage(name);
     else
         loadGroupInfo(m_pictureUrl, name);
@@ -439,7 +382,7 @@ void GroupEditViewController::completeEdit()
 
 void GroupEditViewController::updateGroupImage(const QString &name)
 {
-    PhotoUpload::upload(m_groupImage, this, [this, name](const PhotoUpload::Result &result) {
+    PhotoUpload::upload(m_picture->image(), this, [this, name](const PhotoUpload::Result &result) {
         if (result.outcome == PhotoUpload::Result::Outcome::Uploaded)
             loadGroupInfo(result.url, name);
         else
@@ -472,19 +415,21 @@ void GroupEditViewController::loadGroupInfo(const QString &pictureUrl, const QSt
 
 void GroupEditViewController::addRoomToGroup(const QString &pictureUrl, const QString &name)
 {
-    Tool::saveImageDocument(m_groupImage, m_curGroupID + Tool::GroupTilePicture);
-    Tool::saveImageDocument(m_detailImage, m_curGroupID + Tool::GroupDetailPicture);
+    const QImage tile = m_picture->image();
+    const QImage detail = m_picture->detail();
+    Tool::saveImageDocument(tile, m_curGroupID + Tool::GroupTilePicture);
+    Tool::saveImageDocument(detail, m_curGroupID + Tool::GroupDetailPicture);
     Tool::saveObject(name, SettingsKeys::groupName(m_curGroupID));
     if (const KivoGroupPtr group = SharedState::shared().groupNumbered(m_curGroupID)) {
         group->groupName = name;
-        if (!m_groupImage.isNull())
-            group->groupImage = m_groupImage;
-        if (!m_detailImage.isNull())
-            group->detailImage = m_detailImage;
+        if (!tile.isNull())
+            group->groupImage = tile;
+        if (!detail.isNull())
+            group->detailImage = detail;
     }
     // From here on the group exists: a later save updates it.
     m_isNew = false;
-    m_imageChanged = false;
+    m_picture->resetChange();
     m_pictureUrl = pictureUrl;
     editGroupSuccess();
 }

@@ -3,6 +3,7 @@
 #include "model/KivoDevice.h"
 #include "platform/TimerService.h"
 #include "rooms/GroupScreen.h"
+#include "shell/EditorPicture.h"
 #include "ui/AnswerWait.h"
 #include "ui/TableView.h"
 #include "ui/ViewController.h"
@@ -75,9 +76,9 @@ public:
 
     // What the editor holds now (tests and tools).
     QList<KivoDevicePtr> roomArray() const { return m_roomArray; }
-    bool imageChanged() const { return m_imageChanged; }
-    QImage groupImage() const { return m_groupImage; }
-    QImage detailImage() const { return m_detailImage; }
+    bool imageChanged() const { return m_picture->change() != EditorPicture::kNoChange; }
+    QImage groupImage() const { return m_picture->image(); }
+    QImage detailImage() const { return m_picture->detail(); }
     ui::TableView *memberTable() const { return m_tvRoom; }
     ui::ImageButton *addRoomButton() const { return m_btnAddRoom; }
 
@@ -95,9 +96,6 @@ private:
 
     void buildForm();
     void resetViewLayout();
-    void showGroupImage(const QImage &image, const QString &url = {});
-    void pickPhoto(bool camera);
-    void changeGroupImage(const QVariantMap &userInfo);
     void didSelectedRooms(const QVariantMap &userInfo);
 
     // The save, step by step.
@@ -116,9 +114,7 @@ private:
     bool m_isNew = true;       // no local save of this group yet
     bool m_groupMissing = false; // the group to edit is gone
     QString m_pictureUrl;      // the group's web picture
-    bool m_imageChanged = false; // a picture was chosen since the editor opened
-    QImage m_groupImage;       // the tile picture (null: none chosen for a new group)
-    QImage m_detailImage;      // the control-page picture
+    EditorPicture *m_picture = nullptr; // the tile picture (none chosen: null for a new group) and the control-page one
     bool m_callForOnce = false; // the next "51Command" completes the save
     ui::AnswerWait m_wait;
     Timer m_localSave;

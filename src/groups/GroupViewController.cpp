@@ -15,10 +15,8 @@
 #include "shell/CustomTabBar.h"
 #include "ui/AnswerWait.h"
 #include "ui/BarButton.h"
-#include "ui/Metrics.h"
 #include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
-#include "ui/ToolViews.h"
 
 namespace {
 
@@ -56,12 +54,10 @@ void GroupViewController::registerScreens(ui::Storyboard &board, LinkEngine &eng
 
 void GroupViewController::loadView()
 {
-    // As on the room tab, the grid counts from the bottom of the navigation bar.
+    // The grid's layout (and the switch-all buttons' place) counts from the
+    // bottom of the navigation bar.
     auto *root = new QWidget;
-    root->resize(ui::Metrics::screenSize());
-    Tool::getBackgroundImg(root);
-    const int top = ui::Metrics::navigationBarHeight;
-    m_launcherView = new TiloView(QRect(0, top, ui::Metrics::width(), ui::Metrics::height() - top), root);
+    m_launcherView = TiloView::belowNavigationBar(root);
     m_launcherView->setDelegate(this);
     setView(root);
 }

@@ -20,12 +20,10 @@
 #include "ui/AnswerWait.h"
 #include "ui/BarButton.h"
 #include "ui/ImageButton.h"
-#include "ui/Metrics.h"
 #include "ui/NavigationController.h"
 #include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
 #include "ui/SwitchAllButtons.h"
-#include "ui/ToolViews.h"
 
 #include <QThreadPool>
 
@@ -86,10 +84,7 @@ void RoomViewController::loadView()
     // The grid's layout (and the switch-all buttons' place) counts from the
     // bottom of the navigation bar.
     auto *root = new QWidget;
-    root->resize(ui::Metrics::screenSize());
-    Tool::getBackgroundImg(root);
-    const int top = ui::Metrics::navigationBarHeight;
-    m_launcherView = new TiloView(QRect(0, top, ui::Metrics::width(), ui::Metrics::height() - top), root);
+    m_launcherView = TiloView::belowNavigationBar(root);
     m_launcherView->setDelegate(this);
     setView(root);
 }

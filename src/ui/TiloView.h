@@ -111,6 +111,9 @@ public:
     static int capacity() { return setupCurrentViewLayoutSettings().capacity; }
 
     explicit TiloView(const QRect &frame, QWidget *parent = nullptr);
+    // The grid of a tab (rooms, groups): the screen view, sized to the screen
+    // over the common background, holds the grid below the navigation bar.
+    static TiloView *belowNavigationBar(QWidget *screenView);
     ~TiloView() override;
 
     void setDelegate(TiloViewDelegate *delegate) { m_delegate = delegate; }

@@ -4,6 +4,7 @@
 #include "groups/GroupViewController.h"
 #include "model/SharedState.h"
 #include "platform/Pictures.h"
+#include "rooms/RoomFixtures.h"
 #include "rooms/RoomScrollViewController.h"
 #include "rooms/RoomViewController.h"
 #include "support/ScreenFixture.h"
@@ -21,18 +22,10 @@
 // a controller, in the groups of its slots (slot 1 first).
 inline KivoDevicePtr groupRoom(int number, std::initializer_list<int> groups = {})
 {
-    auto room = std::make_shared<KivoDevice>();
-    room->MAC = QStringLiteral("0A0B0C0D0E0F%1").arg(number, 2, 16, QLatin1Char('0')).toUpper();
-    room->name = QStringLiteral("房间%1").arg(number);
-    room->type = QStringLiteral("1");
+    auto room = makeRoom(QStringLiteral("0A0B0C0D0E0F%1").arg(number, 2, 16, QLatin1Char('0')).toUpper(),
+                         QStringLiteral("房间%1").arg(number));
     room->number = number;
     room->response = true;
-    room->state = 170;
-    room->curMode = 1;
-    room->curTemp = 22;
-    room->curWind = 3;
-    room->wifiHost = std::make_shared<KivoWiFiHost>();
-    room->wifiHost->MAC = QStringLiteral("B53715C01E0000");
     int slot = 1;
     for (int group : groups)
         room->setGroupSlot(slot++, group);

@@ -247,22 +247,6 @@ private slots:
         QCOMPARE(SharedState::shared().groupNumbered(3)->deviceArray, (QList<KivoDevicePtr>{t.rooms[1], t.rooms[2]}));
     }
 
-    // Without a chosen picture a new group's record names no picture.
-    void newGroupWithoutAPicture()
-    {
-        Editing t;
-        t.open();
-        t.type(QStringLiteral("客厅组"));
-        t.choose({t.rooms[2]});
-        t.save();
-        QVERIFY(t.recordAnswered("Add_Group"));
-        QCOMPARE(t.methods(), (QStringList{"Add_Group", "Get_GroupList"}));
-        QCOMPARE(t.web.requestsFor("Add_Group").first().field("pic_url"), QString());
-        t.env.clock.advance(GroupEditViewController::kLocalSaveDelayMs);
-        QCOMPARE(t.engine.calls, QStringList{t.frame(2, 6, 3)});
-        QVERIFY(!QFile::exists(Tool::getImageUrl(30003))); // the default picture stays
-    }
-
     // Every failure of the web service ends the save: no file, name or frame.
     void webFailures_data()
     {
@@ -382,8 +366,10 @@ private slots:
         QCOMPARE(t.nav->topViewController(), t.tab);
     }
 
-    // Saved once, the group is updated on the web service, never added again.
-    void aSecondSaveUpdatesTheRecord()
+    // Without a chosen picture a new group's record names none, and no
+    // picture file is written. Saved once, the group is updated on the web
+    // service, never added again.
+    void aNewGroupWithoutAPictureSavedTwice()
     {
         Editing t;
         t.open();
@@ -391,8 +377,14 @@ private slots:
         t.choose({t.rooms[2]});
         t.save();
         QVERIFY(t.recordAnswered("Add_Group"));
-        t.env.clock.advance(GroupEditViewController::kLocalSaveDelayMs + ui::AnswerWait::kGuardMs);
+        QCOMPARE(t.methods(), (QStringList{"Add_Group", "Get_GroupList"}));
+        QCOMPARE(t.web.requestsFor("Add_Group").first().field("pic_url"), QString());
+        t.env.clock.advance(GroupEditViewController::kLocalSaveDelayMs);
+        QCOMPARE(t.engine.calls, QStringList{t.frame(2, 6, 3)});
+        QVERIFY(!QFile::exists(Tool::getImageUrl(30003))); // the default picture stays
+        t.env.clock.advance(ui::AnswerWait::kGuardMs);
         QCOMPARE(t.overlay()->text(), QStringLiteral("连接超时."));
+
         t.web.clearRequests();
         t.save();
         QVERIFY(t.recordAnswered("Update_Group"));
