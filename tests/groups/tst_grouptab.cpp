@@ -324,8 +324,11 @@ private slots:
         QCOMPARE(pager->currentGroupNumber(), 2);
         QCOMPARE(pager->title(), QStringLiteral("分组2"));
         QCOMPARE(Tool::getObjectForKey(QLatin1String(SettingsKeys::GroupIndex)).toInt(), 1);
-        area->setContentOffset({-w / 2, 0}); // a bounce past the first page
-        QCOMPARE(pager->currentGroupNumber(), 1);
+        area->setContentOffset({-w, 0}); // a bounce past the first page
+        QCOMPARE(pager->currentGroupNumber(), 2);
+        QCOMPARE(pager->title(), QStringLiteral("分组2"));
+        area->setContentOffset({3 * w, 0}); // and past the last
+        QCOMPARE(pager->currentGroupNumber(), 2);
 
         // The room tab rebuilds groupList without groups 2 and 3.
         rooms[1]->groupNO1 = 0;
