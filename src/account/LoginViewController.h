@@ -41,7 +41,8 @@ public:
     explicit LoginViewController(LinkEngine &engine, QObject *parent = nullptr);
     ~LoginViewController() override;
 
-    // The screen "LoginViewController".
+    // The screen "LoginViewController", the screens of its stack (registration,
+    // password recovery) and the segues to them.
     static void registerScreens(ui::Storyboard &board, LinkEngine &engine);
 
     // Actions of the controls.
@@ -52,6 +53,7 @@ public:
     void pushList();
     void closedKeyBoard();
     void goRegister();
+    void forgetPassword();
     void configControl();
     void deleteUserInfo(ui::ImageButton *sender);
 
@@ -99,5 +101,6 @@ private:
     ui::ImageButton *m_rememberBtn = nullptr;
     ui::ImageButton *m_loginBtn = nullptr;
     ui::ImageButton *m_demoBtn = nullptr;
+    ui::ImageButton *m_forgetBtn = nullptr;
     ui::ImageButton *m_configBtn = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "platform/SettingsStore.h"
 #include "rooms/RoomScrollViewController.h"
 #include "rooms/RoomViewController.h"
+#include "settings/SettingViewController.h"
 #include "shell/ShellWindow.h"
 #include "ui/AppWindow.h"
 #include "ui/Storyboard.h"
@@ -33,6 +34,7 @@ int main(int argc, char *argv[])
     RoomViewController::registerScreens(ui::Storyboard::main(), engine);
     LoginViewController::registerScreens(ui::Storyboard::main(), engine);
     RoomScrollViewController::registerScreens(ui::Storyboard::main(), engine);
+    SettingViewController::registerScreens(ui::Storyboard::main(), engine);
     AppDelegate delegate(engine);
     delegate.application();
     const auto window = ShellWindow::create();

@@ -17,7 +17,7 @@
 
 // Everything a test needs to run in isolation: its own settings file and
 // documents folder, an in-memory credential store, a manual clock and a
-// recording alert presenter, status overlay and browser. The constructor
+// recording alert presenter, status overlay, browser and process exit. The constructor
 // installs them, the destructor restores the defaults and resets the shared state.
 class TestEnvironment
 {
@@ -48,6 +48,7 @@ public:
     } status;
 
     QList<QUrl> openedUrls;
+    QList<int> exitStatuses; // the process would have ended with these
 
     QString settingsFile() const;
     QString documentsDirectory() const;

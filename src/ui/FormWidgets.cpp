@@ -1,0 +1,42 @@
+#include "ui/FormWidgets.h"
+
+#include "ui/Appearance.h"
+#include "ui/ImageButton.h"
+#include "ui/ImageView.h"
+
+#include <QLineEdit>
+
+namespace ui::FormWidgets {
+
+ImageButton *wideButton(const QString &title, QWidget *parent)
+{
+    auto *button = new ImageButton(parent);
+    button->setBackgroundImage(QStringLiteral("blue_btn_normal"), ImageButton::Normal);
+    button->setBackgroundImage(QStringLiteral("blue_btn_selected"), ImageButton::Highlighted);
+    button->setTitle(title);
+    button->setTitleColor(Qt::white);
+    button->setTitleFont(Appearance::systemFont(16));
+    return button;
+}
+
+QLineEdit *inputField(const QString &placeholder, const QRect &frame, QWidget *parent)
+{
+    auto *background = new ImageView(QStringLiteral("login_input_bg"), parent);
+    background->setGeometry(frame);
+    auto *field = new QLineEdit(parent);
+    field->setPlaceholderText(placeholder);
+    field->setFrame(false);
+    field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; padding-left: 12px; }")
+                             .arg(Appearance::kInputText.name()));
+    field->setGeometry(frame);
+    return field;
+}
+
+QLineEdit *passwordField(const QString &placeholder, const QRect &frame, QWidget *parent)
+{
+    QLineEdit *field = inputField(placeholder, frame, parent);
+    field->setEchoMode(QLineEdit::Password);
+    return field;
+}
+
+} // namespace ui::FormWidgets
