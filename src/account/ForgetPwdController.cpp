@@ -228,6 +228,8 @@ void ForgetPwdController::editSuccess()
 
 void ForgetPwdController::back()
 {
+    // Leaving ends every answer of this screen, also one that is on its way.
+    NotificationCenter::defaultCenter().removeObserver(this);
     if (navigationController())
         navigationController()->pop();
 }

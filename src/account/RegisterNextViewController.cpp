@@ -84,12 +84,15 @@ void RegisterNextViewController::clickConfirm()
 
 void RegisterNextViewController::backHome()
 {
+    NotificationCenter::defaultCenter().removeObserver(this);
     if (navigationController())
         navigationController()->popToRoot();
 }
 
 void RegisterNextViewController::back()
 {
+    // Leaving ends every answer of this screen, also one that is on its way.
+    NotificationCenter::defaultCenter().removeObserver(this);
     if (navigationController())
         navigationController()->pop();
 }

@@ -37,7 +37,7 @@ public:
         title = new QLabel(this);
         title->setTextFormat(Qt::PlainText);
         title->setFont(ui::Appearance::systemFont(15, true));
-        ui::Appearance::setTextColor(title, ui::Appearance::kWhite);
+        ui::Appearance::setTextColor(title, ui::Appearance::kInputText);
         mark = new ui::ImageView(this);
         mark->setObjectName(QStringLiteral("checkMark"));
     }
@@ -87,7 +87,7 @@ void RegisterViewController::loadView()
     auto *hint = new QLabel(QStringLiteral("请选择要绑定到新账号的中央控制器"), m_contentView);
     hint->setGeometry(15, 10, ui::Metrics::width() - 30, 30);
     hint->setFont(ui::Appearance::systemFont(14));
-    ui::Appearance::setTextColor(hint, ui::Appearance::kWhite);
+    ui::Appearance::setTextColor(hint, ui::Appearance::kDarkGrey);
 
     const int listHeight = m_contentView->height() - 120;
     m_listTable = new ui::TableView(m_contentView);

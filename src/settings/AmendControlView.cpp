@@ -104,6 +104,8 @@ void AmendControlView::viewWillAppear(bool)
 
 void AmendControlView::back()
 {
+    // Leaving ends every answer of this screen, also one that is on its way.
+    NotificationCenter::defaultCenter().removeObserver(this);
     m_wait.cancel();
     if (navigationController())
         navigationController()->pop();

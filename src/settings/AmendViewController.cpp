@@ -144,6 +144,8 @@ void AmendViewController::closedKeyBoard()
 
 void AmendViewController::back()
 {
+    // Leaving ends every answer of this screen, also one that is on its way.
+    NotificationCenter::defaultCenter().removeObserver(this);
     if (navigationController())
         navigationController()->pop();
 }
