@@ -1,11 +1,13 @@
 #include "account/ForgetPwdController.h"
 
 #include "link/LinkEngine.h"
+#include "model/Address.h"
 #include "model/SharedState.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "services/ControllerList.h"
 #include "services/FormCheck.h"
+#include "services/SessionCredentials.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
 #include "services/UserDatabase.h"
@@ -159,7 +161,7 @@ void ForgetPwdController::getEmailName(const QVariantMap &userInfo)
 {
     if (m_userQueries.isEmpty())
         return;
-    if (m_userQueries.takeFirst() == m_macAdrField->text())
+    if (sameAddress(m_userQueries.takeFirst(), m_macAdrField->text()))
         m_userNameField->setText(userInfo.value(Notification::k0CCommand).toString());
 }
 
@@ -222,6 +224,10 @@ void ForgetPwdController::editSuccess()
         return;
     const Reset reset = *std::exchange(m_reset, std::nullopt);
     Tool::replaceUserPassword(reset.user, reset.password);
+    // A session of that account takes it too.
+    if (!SessionCredentials::passwordDigest().isEmpty()
+        && reset.user == Tool::getObjectForKey(SettingsKeys::UserEmail).toString())
+        SessionCredentials::keep(reset.password);
     ui::StatusOverlay::shared().showSuccess(QStringLiteral("修改密码成功!"), ui::AnswerWait::kTextShownMs);
     m_backTimer.singleShot(this, kBackDelayMs, [this] { back(); });
 }

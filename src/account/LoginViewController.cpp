@@ -10,6 +10,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "services/FormCheck.h"
+#include "services/SessionCredentials.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
 #include "services/WebLists.h"
@@ -327,7 +328,7 @@ void LoginViewController::loginSuccess()
 {
     Tool::saveBool(true, SettingsKeys::everLogin);
     Tool::saveObject(m_username, SettingsKeys::UserEmail);
-    Tool::saveObject(m_password, SettingsKeys::UserPassword);
+    SessionCredentials::keep(m_password); // also where no keychain can keep it
     Tool::saveBool(true, SettingsKeys::AppHaveLogin);
     NotificationCenter::defaultCenter().post(Notification::kLoginSucceed);
     dismiss(true);

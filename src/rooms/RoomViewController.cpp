@@ -10,6 +10,7 @@
 #include "platform/SettingsStore.h"
 #include "rooms/RoomScrollViewController.h"
 #include "services/GroupList.h"
+#include "services/SessionCredentials.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
 #include "services/UserDatabase.h"
@@ -19,16 +20,12 @@
 #include "ui/Appearance.h"
 #include "ui/BarButton.h"
 #include "ui/ImageButton.h"
-#include "ui/ImageLoader.h"
-#include "ui/ImageView.h"
-#include "ui/Images.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
 #include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
 #include "ui/ToolViews.h"
 
-#include <QLabel>
 #include <QThreadPool>
 
 namespace {
@@ -44,31 +41,11 @@ const QStringList kShownNotifications{Notification::k70Command, Notification::k7
 // Rooms that cannot be reached (the demo rooms) are never addressed.
 bool isReachable(const KivoDevice &room) { return room.wifiHost && !room.MAC.isEmpty(); }
 
-QLabel *tileLabel(const QString &text, const QRect &frame, int pointSize, Qt::Alignment alignment, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setGeometry(frame);
-    label->setAlignment(alignment);
-    QFont font;
-    font.setPixelSize(pointSize);
-    label->setFont(font);
-    ui::Appearance::setTextColor(label, ui::Appearance::kWhite);
-    label->setAttribute(Qt::WA_TranslucentBackground);
-    return label;
-}
-
-ui::ImageView *tileImage(const QString &name, const QRect &frame, QWidget *parent)
-{
-    auto *image = new ui::ImageView(name, parent);
-    image->setGeometry(frame);
-    return image;
-}
-
 } // namespace
 
 RoomViewController::RoomViewController(LinkEngine &engine, QObject *parent)
-    : ui::ViewController(parent), m_engine(engine), m_wait(this)
+    : ui::ViewController(parent), m_engine(engine), m_refresh([this] { refreshView(shownRooms()); }),
+      m_groupListRebuild([] { Tool::getGroupFromRooms(); }), m_wait(this)
 {
 }
 
@@ -120,6 +97,7 @@ void RoomViewController::loadView()
 void RoomViewController::viewDidLoad()
 {
     // The mode is fixed here, by setGroupNumber() before the screen loads.
+    m_tiles = RoomTiles(isGroupMode());
     if (isGroupMode()) {
         makeGroupBarButtons();
         return;
@@ -136,7 +114,7 @@ void RoomViewController::viewDidLoad()
 void RoomViewController::viewWillAppear(bool)
 {
     auto &center = NotificationCenter::defaultCenter();
-    center.observe(this, Notification::k70Command, [this](const QVariantMap &) { didParsed70Command(); });
+    center.observe(this, Notification::k70Command, [this](const QVariantMap &info) { didParsed70Command(info); });
     center.observe(this, Notification::kDeleteFaultDevice,
                    [this](const QVariantMap &info) { shouldDeleteFaultDevice(info); });
     if (isGroupMode()) {
@@ -209,86 +187,10 @@ void RoomViewController::makeGroupBarButtons()
 
 // ---- Tiles ------------------------------------------------------------------------------------
 
-QString RoomViewController::imageForMode(int mode)
-{
-    switch (mode) {
-    case 1: return QStringLiteral("room_mode_zl");
-    case 2: return QStringLiteral("room_mode_cs");
-    case 3: return QStringLiteral("room_mode_sf");
-    case 4: return QStringLiteral("room_mode_zr");
-    case 5: return QStringLiteral("room_mode_zd");
-    default: return {};
-    }
-}
-
-QList<int> RoomViewController::pageSizes(int roomCount, int capacity)
-{
-    QList<int> sizes;
-    if (capacity <= 0)
-        return sizes;
-    for (int i = 0; i < roomCount / capacity; ++i)
-        sizes << capacity;
-    if (roomCount % capacity != 0)
-        sizes << roomCount % capacity;
-    return sizes;
-}
-
-bool RoomViewController::hasFault(const KivoDevice &room)
-{
-    return room.bug != 0 || room.fault68 != 0 || room.fault69 != 0 || room.fault70 != 0;
-}
-
-TiloItem *RoomViewController::makeTile(const KivoDevice &room, int index) const
-{
-    auto *face = new QWidget;
-    face->resize(100, 95);
-    face->setAttribute(Qt::WA_TransparentForMouseEvents);
-    face->setAttribute(Qt::WA_TranslucentBackground);
-
-    auto *picture = new ui::ImageView(face);
-    picture->setObjectName(QStringLiteral("picture"));
-    picture->setGeometry(2, 2, 96, 90);
-    picture->setCornerRadius(5);
-    ui::ImageLoader::shared().load(picture, room.image_url, room.pic);
-    tileImage(QStringLiteral("room_state_border"), QRect(0, 0, 100, 95), face);
-    if (room.state == On) {
-        tileImage(QStringLiteral("room_state_open"), QRect(0, 0, 100, 95), face)->setObjectName("onOverlay");
-        tileLabel(QString::number(room.curTemp), QRect(0, 65, 30, 30), 18, Qt::AlignRight | Qt::AlignVCenter, face)
-            ->setObjectName(QStringLiteral("tempLabel"));
-        tileLabel(QStringLiteral("o"), QRect(30, 68, 5, 10), 8, Qt::AlignCenter, face);
-        const QString mode = imageForMode(room.curMode);
-        if (!mode.isEmpty())
-            tileImage(mode, QRect(75, 70, 18, 18), face)->setObjectName(QStringLiteral("modeIcon"));
-    } else if (room.state == Off) {
-        tileImage(QStringLiteral("room_state_close"), QRect(0, 0, 100, 95), face)->setObjectName("offOverlay");
-    }
-
-    auto *close = new ui::ImageButton;
-    close->resize(30, 30);
-    close->setImage(QStringLiteral("room_close_normal"));
-    close->setImage(QStringLiteral("room_close_selected"), ui::ImageButton::Highlighted);
-    ui::ImageView *faultView = nullptr;
-    if (hasFault(room)) {
-        faultView = new ui::ImageView(QStringLiteral("room_icon_fault"));
-        faultView->resize(25, 25);
-    }
-    const bool deletable = isGroupMode() || (room.fault != 0);
-    return new TiloItem(room.name, face, index, 0, close, deletable, faultView);
-}
-
 void RoomViewController::refreshView(const QList<KivoDevicePtr> &rooms)
 {
     loadViewIfNeeded();
-    const int capacity = TiloView::capacity();
-    QList<TiloView::Page> pages;
-    int index = 0;
-    for (int size : pageSizes(int(rooms.size()), capacity)) {
-        TiloView::Page page;
-        for (int i = 0; i < size; ++i, ++index)
-            page << makeTile(*rooms.at(index), index);
-        pages << page;
-    }
-    m_launcherView->setPages(pages);
+    m_launcherView->setPages(m_tiles.pagesFor(rooms, TiloView::capacity(), *m_launcherView));
     if (m_openAllBtn) {
         m_openAllBtn->setEnabled(true);
         m_closeAllBtn->setEnabled(true);
@@ -317,7 +219,7 @@ void RoomViewController::didLoginSucceed()
 void RoomViewController::getUserWiFiHost()
 {
     m_engine.send0ECommandFrame(Tool::getObjectForKey(SettingsKeys::UserEmail).toString(),
-                                Tool::MD5(Tool::getObjectForKey(SettingsKeys::UserPassword).toString()));
+                                SessionCredentials::passwordDigest());
     // Asked again until the relay answers; the loading text stays meanwhile.
     m_wait.begin({.showsBusy = false, .guardMs = k0ERepeatMs, .expiry = ui::AnswerWait::Expiry::Keep,
                   .onExpiry = [this] { didNotGet0E(); }});
@@ -340,9 +242,11 @@ void RoomViewController::saveAccountRecord()
     QStringList macs;
     for (const KivoWiFiHostPtr &host : std::as_const(SharedState::shared().userHostList))
         macs << host->MAC;
-    const AccountRecord record{Tool::getObjectForKey(SettingsKeys::UserEmail).toString(),
-                               Tool::getObjectForKey(SettingsKeys::UserPassword).toString(), Tool::getSessionID(),
-                               macs.join(QLatin1Char(','))};
+    const std::optional<QString> password = SessionCredentials::storedPassword();
+    if (!password)
+        return; // no record without its password: the store cannot keep one
+    const AccountRecord record{Tool::getObjectForKey(SettingsKeys::UserEmail).toString(), *password,
+                               Tool::getSessionID(), macs.join(QLatin1Char(','))};
     QThreadPool::globalInstance()->start([record] {
         Tool::createUserInfoTable();
         Tool::replaceUserInfo(record);
@@ -359,7 +263,7 @@ void RoomViewController::getAllRoomInfo()
 void RoomViewController::didParsed7BCommand()
 {
     m_wait.end();
-    refreshView(SharedState::shared().roomList);
+    scheduleRefresh();
     m_timerFor55Command.start(this, kStatusPollMs, true, [this] { getAllRoomState(); });
     getAllRoomState();
     // 3.0 s after the first rooms, however many controllers answer after them.
@@ -406,10 +310,12 @@ void RoomViewController::getAllRoomState()
 
 void RoomViewController::didParsed55Command(const QVariantMap &userInfo)
 {
-    if (const auto status = LinkAnswers::from<LinkAnswers::RoomStatus>(userInfo); status && status->room)
+    // The answer changes its room alone: its tile now, the group list once this turn.
+    if (const auto status = LinkAnswers::from<LinkAnswers::RoomStatus>(userInfo); status && status->room) {
         Tool::resolveRoom(*status->room);
-    refreshView(SharedState::shared().roomList);
-    Tool::getGroupFromRooms();
+        m_tiles.update(*status->room);
+    }
+    m_groupListRebuild.request();
 }
 
 void RoomViewController::initializeScene()
@@ -421,12 +327,19 @@ void RoomViewController::initializeScene()
 
 // ---- Answers while shown ----------------------------------------------------------------------
 
-void RoomViewController::didParsed70Command()
+void RoomViewController::didParsed70Command(const QVariantMap &userInfo)
 {
     // The user is rearranging the tiles.
     if (m_editing)
         return;
-    refreshView(shownRooms());
+    // A room's report redraws its tile. A group's members are read again
+    // (groupList may have been rebuilt meanwhile), and so is the whole list
+    // when the report names no room (the demo login asks for a redraw so).
+    const auto status = LinkAnswers::from<LinkAnswers::RoomStatus>(userInfo);
+    if (!isGroupMode() && status && status->room)
+        m_tiles.update(*status->room);
+    else
+        scheduleRefresh();
 }
 
 void RoomViewController::shouldDeleteFaultDevice(const QVariantMap &userInfo)

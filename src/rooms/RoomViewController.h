@@ -2,9 +2,11 @@
 
 #include "model/KivoDevice.h"
 #include "model/KivoGroup.h"
+#include "platform/OncePerTurn.h"
 #include "platform/TimerService.h"
-#include "rooms/TiloView.h"
+#include "rooms/RoomTiles.h"
 #include "ui/AnswerWait.h"
+#include "ui/TiloView.h"
 #include "ui/ViewController.h"
 
 #include <QList>
@@ -58,8 +60,11 @@ public:
     bool isGroupMode() const { return m_groupNumber.has_value(); }
     std::optional<int> groupNumber() const { return m_groupNumber; }
 
-    // The tiles of one room list, in pages of TiloView::capacity().
+    // The tiles of one room list, in pages of TiloView::capacity(): each
+    // room keeps its tile, brought up to date in place. Answers ask for it
+    // once per turn of the event loop (scheduleRefresh) however many arrive.
     void refreshView(const QList<KivoDevicePtr> &rooms);
+    void scheduleRefresh() { m_refresh.request(); }
     // The rooms the grid shows: roomList, or the group's members (none when
     // the group no longer exists).
     QList<KivoDevicePtr> shownRooms() const;
@@ -76,7 +81,7 @@ public:
     void didParsed55Command(const QVariantMap &userInfo);
     void initializeScene();
 
-    void didParsed70Command();
+    void didParsed70Command(const QVariantMap &userInfo);
     void shouldDeleteFaultDevice(const QVariantMap &userInfo);
     void didParsed7ECommand(const QVariantMap &userInfo);
     void openAllRoom();
@@ -90,11 +95,6 @@ public:
     void launcherViewDidBeginEditing(TiloView *view) override;
     void launcherViewDidEndEditing(TiloView *view) override;
     void launcherViewDidReorderItems(TiloView *view, const QList<int> &order) override;
-
-    // Pure helpers.
-    static QString imageForMode(int mode); // empty for no picture
-    static QList<int> pageSizes(int roomCount, int capacity);
-    static bool hasFault(const KivoDevice &room);
 
     // What the screen holds now (tests and tools).
     TiloView *launcherView() const { return m_launcherView; }
@@ -121,11 +121,13 @@ private:
     // On the global thread pool, with the values taken on the main thread.
     void saveAccountRecord();
     bool isOwnTile(const TiloItem *item) const;
-    TiloItem *makeTile(const KivoDevice &room, int index) const;
 
     LinkEngine &m_engine;
     std::optional<int> m_groupNumber;
     TiloView *m_launcherView = nullptr;
+    RoomTiles m_tiles;
+    OncePerTurn m_refresh;
+    OncePerTurn m_groupListRebuild; // groupList follows the rooms' group slots
     ui::ImageButton *m_openAllBtn = nullptr;
     ui::ImageButton *m_closeAllBtn = nullptr;
     bool m_open = false;

@@ -7,11 +7,11 @@ namespace ControllerList {
 QList<KivoWiFiHostPtr> uniqueByMac(const QList<KivoWiFiHostPtr> &hosts)
 {
     QList<KivoWiFiHostPtr> unique;
-    QSet<QString> seen;
+    QSet<QString> seen; // in upper case: one address whatever the letter case (sameAddress)
     for (const KivoWiFiHostPtr &host : hosts) {
-        if (!host || seen.contains(host->MAC))
+        if (!host || seen.contains(host->MAC.toUpper()))
             continue;
-        seen.insert(host->MAC);
+        seen.insert(host->MAC.toUpper());
         unique.append(host);
     }
     return unique;

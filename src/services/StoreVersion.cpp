@@ -39,32 +39,37 @@ const char *bundleVersion()
     return KIVO_BUNDLE_VERSION;
 }
 
+StoreAnswer readStoreAnswer(const WebAnswer &answer)
+{
+    const QJsonValue results = answer.object.value(QStringLiteral("results"));
+    if (answer.failed || !results.isArray() || results.toArray().isEmpty())
+        return StoreAnswer::NoVersion;
+    const QJsonValue version = results.toArray().at(0).toObject().value(QStringLiteral("version"));
+    return WebJson::text(version) == QLatin1String(bundleVersion()) ? StoreAnswer::SameVersion
+                                                                    : StoreAnswer::OtherVersion;
+}
+
 void onCheckVersion(bool report)
 {
     const QUrl lookup(Config::storeLookupServer() + QStringLiteral("/lookup?id=")
                       + QString::fromLatin1(QUrl::toPercentEncoding(Config::storeId())));
     WebService::get(lookup, nullptr, [report](const WebAnswer &answer) {
-        if (answer.failed) {
+        if (!answer.failed)
+            StatusReports::dismiss();
+        switch (readStoreAnswer(answer)) {
+        case StoreAnswer::NoVersion:
             if (report)
                 StatusReports::showError(QStringLiteral("未检测到新版本."), 1000);
-            return;
-        }
-        StatusReports::dismiss();
-        const QJsonValue results = answer.object.value(QStringLiteral("results"));
-        const QJsonValue first = results.isArray() ? results.toArray().at(0) : QJsonValue();
-        const QJsonValue version = first.toObject().value(QStringLiteral("version"));
-        if (version.isUndefined() || version.isNull()) {
-            if (report)
-                StatusReports::showError(QStringLiteral("未检测到新版本."), 1000);
-            return;
-        }
-        if (WebJson::text(version) == QLatin1String(bundleVersion())) {
+            break;
+        case StoreAnswer::SameVersion:
             if (report)
                 Alerts::showNotice(QStringLiteral("当前为最新版本."));
-            return;
+            break;
+        case StoreAnswer::OtherVersion:
+            NotificationCenter::defaultCenter().post(Notification::kNewVersion);
+            offerStorePage();
+            break;
         }
-        NotificationCenter::defaultCenter().post(Notification::kNewVersion);
-        offerStorePage();
     });
 }
 

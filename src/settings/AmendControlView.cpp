@@ -5,6 +5,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "services/ControllerList.h"
+#include "services/SessionCredentials.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
 #include "shell/CustomTabBar.h"
@@ -143,7 +144,7 @@ void AmendControlView::btnTouchUpInside(int s, int row)
     m_pending.append({controller, request});
     m_wait.begin({.mask = ui::StatusOverlay::Mask::Gradient, .guardMs = kGuardMs, .timeoutText = QStringLiteral("发送超时.")});
     const QString user = Tool::getObjectForKey(SettingsKeys::UserEmail).toString();
-    const QString digest = Tool::MD5(Tool::getObjectForKey(SettingsKeys::UserPassword).toString());
+    const QString digest = SessionCredentials::passwordDigest();
     if (request == Request::Unbind)
         m_engine.send0DCommandFrame(user, digest, controller->MAC);
     else

@@ -4,6 +4,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "services/FormCheck.h"
+#include "services/SessionCredentials.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
 #include "services/UserDatabase.h"
@@ -196,7 +197,7 @@ void AmendViewController::changePassWordSuccess()
     const QString password = *std::exchange(m_sentPassword, std::nullopt);
     // The offline login and every later relay frame take the new password.
     Tool::replaceUserPassword(userEmail(), password);
-    Tool::saveObject(password, SettingsKeys::UserPassword);
+    SessionCredentials::keep(password);
     ui::StatusOverlay::shared().showSuccess(QStringLiteral("修改密码成功!"), ui::AnswerWait::kTextShownMs);
     backLater(kBackDelayMs);
 }
@@ -215,8 +216,7 @@ void AmendViewController::changeUserName()
     }
     // The new name goes as typed.
     m_sentUserName = name;
-    m_engine.send0FCommandFrame(userEmail(), name,
-                                Tool::MD5(Tool::getObjectForKey(SettingsKeys::UserPassword).toString()));
+    m_engine.send0FCommandFrame(userEmail(), name, SessionCredentials::passwordDigest());
 }
 
 void AmendViewController::changeUserNameSuccess()

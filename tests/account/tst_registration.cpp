@@ -10,6 +10,7 @@
 #include "model/SharedState.h"
 #include "peers/PeerFrames.h"
 #include "platform/CredentialStore.h"
+#include "services/SessionCredentials.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
 #include "services/UserDatabase.h"
@@ -359,11 +360,14 @@ private slots:
     }
 
     // Accepted: the text, back 1.0 s later, and the account's stored record
-    // takes the new password; a second confirm within that second sends again.
+    // (and a session of that account) takes the new password; a second
+    // confirm within that second sends again.
     void recoveryReset()
     {
         LoginStack s;
         s.engine.serverConnected = true;
+        Tool::saveObject(QStringLiteral("ab"), SettingsKeys::UserEmail);
+        SessionCredentials::keep(QStringLiteral("old-pw1"));
         Tool::createUserInfoTable();
         Tool::replaceUserInfo({QStringLiteral("ab"), QStringLiteral("old-pw1"), QStringLiteral("S-1"), kMacB});
         ForgetPwdController *recovery = s.openRecovery();
@@ -381,6 +385,7 @@ private slots:
         QCOMPARE(s.window.statusOverlay()->kind(), ui::StatusOverlay::Kind::Success);
         QCOMPARE(s.shownText(), QStringLiteral("修改密码成功!"));
         QCOMPARE(Tool::selectUserInfoForName(QStringLiteral("ab")).UserPassword, QStringLiteral("new-pw1"));
+        QCOMPARE(SessionCredentials::passwordDigest(), Tool::MD5(QStringLiteral("new-pw1")));
         recovery->clickConfirm();
         QCOMPARE(s.engine.callsOf("send09CommandFrame").size(), 2);
         s.env.clock.advance(ForgetPwdController::kBackDelayMs - 1);

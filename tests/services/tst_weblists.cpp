@@ -126,6 +126,38 @@ private slots:
         QCOMPARE(room->image_url, QString("https://127.0.0.1/b.png"));
     }
 
+    // Addresses are equal when they differ in letter case only; digits that
+    // fall elsewhere name another unit.
+    void webRecordsMatchTheRoomByItsAddress_data()
+    {
+        QTest::addColumn<QString>("roomMac");
+        QTest::addColumn<QString>("recordMac");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("same") << "01A20000000000" << "01A20000000000" << true;
+        QTest::newRow("letter case") << "01A2B0000000C0" << "01a2b0000000c0" << true;
+        QTest::newRow("digits shifted") << "01A20000000000" << "1A020000000000" << false;
+        QTest::newRow("zero moved between runs") << "B53715C01E0000" << "B53715C1E00000" << false;
+    }
+
+    void webRecordsMatchTheRoomByItsAddress()
+    {
+        QFETCH(QString, roomMac);
+        QFETCH(QString, recordMac);
+        QFETCH(bool, matches);
+        TestEnvironment env;
+        FakeWebService web;
+        web.configureClient();
+        web.setJson("Update_Room", {{"code", 0},
+                                    {"List", QJsonArray{QJsonObject{{"roomid", 9}, {"room_name", "书房"},
+                                                                    {"room_mac", recordMac}}}}});
+        fetchRooms();
+        const auto room = addRoom(roomMac);
+        room->number = 2;
+        Tool::resolveRoom(*room);
+        QCOMPARE(room->room_id, matches ? QString("9") : QString());
+        QCOMPARE(room->name, matches ? QString("书房") : QString("新房间2"));
+    }
+
     void archivesFollowOnlyAcceptedFetches()
     {
         TestEnvironment env;

@@ -3,6 +3,7 @@
 // requests they belong to, also after the guard.
 #include "model/SharedState.h"
 #include "peers/PeerFrames.h"
+#include "services/SessionCredentials.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
 #include "settings/AmendControlView.h"
@@ -44,7 +45,7 @@ struct BindingPage : ScreenFixture
         SharedState::shared().lanHostList = lan;
         engine.serverConnected = relayUp;
         Tool::saveObject(QStringLiteral("ab"), SettingsKeys::UserEmail);
-        Tool::saveObject(QStringLiteral("secret1"), SettingsKeys::UserPassword);
+        SessionCredentials::keep(QStringLiteral("secret1"));
         window.show();
         nav = new ui::NavigationController(new ui::ViewController);
         window.setRootViewController(nav);

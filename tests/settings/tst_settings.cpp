@@ -6,6 +6,7 @@
 #include "peers/PeerFrames.h"
 #include "platform/Config.h"
 #include "platform/SettingsStore.h"
+#include "services/SessionCredentials.h"
 #include "services/SettingsKeys.h"
 #include "services/StoreVersion.h"
 #include "services/Tool.h"
@@ -46,7 +47,7 @@ struct SettingsTab : ScreenFixture
     SettingsTab()
     {
         Tool::saveObject(QStringLiteral("ab"), SettingsKeys::UserEmail);
-        Tool::saveObject(QStringLiteral("secret1"), SettingsKeys::UserPassword);
+        SessionCredentials::keep(QStringLiteral("secret1"));
         Tool::saveSessionID(QStringLiteral("S-1"));
         Tool::createUserInfoTable();
         Tool::replaceUserInfo({QStringLiteral("ab"), QStringLiteral("secret1"), QStringLiteral("S-1"),
@@ -165,6 +166,7 @@ private slots:
         QCOMPARE(s.shownText(), QStringLiteral("修改密码成功!"));
         QCOMPARE(SettingsTab::storedPassword(), QStringLiteral("new-pw1"));
         QCOMPARE(SettingsTab::recordPassword(), QStringLiteral("new-pw1"));
+        QCOMPARE(SessionCredentials::passwordDigest(), Tool::MD5(QStringLiteral("new-pw1")));
         QCOMPARE(Tool::getObjectForKey(SettingsKeys::UserEmail).toString(), QStringLiteral("ab"));
         s.env.clock.advance(AmendViewController::kBackDelayMs - 1);
         QCOMPARE(s.nav->topViewController(), page);
@@ -230,6 +232,7 @@ private slots:
         s.deliver(resultAnswer(0x0F, 0));
         QCOMPARE(SettingsTab::storedPassword(), QStringLiteral("secret1"));
         QCOMPARE(SettingsTab::recordPassword(), QStringLiteral("secret1"));
+        QCOMPARE(SessionCredentials::passwordDigest(), Tool::MD5(QStringLiteral("secret1")));
         QCOMPARE(Tool::getObjectForKey(SettingsKeys::UserEmail).toString(), QStringLiteral("ab"));
         QCOMPARE(s.nav->topViewController(), names);
         QCOMPARE(s.shownText(), QString());
