@@ -11,7 +11,6 @@
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
 #include "services/UserDatabase.h"
-#include "ui/Animations.h"
 #include "ui/AnswerWait.h"
 #include "ui/Appearance.h"
 #include "ui/BarButton.h"
@@ -127,16 +126,11 @@ void ForgetPwdController::viewDidLoad()
 
 // ---- The controller list ----------------------------------------------------------------------
 
-bool ForgetPwdController::isListOpen() const { return m_nameTable && m_nameTable->height() != 0; }
+bool ForgetPwdController::isListOpen() const { return ui::FormWidgets::isDropDownOpen(m_nameTable); }
 
 void ForgetPwdController::setListOpen(bool open)
 {
-    const QString arrows = open ? QStringLiteral("arrows_up") : QStringLiteral("arrows_down");
-    m_arrowsBtn->setImage(arrows + QStringLiteral("_normal"), ui::ImageButton::Normal);
-    m_arrowsBtn->setImage(arrows + QStringLiteral("_selected"), ui::ImageButton::Highlighted);
-    QRect frame = m_nameTable->geometry();
-    frame.setHeight(open ? kListHeight : 0);
-    ui::Animations::animate(m_nameTable, "geometry", frame, kListAnimationMs);
+    ui::FormWidgets::setDropDownOpen(m_arrowsBtn, m_nameTable, open);
 }
 
 void ForgetPwdController::openlist()
@@ -200,20 +194,17 @@ void ForgetPwdController::clickConfirm()
     const QString password = m_passwordField->text();
     const QString repeat = m_repeatPwdField->text();
     // The relay first: without it nothing below can be asked or sent.
-    const QString failure = FormCheck::firstFailure({
-        {!m_engine.isServerConnected(), "无网络连接，请检查网络."},
-        {m_macAdrField->text().isEmpty(), "请选择Mac地址"},
-        {user.isEmpty(), "请获取用户名"},
-        // Only the trimmed password goes out: spaces alone are no password.
-        {password.trimmed().isEmpty(), "请输入新密码"},
-        {FormCheck::outside(password, 6, 10), "密码请输入6～10个字符"},
-        {repeat.isEmpty(), "请再次输入新密码"},
-        {password != repeat, "输入新密码不一致"},
-    });
-    if (!failure.isEmpty()) {
-        ui::StatusOverlay::shared().showError(failure, ui::AnswerWait::kTextShownMs);
+    if (!ui::FormWidgets::passes(FormCheck::firstFailure({
+            {!m_engine.isServerConnected(), "无网络连接，请检查网络."},
+            {m_macAdrField->text().isEmpty(), "请选择Mac地址"},
+            {user.isEmpty(), "请获取用户名"},
+            // Only the trimmed password goes out: spaces alone are no password.
+            {password.trimmed().isEmpty(), "请输入新密码"},
+            {FormCheck::outside(password, 6, 10), "密码请输入6～10个字符"},
+            {repeat.isEmpty(), "请再次输入新密码"},
+            {password != repeat, "输入新密码不一致"},
+        })))
         return;
-    }
     m_reset = Reset{user.trimmed(), password.trimmed()};
     m_engine.send09CommandFrame(m_reset->user, Tool::MD5(m_reset->password));
 }

@@ -32,8 +32,6 @@ class ForgetPwdController : public ui::ViewController, private ui::TableViewData
 {
     Q_OBJECT
 public:
-    static constexpr int kListHeight = 100;
-    static constexpr int kListAnimationMs = 100;
     static constexpr int kBackDelayMs = 1000;
 
     explicit ForgetPwdController(LinkEngine &engine, QObject *parent = nullptr);

@@ -15,7 +15,6 @@
 #include "services/Tool.h"
 #include "services/WebLists.h"
 #include "services/WebService.h"
-#include "ui/Animations.h"
 #include "ui/AnswerWait.h"
 #include "ui/AppWindow.h"
 #include "ui/Appearance.h"
@@ -25,7 +24,6 @@
 #include "ui/Images.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
-#include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
 #include "ui/ToolViews.h"
 
@@ -231,16 +229,13 @@ bool LoginViewController::checkForm()
     closedKeyBoard();
     const QString name = m_userName->text();
     const QString pass = m_passWord->text();
-    const QString failure = FormCheck::firstFailure({
-        {name.isEmpty(), "请输入用户名"},
-        {FormCheck::outside(name, 2, 10), "请输入2～10个字符"},
-        {pass.isEmpty(), "请输入密码"},
-        {FormCheck::outside(pass, 6, 10), "请输入6～10个字符"},
-    });
-    if (!failure.isEmpty()) {
-        m_wait.fail(failure);
+    if (!ui::FormWidgets::passes(FormCheck::firstFailure({
+            {name.isEmpty(), "请输入用户名"},
+            {FormCheck::outside(name, 2, 10), "请输入2～10个字符"},
+            {pass.isEmpty(), "请输入密码"},
+            {FormCheck::outside(pass, 6, 10), "请输入6～10个字符"},
+        })))
         return false;
-    }
     m_username = name.trimmed();
     m_password = pass.trimmed();
     return true;
@@ -394,16 +389,11 @@ void LoginViewController::rememberAndAuto(ui::ImageButton *sender)
 
 // ---- Account list -------------------------------------------------------------------------------
 
-bool LoginViewController::isListOpen() const { return m_nameTable && m_nameTable->height() != 0; }
+bool LoginViewController::isListOpen() const { return ui::FormWidgets::isDropDownOpen(m_nameTable); }
 
 void LoginViewController::setListOpen(bool open)
 {
-    const QString arrows = open ? QStringLiteral("arrows_up") : QStringLiteral("arrows_down");
-    m_arrowsBtn->setImage(arrows + QStringLiteral("_normal"), ui::ImageButton::Normal);
-    m_arrowsBtn->setImage(arrows + QStringLiteral("_selected"), ui::ImageButton::Highlighted);
-    QRect frame = m_nameTable->geometry();
-    frame.setHeight(open ? kListHeight : 0);
-    ui::Animations::animate(m_nameTable, "geometry", frame, kListAnimationMs);
+    ui::FormWidgets::setDropDownOpen(m_arrowsBtn, m_nameTable, open);
 }
 
 void LoginViewController::endEditing()

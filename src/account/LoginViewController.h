@@ -33,8 +33,6 @@ class LoginViewController : public ui::ViewController, private ui::TableViewData
     Q_OBJECT
 public:
     static constexpr int kStartLoginDelayMs = 2000;
-    static constexpr int kListHeight = 100;
-    static constexpr int kListAnimationMs = 100;
     static constexpr int kAutoButtonTag = 1;
     static constexpr int kRowDeleteTag = 1001;
 

@@ -5,13 +5,11 @@
 #include "platform/NotificationNames.h"
 #include "services/FormCheck.h"
 #include "services/Tool.h"
-#include "ui/AnswerWait.h"
 #include "ui/BarButton.h"
 #include "ui/FormWidgets.h"
 #include "ui/ImageButton.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
-#include "ui/StatusOverlay.h"
 #include "ui/ToolViews.h"
 
 #include <QLineEdit>
@@ -65,19 +63,16 @@ void RegisterNextViewController::clickConfirm()
     const QString name = m_userNameField->text();
     const QString password = m_passwordField->text();
     const QString repeat = m_repeatPwdField->text();
-    const QString failure = FormCheck::firstFailure({
-        {name.isEmpty(), "请输入用户名"},
-        {FormCheck::outside(name, 2, 10), "用户名请输入2~10个字符"},
-        {password.isEmpty(), "请输入密码"},
-        {FormCheck::outside(password, 6, 10), "密码请输入6~10个字符"},
-        {repeat.isEmpty(), "请再次输入密码"},
-        {password != repeat, "输入密码不一致"},
-        {!m_engine.isServerConnected(), "网络错误，请检查网络."},
-    });
-    if (!failure.isEmpty()) {
-        ui::StatusOverlay::shared().showError(failure, ui::AnswerWait::kTextShownMs);
+    if (!ui::FormWidgets::passes(FormCheck::firstFailure({
+            {name.isEmpty(), "请输入用户名"},
+            {FormCheck::outside(name, 2, 10), "用户名请输入2~10个字符"},
+            {password.isEmpty(), "请输入密码"},
+            {FormCheck::outside(password, 6, 10), "密码请输入6~10个字符"},
+            {repeat.isEmpty(), "请再次输入密码"},
+            {password != repeat, "输入密码不一致"},
+            {!m_engine.isServerConnected(), "网络错误，请检查网络."},
+        })))
         return;
-    }
     // No wait: the engine shows the relay's outcome, and a lost answer leaves the form as it is.
     m_engine.send02CommandFrame(name.trimmed(), Tool::MD5(password.trimmed()), m_macArr);
 }

@@ -173,18 +173,15 @@ void AmendViewController::changePassword()
 {
     const QString password = m_pwdField->text();
     const QString again = m_againField->text();
-    const QString failure = FormCheck::firstFailure({
-        // Only the trimmed password goes out: spaces alone are no password.
-        {password.trimmed().isEmpty(), "请输入新密码"},
-        {FormCheck::outside(password, 6, 10), "请输入6～10个字符"},
-        {again.isEmpty(), "请再次输入新密码"},
-        {password != again, "密码不一致，请重新输入"},
-        {!m_engine.isServerConnected(), "网络异常，请检查网络."},
-    });
-    if (!failure.isEmpty()) {
-        ui::StatusOverlay::shared().showError(failure, ui::AnswerWait::kTextShownMs);
+    if (!ui::FormWidgets::passes(FormCheck::firstFailure({
+            // Only the trimmed password goes out: spaces alone are no password.
+            {password.trimmed().isEmpty(), "请输入新密码"},
+            {FormCheck::outside(password, 6, 10), "请输入6～10个字符"},
+            {again.isEmpty(), "请再次输入新密码"},
+            {password != again, "密码不一致，请重新输入"},
+            {!m_engine.isServerConnected(), "网络异常，请检查网络."},
+        })))
         return;
-    }
     // No wait: the relay's answer may never come, and the page then simply stays.
     m_sentPassword = password.trimmed();
     m_engine.send09CommandFrame(userEmail(), Tool::MD5(*m_sentPassword));
@@ -205,15 +202,12 @@ void AmendViewController::changePassWordSuccess()
 void AmendViewController::changeUserName()
 {
     const QString name = m_usmField->text();
-    const QString failure = FormCheck::firstFailure({
-        {name.isEmpty(), "请输入新用户名"},
-        {FormCheck::outside(name, 2, 10), "请输入2～10个字符"},
-        {!m_engine.isServerConnected(), "网络异常，请检查网络."},
-    });
-    if (!failure.isEmpty()) {
-        ui::StatusOverlay::shared().showError(failure, ui::AnswerWait::kTextShownMs);
+    if (!ui::FormWidgets::passes(FormCheck::firstFailure({
+            {name.isEmpty(), "请输入新用户名"},
+            {FormCheck::outside(name, 2, 10), "请输入2～10个字符"},
+            {!m_engine.isServerConnected(), "网络异常，请检查网络."},
+        })))
         return;
-    }
     // The new name goes as typed.
     m_sentUserName = name;
     m_engine.send0FCommandFrame(userEmail(), name, SessionCredentials::passwordDigest());
@@ -233,14 +227,11 @@ void AmendViewController::changeUserNameSuccess()
 void AmendViewController::sendFeedback()
 {
     const QString comment = m_feedbackText->text();
-    const QString failure = FormCheck::firstFailure({
-        {comment.isEmpty(), "请输入反馈信息"},
-        {comment.size() > kFeedbackMaxLength, "请输入1~100个字符"},
-    });
-    if (!failure.isEmpty()) {
-        ui::StatusOverlay::shared().showError(failure, ui::AnswerWait::kTextShownMs);
+    if (!ui::FormWidgets::passes(FormCheck::firstFailure({
+            {comment.isEmpty(), "请输入反馈信息"},
+            {comment.size() > kFeedbackMaxLength, "请输入1~100个字符"},
+        })))
         return;
-    }
     // The web call's own time-out ends the wait.
     m_wait.begin({.guardMs = 0});
     const WebForm form{{QStringLiteral("session_id"), Tool::getSessionID()}, {QStringLiteral("comment"), comment}};

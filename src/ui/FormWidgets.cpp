@@ -1,8 +1,11 @@
 #include "ui/FormWidgets.h"
 
+#include "ui/Animations.h"
+#include "ui/AnswerWait.h"
 #include "ui/Appearance.h"
 #include "ui/ImageButton.h"
 #include "ui/ImageView.h"
+#include "ui/StatusOverlay.h"
 
 #include <QLineEdit>
 
@@ -37,6 +40,29 @@ QLineEdit *passwordField(const QString &placeholder, const QRect &frame, QWidget
     QLineEdit *field = inputField(placeholder, frame, parent);
     field->setEchoMode(QLineEdit::Password);
     return field;
+}
+
+void setDropDownOpen(ImageButton *arrows, QWidget *list, bool open)
+{
+    const QString arrow = open ? QStringLiteral("arrows_up") : QStringLiteral("arrows_down");
+    arrows->setImage(arrow + QStringLiteral("_normal"), ImageButton::Normal);
+    arrows->setImage(arrow + QStringLiteral("_selected"), ImageButton::Highlighted);
+    QRect frame = list->geometry();
+    frame.setHeight(open ? kDropDownHeight : 0);
+    Animations::animate(list, "geometry", frame, kDropDownMs);
+}
+
+bool isDropDownOpen(const QWidget *list)
+{
+    return list && list->height() != 0;
+}
+
+bool passes(const QString &failure)
+{
+    if (failure.isEmpty())
+        return true;
+    StatusOverlay::shared().showError(failure, AnswerWait::kTextShownMs);
+    return false;
 }
 
 } // namespace ui::FormWidgets

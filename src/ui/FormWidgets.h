@@ -21,6 +21,17 @@ QLineEdit *inputField(const QString &placeholder, const QRect &frame, QWidget *p
 // The same field for a password: what is typed is not shown.
 QLineEdit *passwordField(const QString &placeholder, const QRect &frame, QWidget *parent);
 
+// A list that drops down under a field (remembered accounts, controllers):
+// open 100 points tall, closed 0, in 0.1 s, the arrow button beside the
+// field pointing up while it is open.
+constexpr int kDropDownHeight = 100;
+constexpr int kDropDownMs = 100;
+void setDropDownOpen(ImageButton *arrows, QWidget *list, bool open);
+bool isDropDownOpen(const QWidget *list);
+
+// Shows the failure of a form check as an error for 1.0 s; true when there is none.
+bool passes(const QString &failure);
+
 } // namespace FormWidgets
 
 } // namespace ui

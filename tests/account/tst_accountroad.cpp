@@ -7,7 +7,6 @@
 #include "account/LoginViewController.h"
 #include "account/RegisterNextViewController.h"
 #include "account/RegisterViewController.h"
-#include "link/Frame.h"
 #include "link/ProtocolCommonV2.h"
 #include "model/SharedState.h"
 #include "peers/FakeController.h"
@@ -43,28 +42,10 @@ const QString kMac2 = QStringLiteral("B53715C01E0002");
 const QString kUser = QStringLiteral("ab");
 const QString kPassword = QStringLiteral("secret1");
 
-QByteArray utf16(const QString &text)
-{
-    QByteArray bytes;
-    for (QChar c : text)
-        bytes.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
-    return bytes;
-}
-
-// A text of a relay frame: its byte count, then UTF-16 big-endian.
-QByteArray text(const QString &value) { return char(utf16(value).size()) + utf16(value); }
+using PeerFrames::relayText;
+using PeerFrames::toRelay;
 
 QByteArray address(const QString &mac) { return QByteArray::fromHex(mac.toLatin1()); }
-
-// A frame to the relay as the application must send it.
-QByteArray relayRequest(std::uint8_t code, const QByteArray &data)
-{
-    QByteArray frame = QByteArray::fromHex("7E7E" "00000000000000" "01020304050600");
-    const int length = int(data.size()) + 1;
-    frame.append(char(length >> 8)).append(char(length & 0xFF)).append(char(code)).append(data);
-    frame.append(char(Frame::crc8(frame.mid(2))));
-    return frame;
-}
 
 // The application on a window with both controllers found and the relay
 // connected; "ab" (password "secret1") owns controller 1.
@@ -134,13 +115,6 @@ struct Road
         return static_cast<ui::NavigationController *>(shell->viewControllers().at(4));
     }
 
-    QStringList engineErrors() const
-    {
-        QStringList texts;
-        for (const auto &error : env.status.errors)
-            texts << error.text;
-        return texts;
-    }
 
     UiTestEnvironment env;
     FakeController one{kMac1};
@@ -183,7 +157,7 @@ private slots:
         Road::press(step2, "confirm_btn");
 
         QVERIFY(waitUntil([&] { return r.loginStack->topViewController() == r.login; }));
-        const QByteArray expected = relayRequest(0x02, text(QStringLiteral("cd")) + text(Tool::MD5(QStringLiteral("secret2")))
+        const QByteArray expected = toRelay(0x02, relayText(QStringLiteral("cd")) + relayText(Tool::MD5(QStringLiteral("secret2")))
                                                            + QByteArray("\0\0\x02", 3) + address(kMac1) + address(kMac2));
         QCOMPARE(r.relay.frames(0x02), QList<QByteArray>{expected});
         QCOMPARE(r.relay.account(QStringLiteral("cd"))->controllers, (QStringList{kMac1, kMac2}));
@@ -200,7 +174,7 @@ private slots:
         Road::type(step2, "password_field", QStringLiteral("secret2"));
         Road::type(step2, "repeatPwd_field", QStringLiteral("secret2"));
         Road::press(step2, "confirm_btn");
-        QVERIFY(waitUntil([&] { return r.engineErrors() == QStringList{QStringLiteral("注册失败, 帐号已经存在.")}; }));
+        QVERIFY(waitUntil([&] { return r.env.status.errorTexts() == QStringList{QStringLiteral("注册失败, 帐号已经存在.")}; }));
         QCOMPARE(r.loginStack->topViewController(), step2);
     }
 
@@ -222,14 +196,14 @@ private slots:
         Road::press(recovery, "arrows_btn");
         tap(recovery->view()->findChild<ui::TableView *>("name_table")->cellForRow({0, 0}));
         QVERIFY(waitUntil([&] { return recovery->view()->findChild<QLineEdit *>("userName_field")->text() == kUser; }));
-        QCOMPARE(r.relay.frames(0x0C), QList<QByteArray>{relayRequest(0x0C, address(kMac1))});
+        QCOMPARE(r.relay.frames(0x0C), QList<QByteArray>{toRelay(0x0C, address(kMac1))});
         Road::type(recovery, "password_field", QStringLiteral("new-pw1 "));
         Road::type(recovery, "repeatPwd_field", QStringLiteral("new-pw1 "));
         QVERIFY(!saveScreenshot(r.window.get(), QStringLiteral("recovery")).isEmpty());
         Road::press(recovery, "confirm_btn");
         QVERIFY(waitUntil([&] { return r.window->statusOverlay()->text() == QStringLiteral("修改密码成功!"); }));
         const QString digest = Tool::MD5(QStringLiteral("new-pw1"));
-        QCOMPARE(r.relay.frames(0x09), QList<QByteArray>{relayRequest(0x09, text(kUser) + text(digest))});
+        QCOMPARE(r.relay.frames(0x09), QList<QByteArray>{toRelay(0x09, relayText(kUser) + relayText(digest))});
         QCOMPARE(r.relay.account(kUser)->digest, digest);
         r.env.clock.advance(ForgetPwdController::kBackDelayMs);
         QCOMPARE(r.loginStack->topViewController(), r.login);
@@ -269,7 +243,7 @@ private slots:
         Road::press(page, "affirm_btn");
         QVERIFY(waitUntil([&] { return r.window->statusOverlay()->text() == QStringLiteral("修改密码成功!"); }));
         const QString digest = Tool::MD5(QStringLiteral("new-pw1"));
-        QCOMPARE(r.relay.frames(0x09), QList<QByteArray>{relayRequest(0x09, text(kUser) + text(digest))});
+        QCOMPARE(r.relay.frames(0x09), QList<QByteArray>{toRelay(0x09, relayText(kUser) + relayText(digest))});
         QCOMPARE(r.relay.account(kUser)->digest, digest);
         QCOMPARE(Tool::getObjectForKey(SettingsKeys::UserPassword).toString(), QStringLiteral("new-pw1"));
         QCOMPARE(Tool::selectUserInfoForName(kUser).UserPassword, QStringLiteral("new-pw1"));
@@ -282,7 +256,7 @@ private slots:
         Road::press(page, "affirm_btn");
         QVERIFY(waitUntil([&] { return r.window->statusOverlay()->text() == QStringLiteral("修改用户名成功!"); }));
         QCOMPARE(r.relay.frames(0x0F),
-                 QList<QByteArray>{relayRequest(0x0F, text(kUser) + text(digest) + text(QStringLiteral("新名字")))});
+                 QList<QByteArray>{toRelay(0x0F, relayText(kUser) + relayText(digest) + relayText(QStringLiteral("新名字")))});
         QVERIFY(r.relay.account(QStringLiteral("新名字")));
         QCOMPARE(Tool::getObjectForKey(SettingsKeys::UserEmail).toString(), QStringLiteral("新名字"));
         r.env.clock.advance(AmendViewController::kBackDelayMs);
@@ -309,17 +283,17 @@ private slots:
         QCOMPARE(page->section(0).first()->MAC, kMac1);
         QCOMPARE(page->section(1).size(), 1);
         QCOMPARE(page->section(1).first()->MAC, kMac2);
-        const QByteArray credentials = text(kUser) + text(Tool::MD5(kPassword));
+        const QByteArray credentials = relayText(kUser) + relayText(Tool::MD5(kPassword));
 
         page->btnTouchUpInside(1, 0);
         QVERIFY(waitUntil([&] { return r.window->statusOverlay()->text() == QStringLiteral("绑定成功!"); }));
-        QCOMPARE(r.relay.frames(0x0B), QList<QByteArray>{relayRequest(0x0B, credentials + address(kMac2))});
+        QCOMPARE(r.relay.frames(0x0B), QList<QByteArray>{toRelay(0x0B, credentials + address(kMac2))});
         QCOMPARE(r.relay.account(kUser)->controllers, (QStringList{kMac1, kMac2}));
         QCOMPARE(page->section(0).size(), 2);
 
         page->btnTouchUpInside(0, 0);
         QVERIFY(waitUntil([&] { return r.window->statusOverlay()->text() == QStringLiteral("解除绑定成功!"); }));
-        QCOMPARE(r.relay.frames(0x0D), QList<QByteArray>{relayRequest(0x0D, credentials + address(kMac1))});
+        QCOMPARE(r.relay.frames(0x0D), QList<QByteArray>{toRelay(0x0D, credentials + address(kMac1))});
         QCOMPARE(r.relay.account(kUser)->controllers, QStringList{kMac2});
         QCOMPARE(page->section(0).first()->MAC, kMac2);
         QCOMPARE(page->section(1).first()->MAC, kMac1);

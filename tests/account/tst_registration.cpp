@@ -40,18 +40,10 @@ KivoWiFiHostPtr controller(const QString &mac)
     return host;
 }
 
-QByteArray utf16(const QString &text)
-{
-    QByteArray bytes;
-    for (QChar c : text)
-        bytes.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
-    return bytes;
-}
-
 // The relay's answer naming the user bound to a controller (empty: none).
 QByteArray boundUserAnswer(const QString &name)
 {
-    return PeerFrames::build(0x0C, kRelay, QByteArray(1, char(utf16(name).size())) + utf16(name));
+    return PeerFrames::build(0x0C, kRelay, PeerFrames::relayText(name));
 }
 
 QByteArray resultAnswer(std::uint8_t code, int result) { return PeerFrames::build(code, kRelay, QByteArray(1, char(result))); }
@@ -104,13 +96,6 @@ struct LoginStack : ScreenFixture
         return screen->view()->findChild<QLineEdit *>(name);
     }
     QString shownText() const { return window.statusOverlay()->text(); }
-    QStringList engineErrors() const
-    {
-        QStringList texts;
-        for (const auto &error : env.status.errors)
-            texts << error.text;
-        return texts;
-    }
 
     ui::AppWindow window;
     LoginViewController *login = nullptr;
@@ -269,7 +254,7 @@ private slots:
             QCOMPARE(s.nav->topViewController(), s.login);
             return;
         }
-        QCOMPARE(s.engineErrors(), QStringList{text});
+        QCOMPARE(s.env.status.errorTexts(), QStringList{text});
         QCOMPARE(s.nav->topViewController(), step2);
         QCOMPARE(LoginStack::field(step2, "userName_field")->text(), QStringLiteral("ab"));
     }
@@ -356,7 +341,7 @@ private slots:
         recovery->chooseController(0);
         s.deliver(PeerFrames::build(0x0C, kRelay, QByteArray(1, '\0')));
         QVERIFY(name->text().isEmpty());
-        QCOMPARE(s.engineErrors(), QStringList{QStringLiteral("没有绑定账号!")});
+        QCOMPARE(s.env.status.errorTexts(), QStringList{QStringLiteral("没有绑定账号!")});
     }
 
     // Accepted: the text, back 1.0 s later, and the account's stored record
@@ -408,7 +393,7 @@ private slots:
         LoginStack::field(recovery, "repeatPwd_field")->setText(QStringLiteral("new-pw1"));
         recovery->clickConfirm();
         s.deliver(resultAnswer(0x09, 1));
-        QCOMPARE(s.engineErrors(), QStringList{QStringLiteral("密码修改失败!")});
+        QCOMPARE(s.env.status.errorTexts(), QStringList{QStringLiteral("密码修改失败!")});
         QCOMPARE(Tool::selectUserInfoForName(QStringLiteral("ab")).UserPassword, QStringLiteral("old-pw1"));
         s.env.clock.advance(ForgetPwdController::kBackDelayMs * 2);
         QCOMPARE(s.nav->topViewController(), recovery);

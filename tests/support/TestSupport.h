@@ -43,6 +43,13 @@ public:
         };
         std::vector<Error> errors;
         int dismissals = 0;
+        QStringList errorTexts() const
+        {
+            QStringList texts;
+            for (const Error &error : errors)
+                texts << error.text;
+            return texts;
+        }
         void showError(const QString &text, int durationMs) override { errors.push_back({text, durationMs}); }
         void dismiss() override { ++dismissals; }
     } status;
