@@ -73,6 +73,9 @@ void SettingViewController::registerScreens(ui::Storyboard &board, LinkEngine &e
     AmendControlView::registerScreens(board, engine);
     board.registerSegue(kAmendSegue, QStringLiteral("AmendViewController"), ui::Storyboard::Push);
     board.registerSegue(QStringLiteral("AmendControlSegue"), QStringLiteral("AmendControlView"), ui::Storyboard::Push);
+    // The guide, the set-up help (without its set-up button) and the questions and answers.
+    board.registerSegue(QStringLiteral("SettingGuideSegue"), QStringLiteral("GuideViewController"), ui::Storyboard::Push);
+    board.registerSegue(QStringLiteral("SetupHelpSegue"), QStringLiteral("SetupHelpViewController"), ui::Storyboard::Push);
     board.registerSegue(QStringLiteral("UserQuestionSegue"), QStringLiteral("UserQuestionView"), ui::Storyboard::Push);
 }
 
