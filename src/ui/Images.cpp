@@ -1,6 +1,7 @@
 #include "ui/Images.h"
 
-#include <QDebug>
+#include "platform/LogCategories.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -62,7 +63,7 @@ QPixmap named(const QString &name, const QSize &size)
         return *it;
     const QString path = pathOf(base);
     if (path.isEmpty()) {
-        qWarning().noquote() << "images: no picture named" << name;
+        qCWarning(lcUi).noquote() << "images: no picture named" << name;
         return {};
     }
     const QPixmap pixmap = render(path, size);
