@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 
 namespace ui::Images {
@@ -87,6 +88,19 @@ QStringList allNames()
     for (const QFileInfo &info : QDir(kFolder).entryInfoList(QDir::Files, QDir::Name))
         names << info.completeBaseName();
     return names;
+}
+
+QPixmap shared(const QImage &image)
+{
+    if (image.isNull())
+        return {};
+    const QString key = QStringLiteral("ui::Images/%1").arg(image.cacheKey());
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = QPixmap::fromImage(image);
+        QPixmapCache::insert(key, pixmap);
+    }
+    return pixmap;
 }
 
 } // namespace ui::Images

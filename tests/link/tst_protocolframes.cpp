@@ -121,9 +121,19 @@ private slots:
         f.fromController(0x51, kR1, hexBytes("00"));
         f.fromController(0x52, kR1, hexBytes("00"));
         f.fromController(0x77, kC1, hexBytes("03"));
-        QCOMPARE(f.names(), (QStringList{"55Command", "7ECommand", "51Command", "77Command"}));
+        const QByteArray pairs = PeerFrames::build(0x56, kR1, hexBytes("01 10 AA"));
+        f.engine.dispatchFrame(f.controllerSocket.get(), pairs);
+        // A rename answer is ignored: nothing is posted and no room changes.
+        const auto room = f.addRoom(kR1);
+        room->name = "客厅";
+        f.fromController(0x7C, kC1, hexBytes("00"));
+        QCOMPARE(f.names(), (QStringList{"55Command", "7ECommand", "51Command", "77Command", "56Command"}));
         QCOMPARE(f.posted[0].second.value("ReceivedData").toByteArray(), read);
         QCOMPARE(f.posted[1].second.value("ReceivedData").toByteArray(), deleted);
+        QVERIFY(LinkAnswers::from<LinkAnswers::Deletion>(f.posted[1].second)->deleted);
+        QCOMPARE(LinkAnswers::from<LinkAnswers::GroupCommand>(f.posted[3].second)->controllerMac, kC1);
+        QCOMPARE(f.posted[4].second.value("ReceivedData").toByteArray(), pairs);
+        QCOMPARE(room->name, QString("客厅"));
     }
 
     void relayResults_data()
