@@ -1,6 +1,9 @@
 #include "app/Application.h"
 
+#include "account/ExplainViewController.h"
+#include "account/GuideViewController.h"
 #include "account/LoginViewController.h"
+#include "account/UserQuestionView.h"
 #include "app/AppDelegate.h"
 #include "app/PlatformBridges.h"
 #include "link/ProtocolCommonV2.h"
@@ -17,6 +20,9 @@ Application::Application() : m_engine(ProtocolCommonV2::sharedProtocol())
     ui::Storyboard &board = ui::Storyboard::main();
     RoomViewController::registerScreens(board, m_engine);
     LoginViewController::registerScreens(board, m_engine);
+    ExplainViewController::registerScreens(board, m_engine);
+    GuideViewController::registerScreens(board);
+    UserQuestionView::registerScreens(board);
     RoomScrollViewController::registerScreens(board, m_engine);
     SettingViewController::registerScreens(board, m_engine);
     m_delegate = std::make_unique<AppDelegate>(m_engine);

@@ -29,5 +29,7 @@ QFont systemFont(qreal size, bool bold = false);
 
 // The colour of a widget's own text (a label's, for example).
 void setTextColor(QWidget *widget, const QColor &color);
+// A plain background colour filled behind a widget's own drawing.
+void setBackgroundColor(QWidget *widget, const QColor &color);
 
 } // namespace ui::Appearance

@@ -7,7 +7,9 @@
 #include "ui/Storyboard.h"
 #include "ui/TabBarController.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 
@@ -106,6 +108,21 @@ private slots:
         Animations::finishAll();
         QCOMPARE(log.mid(log.size() - 2), QStringList({"A:didDisappear", "B:didAppear"}));
         QCOMPARE(b->view()->pos(), QPoint(0, 0));
+    }
+
+    // Keys typed on the screen on top never reach a field of the screen below.
+    void aCoveredScreenGivesUpTheKeyboard()
+    {
+        auto *field = new QLineEdit(a->view());
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        field->setFocus();
+        QCOMPARE(QApplication::focusWidget(), field);
+        nav->push(new Probe("B", &log));
+        QVERIFY(QApplication::focusWidget() != field);
+        QTest::keyClicks(window.get(), "secret");
+        QVERIFY(field->text().isEmpty());
     }
 
     void modalPresentationCoversAndUncoversTheVisibleScreen()
