@@ -2,6 +2,9 @@
 // open, the password and user-name pages with their checks and answers
 // (each page only its own answer, only while it waits for it), feedback and
 // the store check against the fake web service and store look-up, logout.
+#include "account/ExplainViewController.h"
+#include "account/GuideViewController.h"
+#include "account/UserQuestionView.h"
 #include "peers/FakeWebService.h"
 #include "peers/PeerFrames.h"
 #include "platform/Config.h"
@@ -53,6 +56,9 @@ struct SettingsTab : ScreenFixture
         Tool::replaceUserInfo({QStringLiteral("ab"), QStringLiteral("secret1"), QStringLiteral("S-1"),
                                QStringLiteral("B53715C01E0001")});
         SettingViewController::registerScreens(ui::Storyboard::main(), engine);
+        GuideViewController::registerScreens(ui::Storyboard::main());
+        ExplainViewController::registerScreens(ui::Storyboard::main(), engine);
+        UserQuestionView::registerScreens(ui::Storyboard::main());
         window = ShellWindow::create();
         Alerts::setPresenter(&env.alerts);
         window->show();
@@ -122,6 +128,30 @@ private slots:
         QVERIFY(s.tabBarShown());
         if (tag == SettingViewController::PasswordRow)
             QVERIFY(!saveScreenshot(s.window.get(), QStringLiteral("settings_root")).isEmpty());
+    }
+
+    // The help rows open the screens of the guide, the set-up help (without
+    // its set-up button) and the questions and answers.
+    void helpRows_data()
+    {
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<QByteArray>("screen");
+        QTest::newRow("guide") << int(SettingViewController::GuideRow) << QByteArray("GuideViewController");
+        QTest::newRow("set-up help") << int(SettingViewController::SetupHelpRow) << QByteArray("ExplainViewController");
+        QTest::newRow("questions") << int(SettingViewController::QuestionsRow) << QByteArray("UserQuestionView");
+    }
+    void helpRows()
+    {
+        QFETCH(int, tag);
+        QFETCH(QByteArray, screen);
+        SettingsTab s;
+        s.root->clickBtn(tag);
+        ui::ViewController *page = s.nav->topViewController();
+        QVERIFY(page != s.root);
+        QCOMPARE(QByteArray(page->metaObject()->className()), screen);
+        if (auto *help = qobject_cast<ExplainViewController *>(page))
+            QVERIFY(!help->showsConfigButton());
+        QVERIFY(!s.tabBarShown());
     }
 
     void passwordPage_data()
