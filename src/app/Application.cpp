@@ -7,8 +7,11 @@
 #include "app/AppDelegate.h"
 #include "app/PlatformBridges.h"
 #include "link/ProtocolCommonV2.h"
+#include "rooms/RoomEditViewController.h"
+#include "rooms/RoomMoreViewController.h"
 #include "rooms/RoomScrollViewController.h"
 #include "rooms/RoomViewController.h"
+#include "rooms/RoomWindViewController.h"
 #include "settings/SettingViewController.h"
 #include "shell/ShellWindow.h"
 #include "ui/AppWindow.h"
@@ -24,6 +27,9 @@ Application::Application() : m_engine(ProtocolCommonV2::sharedProtocol())
     GuideViewController::registerScreens(board);
     UserQuestionView::registerScreens(board);
     RoomScrollViewController::registerScreens(board, m_engine);
+    RoomMoreViewController::registerScreens(board, m_engine);
+    RoomWindViewController::registerScreens(board, m_engine);
+    RoomEditViewController::registerScreens(board, m_engine);
     SettingViewController::registerScreens(board, m_engine);
     m_delegate = std::make_unique<AppDelegate>(m_engine);
 }

@@ -192,6 +192,27 @@ private slots:
         QVERIFY(presented->topViewController()->navigationController() == presented);
     }
 
+    // A screen opened by its identifier gets its context when it is of the kind asked for.
+    void pushScreenByIdentifier()
+    {
+        Storyboard::main().registerScreen("Detail", [this] { return new Probe("D", &log); });
+        int prepared = 0;
+        QVERIFY(pushScreen<Probe>(a, "Detail", [&](Probe &probe) {
+            probe.handedContext = 7;
+            ++prepared;
+        }));
+        auto *detail = dynamic_cast<Probe *>(nav->topViewController());
+        QVERIFY(detail);
+        QCOMPARE(detail->handedContext, 7);
+        QVERIFY(pushScreen<NavigationController>(detail, "Detail", [&](NavigationController &) { ++prepared; }));
+        QCOMPARE(nav->viewControllers().size(), 3);
+        QCOMPARE(prepared, 1);
+
+        Probe loose("L", &log);
+        QVERIFY(!pushScreen<Probe>(&loose, "Detail", [&](Probe &) { ++prepared; }));
+        QCOMPARE(prepared, 1);
+    }
+
     void unknownSegueIsLoggedAndChangesNothing()
     {
         QTest::ignoreMessage(QtWarningMsg, "storyboard: no segue NoSuchSegue");

@@ -7,6 +7,7 @@
 #include "ui/CustomScrollView.h"
 #include "ui/Gestures.h"
 #include "ui/ImageButton.h"
+#include "ui/ImagePicker.h"
 #include "ui/ImageView.h"
 #include "ui/KeyboardAvoider.h"
 #include "ui/KeyboardLift.h"
@@ -21,9 +22,11 @@
 #include "ui/ToolViews.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -402,6 +405,34 @@ private slots:
         QCOMPARE(header.state(), PullToRefreshHeader::State::Normal);
         QCOMPARE(table.contentOffset().y(), 0);
         QCOMPARE(header.lastUpdatedText(), QString("最后更新: 03/04/2026 03:04 PM"));
+    }
+
+    // A chosen file is decoded only when its picture fits the allocation limit.
+    void pictureFilesUnderTheAllocationLimit()
+    {
+        QTemporaryDir dir;
+        const QString small = dir.filePath("small.png");
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(small));
+        QCOMPARE(ImagePicker::readPicture(small).size(), QSize(40, 30));
+
+        // A PNG whose header claims 30000 x 30000 pixels of four bytes: 3.4 GB.
+        const QString huge = dir.filePath("huge.png");
+        QFile file(huge);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromHex("89504E470D0A1A0A0000000D49484452000075300000753008060000006627F8BA0000000B4944"
+                                       "4154789C63604005000010000139BD8F650000000049454E44AE426082"));
+        file.close();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("exceeds the current allocation limit"));
+        QVERIFY(ImagePicker::readPicture(huge).isNull());
+
+        const QString text = dir.filePath("notes.png");
+        QFile notes(text);
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("not a picture");
+        notes.close();
+        QVERIFY(ImagePicker::readPicture(text).isNull());
     }
 
     void actionSheetSlidesUpAndATapOutsideHidesIt()
