@@ -123,7 +123,7 @@ private slots:
         QVERIFY(page->view()->findChild<QWidget *>(content));
         QVERIFY(!s.tabBarShown());
         QVERIFY(!saveScreenshot(s.window.get(), QStringLiteral("settings_") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_')).isEmpty());
-        tap(s.nav->navigationBar()->findChild<ui::ImageButton *>("backButton"));
+        tap(page->navigationItem().leftView());
         QCOMPARE(s.nav->topViewController(), s.root);
         QVERIFY(s.tabBarShown());
         if (tag == SettingViewController::PasswordRow)
