@@ -48,8 +48,12 @@ bool WebAnswer::accepted(const QString &key) const
 
 namespace {
 
+QPointer<QNetworkAccessManager> g_installedNetwork;
+
 QNetworkAccessManager &network()
 {
+    if (g_installedNetwork)
+        return *g_installedNetwork;
     static QPointer<QNetworkAccessManager> manager;
     if (!manager)
         manager = new QNetworkAccessManager(QCoreApplication::instance());
@@ -180,6 +184,11 @@ void get(const QUrl &url, QObject *context, Completion done)
         return;
     }
     start(network().get(QNetworkRequest(url)), url.path(), context, std::move(done));
+}
+
+void setNetworkAccessManager(QNetworkAccessManager *manager)
+{
+    g_installedNetwork = manager;
 }
 
 } // namespace WebService

@@ -12,6 +12,8 @@
 #include <initializer_list>
 #include <utility>
 
+class QNetworkAccessManager;
+
 // The form fields of one web-service call, in the order in which the caller
 // sets them; setting a field again moves it to the end with its new value.
 class WebForm
@@ -61,6 +63,11 @@ void post(const QString &method, const WebForm &form, QObject *context, Completi
 
 // A plain GET with the same time-out and decoding (the store look-up).
 void get(const QUrl &url, QObject *context, Completion done);
+
+// Every later call goes through this manager instead of the process's own
+// (the fuzz targets answer calls with their input this way); nullptr
+// restores the process's own.
+void setNetworkAccessManager(QNetworkAccessManager *manager);
 
 } // namespace WebService
 
