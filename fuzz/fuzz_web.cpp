@@ -175,9 +175,9 @@ Web *g_web = nullptr;
 template <class Record>
 void requireArchived(const QList<Record> &list, const QString &key)
 {
-    const auto archived = Tool::getValueForKey<QList<Record>>(key);
     if (list.isEmpty())
         return;
+    const auto archived = Tool::getValueForKey<QList<Record>>(key);
     Fuzz::require(archived && archived->size() == list.size());
 }
 
