@@ -1,7 +1,9 @@
 # Helpers shared by every folder: one static library per folder of src/,
 # warnings as errors in our own code, one CTest entry per test executable.
 
-set(KIVO_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Werror)
+# Designated initializers leave members at their defaults on purpose; g++ 12
+# would warn about each member left out.
+set(KIVO_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wno-missing-field-initializers -Werror)
 
 # kivo_library(<name> SOURCES ... DEPENDS ...)
 function(kivo_library name)

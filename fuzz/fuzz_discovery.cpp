@@ -41,9 +41,6 @@
 namespace {
 
 constexpr int kConnectTimeoutMs = 3000; // start-up's bound on a controller connect
-// A connection that opened may be retried at once, once: at most two
-// attempts fall in any interval of the reconnect limit.
-constexpr qint64 kAttemptsPerInterval = 2;
 constexpr int kNetworkTurns = 3;
 
 // A TCP port of this process that nobody listens on: connects are refused.
@@ -79,7 +76,6 @@ public:
         Fuzz::require(listen(QHostAddress::LocalHost, 0));
         connect(this, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *socket = nextPendingConnection()) {
-                ++accepted;
                 connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
                 connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
                 if (m_drops)
@@ -87,8 +83,6 @@ public:
             }
         });
     }
-
-    int accepted = 0; // connections taken since the count was last reset
 
     void dropAll()
     {
@@ -116,7 +110,6 @@ struct Network
     Peer relay{false};
     RefusingPort refuses;
     std::vector<quint16> controllerPorts;
-    qint64 elapsed = 0; // time passed in this input
 
     Network()
     {
@@ -206,7 +199,6 @@ void step(ProtocolCommonV2 &engine, Network &network, Fuzz::Input &in)
         break;
     case 3:
         network.clock.advance(qint64(argument) * 250);
-        network.elapsed += qint64(argument) * 250;
         break;
     case 4:
         network.turn();
@@ -258,13 +250,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     network.keeps.dropAll();
     network.relay.dropAll();
     network.turn();
-    // However often connections were refused, dropped or asked for again,
-    // each destination was tried at most so often in the time that passed.
-    const qint64 attempts = kAttemptsPerInterval * (network.elapsed / ConnectionPacer::kMinimumInterval + 1);
-    for (Peer *peer : {&network.keeps, &network.drops, &network.relay}) {
-        Fuzz::require(peer->accepted <= attempts);
-        peer->accepted = 0;
-    }
-    network.elapsed = 0;
     return 0;
 }

@@ -40,15 +40,16 @@ struct Link
     std::shared_ptr<LinkSocket> controller;
     Frame::Cutter cutter; // a second cutter on the controller's bytes, to check what it takes
 
+    bool groupsChanged = false;
+
     Link()
     {
-        // What the room tab does with a read of a room's parameter block.
-        center.observe(&roomTab, Notification::k55Command, [](const QVariantMap &info) {
-            const auto status = LinkAnswers::from<LinkAnswers::RoomStatus>(info);
-            if (!status || !status->room)
-                return;
-            Tool::resolveRoom(*status->room);
-            Tool::getGroupFromRooms();
+        // What the room tab does with a read of a room's parameter block: the
+        // room is resolved at once, the group list rebuilt once afterwards.
+        center.observe(&roomTab, Notification::k55Command, [this](const QVariantMap &info) {
+            if (const auto status = LinkAnswers::from<LinkAnswers::RoomStatus>(info); status && status->room)
+                Tool::resolveRoom(*status->room);
+            groupsChanged = true;
         });
     }
 
@@ -80,6 +81,9 @@ struct Link
     // and the leak check finds nothing to scan for.
     void tearDown()
     {
+        if (groupsChanged)
+            Tool::getGroupFromRooms();
+        groupsChanged = false;
         state.reset();
         controller.reset();
         cutter.clear();

@@ -220,8 +220,9 @@ void legacySeeds()
 
 void webSeeds()
 {
-    // Selector: the call (0 login, 1 rooms, 2 groups, 3 scenes, 4 store
-    // look-up) and the Content-Type (bits 3-5; 1 is JSON in UTF-8).
+    // Selector: the reader (0 login, 1 rooms, 2 groups, 3 scenes, 4 store
+    // look-up), the Content-Type (bits 3-5; 1 is JSON in UTF-8) and a
+    // failed call (bit 7).
     struct Answer
     {
         const char *name;

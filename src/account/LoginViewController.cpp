@@ -7,12 +7,15 @@
 #include "platform/CredentialStore.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "services/SessionCredentials.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
 #include "services/WebLists.h"
 #include "services/WebService.h"
 #include "ui/Animations.h"
+#include "ui/AnswerWait.h"
 #include "ui/AppWindow.h"
+#include "ui/Appearance.h"
 #include "ui/BarButton.h"
 #include "ui/ImageButton.h"
 #include "ui/ImageView.h"
@@ -30,19 +33,7 @@
 
 namespace {
 
-const QColor kOrange(253, 156, 10);
-
-void showOverlayError(const QString &text)
-{
-    if (auto *overlay = ui::StatusOverlay::shared())
-        overlay->showError(text, LoginViewController::kErrorShownMs);
-}
-
-void dismissOverlay()
-{
-    if (auto *overlay = ui::StatusOverlay::shared())
-        overlay->dismiss();
-}
+using ui::Appearance::kOrange;
 
 // The password of a stored account record; absent when the record or its
 // credential item is missing, so that nothing matches it.
@@ -88,7 +79,8 @@ QLineEdit *inputField(const QString &placeholder, QWidget *parent)
     auto *field = new QLineEdit(parent);
     field->setPlaceholderText(placeholder);
     field->setFrame(false);
-    field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: #333333; padding-left: 12px; }"));
+    field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; padding-left: 12px; }")
+                             .arg(ui::Appearance::kInputText.name()));
     return field;
 }
 
@@ -106,9 +98,7 @@ public:
         font.setBold(true);
         name->setFont(font);
         name->setTextFormat(Qt::PlainText);
-        QPalette palette = name->palette();
-        palette.setColor(QPalette::WindowText, kOrange);
-        name->setPalette(palette);
+        ui::Appearance::setTextColor(name, kOrange);
         deleteButton = new ui::ImageButton(this);
         deleteButton->setObjectName(QStringLiteral("deleteButton"));
         deleteButton->setImage(QStringLiteral("room_close_normal"));
@@ -128,7 +118,7 @@ public:
 } // namespace
 
 LoginViewController::LoginViewController(LinkEngine &engine, QObject *parent)
-    : ui::ViewController(parent), m_engine(engine)
+    : ui::ViewController(parent), m_engine(engine), m_wait(this)
 {
     setTitle(QStringLiteral("登录"));
 }
@@ -252,19 +242,19 @@ bool LoginViewController::checkForm()
     const QString name = m_userName->text();
     const QString pass = m_passWord->text();
     if (name.isEmpty()) {
-        showOverlayError(QStringLiteral("请输入用户名"));
+        m_wait.fail(QStringLiteral("请输入用户名"));
         return false;
     }
     if (name.size() < 2 || name.size() > 10) {
-        showOverlayError(QStringLiteral("请输入2～10个字符"));
+        m_wait.fail(QStringLiteral("请输入2～10个字符"));
         return false;
     }
     if (pass.isEmpty()) {
-        showOverlayError(QStringLiteral("请输入密码"));
+        m_wait.fail(QStringLiteral("请输入密码"));
         return false;
     }
     if (pass.size() < 6 || pass.size() > 10) {
-        showOverlayError(QStringLiteral("请输入6～10个字符"));
+        m_wait.fail(QStringLiteral("请输入6～10个字符"));
         return false;
     }
     m_username = name.trimmed();
@@ -276,8 +266,8 @@ void LoginViewController::goLogin()
 {
     if (!checkForm())
         return;
-    if (auto *overlay = ui::StatusOverlay::shared())
-        overlay->showBusy(QString(), ui::StatusOverlay::Mask::Clear);
+    // No guard: the relay's and the web service's answers (or their failures) end the wait.
+    m_wait.begin({.guardMs = 0});
     m_startLoginTimer.singleShot(this, kStartLoginDelayMs, [this] { startLogin(); });
 }
 
@@ -298,21 +288,16 @@ void LoginViewController::startLogin()
         state.isRemoteLogin = true;
         return;
     }
-    dismissOverlay();
+    m_wait.end();
     if (Tool::getBoolForKey(SettingsKeys::everLogin) && !state.hostList.isEmpty()) {
         loginForLocal();
         return;
     }
-    AlertRequest alert;
-    if (state.isRemoteLogin) {
-        alert.title = QStringLiteral("温馨提示");
-        alert.message = QStringLiteral("服务器故障，请稍后再试");
-    } else {
-        alert.title = QStringLiteral("蜂窝移动数据已关闭");
-        alert.message = QStringLiteral("启用蜂窝移动数据或者无线局域网来访问数据");
-    }
-    alert.buttons = {QStringLiteral("确定")};
-    Alerts::show(alert);
+    if (state.isRemoteLogin)
+        Alerts::showNotice(QStringLiteral("服务器故障，请稍后再试"));
+    else
+        Alerts::show({QStringLiteral("蜂窝移动数据已关闭"), QStringLiteral("启用蜂窝移动数据或者无线局域网来访问数据"),
+                      {QStringLiteral("确定")}, {}});
 }
 
 void LoginViewController::webServiceLogin()
@@ -326,13 +311,13 @@ void LoginViewController::webServiceLogin()
 void LoginViewController::didLogin(const WebAnswer &answer)
 {
     if (answer.failed) {
-        showOverlayError(QStringLiteral("登录失败，网络异常！"));
+        m_wait.fail(QStringLiteral("登录失败，网络异常！"));
         return;
     }
     // Without a session every later web call would go out anonymous.
     const QString sessionID = WebJson::text(answer.object.value(QStringLiteral("session_id")));
     if (!answer.accepted() || sessionID.trimmed().isEmpty()) {
-        showOverlayError(QStringLiteral("登录失败，用户名或密码错误."));
+        m_wait.fail(QStringLiteral("登录失败，用户名或密码错误."));
         return;
     }
     Tool::saveSessionID(sessionID);
@@ -346,7 +331,7 @@ void LoginViewController::loginForLocal()
     const AccountRecord record = Tool::selectUserInfoForName(m_username);
     const std::optional<QString> stored = storedPassword(record);
     if (!stored || *stored != m_password) {
-        showOverlayError(QStringLiteral("登录失败，账号密码错误!"));
+        m_wait.fail(QStringLiteral("登录失败，账号密码错误!"));
         return;
     }
     const QStringList macs = record.macAddress.split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -359,7 +344,7 @@ void LoginViewController::loginSuccess()
 {
     Tool::saveBool(true, SettingsKeys::everLogin);
     Tool::saveObject(m_username, SettingsKeys::UserEmail);
-    Tool::saveObject(m_password, SettingsKeys::UserPassword);
+    SessionCredentials::keep(m_password); // also where no keychain can keep it
     Tool::saveBool(true, SettingsKeys::AppHaveLogin);
     NotificationCenter::defaultCenter().post(Notification::kLoginSucceed);
     dismiss(true);
@@ -369,13 +354,13 @@ void LoginViewController::getTestDevice()
 {
     const QString demo = Config::demoCredential();
     if (demo.isEmpty() || m_username != demo || m_password != demo) {
-        showOverlayError(QStringLiteral("账号或密码错误!"));
+        m_wait.fail(QStringLiteral("账号或密码错误!"));
         return;
     }
     // A login scheduled by an earlier form check would send the demo
     // credential to the relay and the web service.
     m_startLoginTimer.stop();
-    dismissOverlay();
+    m_wait.end();
 
     SharedState &state = SharedState::shared();
     for (int i = 1; i <= 6; ++i) {

@@ -2,6 +2,7 @@
 
 #include "platform/TimerService.h"
 #include "services/UserDatabase.h"
+#include "ui/AnswerWait.h"
 #include "ui/TableView.h"
 #include "ui/ViewController.h"
 
@@ -32,7 +33,6 @@ class LoginViewController : public ui::ViewController, private ui::TableViewData
     Q_OBJECT
 public:
     static constexpr int kStartLoginDelayMs = 2000;
-    static constexpr int kErrorShownMs = 1000;
     static constexpr int kListHeight = 100;
     static constexpr int kListAnimationMs = 100;
     static constexpr int kAutoButtonTag = 1;
@@ -88,6 +88,7 @@ private:
     QString m_password;
     QList<AccountRecord> m_userArr;
     Timer m_startLoginTimer;
+    ui::AnswerWait m_wait;
 
     QWidget *m_loginView = nullptr;
     QLineEdit *m_userName = nullptr;

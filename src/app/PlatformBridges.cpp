@@ -12,18 +12,15 @@ class OverlayPresenter : public StatusPresenter
 public:
     void showError(const QString &text, int durationMs) override
     {
-        if (auto *overlay = ui::StatusOverlay::shared())
-            overlay->showError(text, durationMs);
+        ui::StatusOverlay::shared().showError(text, durationMs);
     }
     void showSuccess(const QString &text, int durationMs) override
     {
-        if (auto *overlay = ui::StatusOverlay::shared())
-            overlay->showSuccess(text, durationMs);
+        ui::StatusOverlay::shared().showSuccess(text, durationMs);
     }
     void dismiss() override
     {
-        if (auto *overlay = ui::StatusOverlay::shared())
-            overlay->dismiss();
+        ui::StatusOverlay::shared().dismiss();
     }
 };
 

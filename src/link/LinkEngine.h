@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/RoomFrames.h"
 #include "link/SetupFrames.h"
 #include "model/KivoDevice.h"
 #include "model/ScheduleMold.h"
@@ -36,6 +37,11 @@ public:
     // The payload (0x51 0x01, parameter number, value; RoomFrames::groupPayload)
     // for every room of the group on every controller; group 0: all rooms.
     virtual void send77CommandFrame(const QByteArray &payload, int forGroup) = 0;
+    // The group command that sets one parameter of the room block (offset) to value.
+    void send77CommandFrame(int offset, int value, int forGroup)
+    {
+        send77CommandFrame(RoomFrames::groupPayload(offset, value), forGroup);
+    }
     // Values for the parameters offset, offset + 1, ... of the room.
     virtual void send51CommandFrame(const KivoDevice &room, int offset, const QByteArray &data) = 0;
     // (offset, value) pairs for the room (CommandPairs::fromDictionary).

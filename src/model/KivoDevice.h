@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/KivoWiFiHost.h"
+#include "model/UnitFunctions.h"
 
 #include <QImage>
 #include <QString>
@@ -10,7 +11,7 @@
 // One indoor unit, shown as a room. The parameter fields mirror bytes of the
 // room parameter block; two-byte parameters also keep their raw value in
 // tenths of a degree so that a report of one byte can be merged.
-struct KivoDevice
+struct KivoDevice : UnitFunctions
 {
     QString MAC;
     QString deviceID;
@@ -34,23 +35,6 @@ struct KivoDevice
     int curMode = 0;
     int curTemp = 0;
     int curWind = 0;
-    int minTempForZL = 0;
-    int maxTempForZR = 0;
-    int minTempForCS = 0;
-    int sleep = 0;
-    int outing = 0;
-    int windTB = 0;
-    int windLR = 0;
-    int jingyin = 0;
-    int fure = 0;
-    int fureForCS = 0;
-    int fureForZR = 0;
-    int jiankang = 0;
-    int ganzao = 0;
-    int dwcs = 0;
-    int jieneng = 0;
-    int huanqi = 0;
-    int hqLevel = 0;
     int fault68 = 0;
     int fault69 = 0;
     int fault70 = 0;

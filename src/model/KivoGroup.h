@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/KivoDevice.h"
+#include "model/UnitFunctions.h"
 
 #include <QImage>
 #include <QList>
@@ -9,8 +10,9 @@
 #include <memory>
 
 // One group of rooms, identified by its number (1 to 254), which the member
-// rooms carry in one of their group slots.
-struct KivoGroup
+// rooms carry in one of their group slots. Its state and function fields are
+// the members' common values (see Tool::getGroupFromRooms).
+struct KivoGroup : UnitFunctions
 {
     QString groupName;
     QImage groupImage;
@@ -22,23 +24,6 @@ struct KivoGroup
     int groupMode = 0;
     int groupWind = 0;
     int groupState = 0;
-    int minTempForZL = 0;
-    int maxTempForZR = 0;
-    int minTempForCS = 0;
-    int sleep = 0;
-    int outing = 0;
-    int windTB = 0;
-    int windLR = 0;
-    int jingyin = 0;
-    int fure = 0;
-    int jiankang = 0;
-    int ganzao = 0;
-    int dwcs = 0;
-    int jieneng = 0;
-    int huanqi = 0;
-    int hqLevel = 0;
-    int fureForCS = 0;
-    int fureForZR = 0;
     QList<KivoDevicePtr> deviceArray;
 };
 

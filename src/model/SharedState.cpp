@@ -6,6 +6,14 @@ SharedState &SharedState::shared()
     return state;
 }
 
+KivoGroupPtr SharedState::groupNumbered(int groupID) const
+{
+    for (const KivoGroupPtr &group : groupList)
+        if (group && group->groupID == groupID)
+            return group;
+    return nullptr;
+}
+
 void SharedState::reset()
 {
     *this = SharedState{};

@@ -6,6 +6,7 @@
 #include "model/ScheduleMold.h"
 
 #include <QList>
+#include <QString>
 
 #include <memory>
 
@@ -28,6 +29,15 @@ struct SharedState
     int serverConnectAttempts = 0;
     bool isRemoteLogin = false;
     bool sceneListChanged = false;
+
+    // The MD5 text of the current login's password, for the frames that carry
+    // it: in memory only, whatever the credential store can keep.
+    QString passwordDigest;
+    bool toldPasswordNotKept = false; // the user heard that the store cannot keep the password
+
+    // The group of this number in groupList, if there is one. Screens keep a
+    // group by its number: groupList is rebuilt with new records.
+    KivoGroupPtr groupNumbered(int groupID) const;
 
     // The state of this process. Tests call reset() between cases.
     static SharedState &shared();

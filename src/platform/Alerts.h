@@ -5,9 +5,13 @@
 
 #include <functional>
 
-// An alert request without pixels: the link and the services ask for alerts
-// here; the UI layer installs the presenter that draws them. Button index 0 is
-// the cancel button. Without a presenter the request is only logged.
+// The one way every part of the system shows an alert: a request without
+// pixels (title, message, the buttons, and what to do with the index of the
+// tapped one; index 0 is the cancel button), drawn by the presenter the UI
+// layer installs, never blocking:
+//     Alerts::show({"温馨提示", "未获取到房间信息，请重试.", {"取消", "重试"},
+//                   [self](int index) { if (self && index == 1) self->retry(); }});
+// Without a presenter the request is only logged.
 struct AlertRequest
 {
     QString title;
@@ -25,7 +29,7 @@ public:
 
 namespace Alerts {
 void show(const AlertRequest &request);
-// The plain notice: titled "温馨提示", one button "确定", nothing reported back.
+// The notice most screens show: titled "温馨提示", the one button "确定".
 void showNotice(const QString &message);
 void setPresenter(AlertPresenter *presenter);
 AlertPresenter *presenter();

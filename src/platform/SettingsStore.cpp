@@ -1,6 +1,7 @@
 #include "platform/SettingsStore.h"
 
-#include <QDir>
+#include "platform/OwnerOnly.h"
+
 #include <QFileInfo>
 #include <QMutex>
 #include <QStandardPaths>
@@ -29,7 +30,9 @@ QSettings &SettingsStore::settings()
     thread_local std::unique_ptr<QSettings> local;
     const QString path = configuredPath();
     if (!local || local->fileName() != path) {
-        QDir().mkpath(QFileInfo(path).absolutePath());
+        // It holds the session identifier and the archives kept under it.
+        OwnerOnly::makePath(QFileInfo(path).absolutePath());
+        OwnerOnly::protectFile(path);
         local = std::make_unique<QSettings>(path, QSettings::IniFormat);
     }
     return *local;
@@ -57,7 +60,7 @@ QString SettingsStore::documentsDirectory()
         dir = qEnvironmentVariable("KIVO_DATA_DIR");
     if (dir.isEmpty())
         dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/kivo/Documents";
-    QDir().mkpath(dir);
+    OwnerOnly::makePath(dir);
     return dir;
 }
 
@@ -65,6 +68,13 @@ void SettingsStore::setDocumentsDirectory(const QString &path)
 {
     QMutexLocker lock(&g_pathLock);
     g_documents = path;
+}
+
+QString SettingsStore::cachesDirectory()
+{
+    const QString dir = documentsDirectory() + QStringLiteral("/Caches");
+    OwnerOnly::makePath(dir);
+    return dir;
 }
 
 QString SettingsStore::applicationSupportDirectory()

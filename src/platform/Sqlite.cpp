@@ -1,6 +1,9 @@
 #include "platform/Sqlite.h"
 
+#include "platform/OwnerOnly.h"
+
 #include <QDebug>
+#include <QFileInfo>
 
 #include <sqlite3.h>
 
@@ -10,6 +13,10 @@ Database::Database(const QString &path, bool create)
 {
     if (path.isEmpty())
         return;
+    // The databases hold account records; SQLite gives its journal the
+    // database file's mode.
+    if (create)
+        OwnerOnly::protectFile(path);
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK) {
@@ -175,6 +182,37 @@ std::optional<qint64> Statement::integer(int column) const
     if (!m_stmt || sqlite3_column_type(m_stmt, column) == SQLITE_NULL)
         return std::nullopt;
     return qint64(sqlite3_column_int64(m_stmt, column));
+}
+
+FileState checkFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || (info.isFile() && info.size() == 0))
+        return FileState::Intact;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
+        != SQLITE_OK) {
+        sqlite3_close(db);
+        return FileState::Unknown;
+    }
+    sqlite3_stmt *check = nullptr;
+    int rc = sqlite3_prepare_v2(db, "pragma quick_check", -1, &check, nullptr);
+    bool intact = false;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(check);
+        const auto *first = reinterpret_cast<const char *>(sqlite3_column_text(check, 0));
+        intact = rc == SQLITE_ROW && first && qstrcmp(first, "ok") == 0;
+        if (rc == SQLITE_ROW)
+            rc = SQLITE_OK;
+    }
+    sqlite3_finalize(check);
+    sqlite3_close(db);
+    if (intact)
+        return FileState::Intact;
+    const int primary = rc & 0xFF;
+    // quick_check ran and reported problems, or SQLite could not read the file as a database.
+    return rc == SQLITE_OK || primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? FileState::Damaged
+                                                                                   : FileState::Unknown;
 }
 
 ExclusiveTransaction::ExclusiveTransaction(Database &db) : m_db(db)

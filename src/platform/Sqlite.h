@@ -15,7 +15,8 @@ namespace Sqlite {
 class Database
 {
 public:
-    // Opens (and with create, creates) the file; isOpen() tells whether it worked.
+    // Opens (and with create, creates, readable by the owner only) the file;
+    // isOpen() tells whether it worked.
     explicit Database(const QString &path, bool create = true);
     ~Database();
     Database(const Database &) = delete;
@@ -60,6 +61,13 @@ private:
     sqlite3_stmt *m_stmt = nullptr;
     bool m_failed = false;
 };
+
+// What a database file holds: an intact database (an absent or empty file
+// counts as one), something damaged (not a database at all, or one that
+// SQLite's quick check finds corrupt), or unknown (it could not be read now,
+// for example while another connection holds a lock). Logs nothing.
+enum class FileState { Intact, Damaged, Unknown };
+FileState checkFile(const QString &path);
 
 // BEGIN EXCLUSIVE on construction; rolled back unless commit() succeeded.
 class ExclusiveTransaction

@@ -79,6 +79,8 @@ public:
     void advance(qint64 ms);
     qint64 now() const override { return m_now; }
     int activeCount() const;
+    // Timers started so far: a test can wait until some code has (re)armed one.
+    Id startedCount() const { return m_next - 1; }
 
 private:
     struct Entry

@@ -1,7 +1,6 @@
 #include "rooms/RoomDetailViewController.h"
 
-#include "link/LinkEngine.h"
-#include "link/RoomFrames.h"
+#include "model/RoomParameters.h"
 #include "model/SharedState.h"
 #include "ui/Animations.h"
 #include "ui/AppWindow.h"
@@ -12,23 +11,20 @@
 #include "ui/Images.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
-#include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
 
 #include <QLabel>
 
 namespace {
 
-// Room parameter offsets the page sends (the group parameter is offset - 16).
-enum Offset { OffsetState = 16, OffsetMode = 17, OffsetTemp = 18, OffsetWind = 20, OffsetWindTB = 21,
-              OffsetWindLR = 22, OffsetSleep = 43, OffsetDwcs = 46, OffsetOuting = 47 };
-constexpr int kOn = 170;
-constexpr int kOff = 85;
+using RoomParameters::Off;
+using RoomParameters::On;
+using Change = ControlTarget::Change;
 
-const QColor kWhite(255, 255, 255);
-const QColor kWhiteHalf(255, 255, 255, 128);
-const QColor kOrange = QColor::fromRgbF(0.992f, 0.612f, 0.039f);
-const QColor kDarkGrey = QColor::fromRgbF(0.333f, 0.333f, 0.333f);
+using ui::Appearance::kDarkGrey;
+using ui::Appearance::kOrange;
+using ui::Appearance::kWhite;
+using ui::Appearance::kWhiteHalf;
 
 // Where the rows of the bottom panel sit: the 568-point screen has a taller panel.
 struct BottomLayout
@@ -42,13 +38,6 @@ BottomLayout bottomLayout()
     return {230, 6, 64, 124, 48, 28, 116, 157};
 }
 
-void setColor(QLabel *label, const QColor &color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
-
 QLabel *makeLabel(const QString &name, const QString &text, const QRect &frame, int pointSize, QWidget *parent,
                   Qt::Alignment alignment = Qt::AlignCenter)
 {
@@ -59,82 +48,72 @@ QLabel *makeLabel(const QString &name, const QString &text, const QRect &frame, 
     label->setGeometry(frame);
     label->setAlignment(alignment);
     label->setFont(ui::Appearance::systemFont(pointSize));
-    setColor(label, kWhite);
+    ui::Appearance::setTextColor(label, kWhite);
     return label;
 }
 
-ui::ImageButton *makeButton(const QString &name, const QRect &frame, QWidget *parent, std::function<void()> action)
+// The pictures of a button: its image and the backgrounds of its states.
+struct ButtonLook
+{
+    QString image;
+    QString background;
+    QString highlighted;
+    QString selected;
+    QString disabled;
+    QMargins insets;
+};
+
+ui::ImageButton *makeButton(const QString &name, const QRect &frame, QWidget *parent, std::function<void()> action,
+                            const ButtonLook &look = {})
 {
     auto *button = ui::ImageButton::make(frame.size(), std::move(action), parent);
     button->setObjectName(name);
     button->move(frame.topLeft());
+    const std::pair<QString, ui::ImageButton::State> backgrounds[] = {
+        {look.background, ui::ImageButton::Normal},
+        {look.highlighted, ui::ImageButton::Highlighted},
+        {look.selected, ui::ImageButton::Selected},
+        {look.disabled, ui::ImageButton::Disabled},
+    };
+    for (const auto &[picture, state] : backgrounds)
+        if (!picture.isEmpty())
+            button->setBackgroundImage(picture, state);
+    if (!look.image.isEmpty())
+        button->setImage(look.image);
+    if (!look.insets.isNull())
+        button->setContentInsets(look.insets);
     return button;
 }
 
 // A round key of the bottom panel with its picture, dimmed while disabled.
-ui::ImageButton *makeKey(const QString &name, const QString &image, const QRect &frame, QWidget *parent,
-                         std::function<void()> action)
+ButtonLook keyLook(const QString &image)
 {
-    auto *button = makeButton(name, frame, parent, std::move(action));
-    button->setBackgroundImage(QStringLiteral("room_modeBtn_gray_normal"));
-    button->setBackgroundImage(QStringLiteral("room_detail_modeBtn_open"), ui::ImageButton::Highlighted);
-    button->setImage(image);
-    return button;
+    return {.image = image, .background = QStringLiteral("room_modeBtn_gray_normal"),
+            .highlighted = QStringLiteral("room_detail_modeBtn_open")};
 }
 
 // A function toggle: its picture on a tile that turns orange while selected.
-ui::ImageButton *makeToggle(const QString &name, const QString &image, const QRect &frame, QWidget *parent,
-                            std::function<void()> action)
+ButtonLook toggleLook(const QString &image)
 {
-    auto *button = makeButton(name, frame, parent, std::move(action));
-    button->setBackgroundImage(QStringLiteral("rd_func_btn_default"));
-    button->setBackgroundImage(QStringLiteral("rd_func_btn_selected"), ui::ImageButton::Selected);
-    button->setBackgroundImage(QStringLiteral("rd_func_gray_normal"), ui::ImageButton::Disabled);
-    button->setImage(image);
-    button->setContentInsets({12, 12, 12, 12});
-    return button;
+    return {.image = image, .background = QStringLiteral("rd_func_btn_default"),
+            .selected = QStringLiteral("rd_func_btn_selected"), .disabled = QStringLiteral("rd_func_gray_normal"),
+            .insets = {12, 12, 12, 12}};
 }
 
 ui::ImageButton *makeTextButton(const QString &name, const QString &title, const QRect &frame, QWidget *parent,
                                 std::function<void()> action)
 {
-    auto *button = makeButton(name, frame, parent, std::move(action));
-    button->setBackgroundImage(QStringLiteral("round_white_normal"));
+    auto *button = makeButton(name, frame, parent, std::move(action),
+                              {.background = QStringLiteral("round_white_normal")});
     button->setTitle(title);
     button->setTitleColor(kOrange);
     button->setTitleFont(ui::Appearance::systemFont(15));
     return button;
 }
 
-// Fields of the function list, in the order of its rows; rooms and groups
-// keep the same fields.
-template <class Record>
-QStringList functionNamesOf(const Record &r)
-{
-    const std::pair<int, const char *> fields[] = {
-        {r.sleep, "睡眠"},   {r.outing, "外出"},   {r.windTB, "上下扫风"}, {r.windLR, "左右扫风"},
-        {r.jingyin, "静音"}, {r.fureForZR, "辅热"}, {r.fureForCS, "辅热"},   {r.jiankang, "健康"},
-        {r.ganzao, "干燥"},  {r.dwcs, "低温除湿"}, {r.jieneng, "节能"},     {r.huanqi, "换气"},
-    };
-    QStringList names;
-    for (const auto &[value, name] : fields)
-        if (value != 0)
-            names << QString::fromUtf8(name);
-    return names;
-}
-
 void showError(const QString &text)
 {
-    if (auto *overlay = ui::StatusOverlay::shared())
-        overlay->showError(text, RoomDetailViewController::kResultShownMs);
-}
-
-QByteArray temperatureBytes(int temp)
-{
-    const int tenths = temp * 10;
-    QByteArray bytes;
-    bytes.append(char(tenths % 256)).append(char(tenths / 256)); // low byte first
-    return bytes;
+    ui::StatusOverlay::shared().showError(text, ui::AnswerWait::kTextShownMs);
 }
 
 class RoomTextCell : public ui::TableViewCell
@@ -145,7 +124,7 @@ public:
     {
         setSelectionStyleNone(true);
         label = makeLabel(labelName, {}, {}, pointSize, this);
-        setColor(label, color);
+        ui::Appearance::setTextColor(label, color);
     }
     void resizeEvent(QResizeEvent *) override { label->setGeometry(rect().adjusted(10, 0, -10, 0)); }
     QLabel *label;
@@ -156,6 +135,7 @@ public:
 RoomDetailViewController::RoomDetailViewController(LinkEngine &engine, QObject *parent)
     : ui::ViewController(parent)
     , m_engine(engine)
+    , m_wait(this)
 {
 }
 
@@ -168,12 +148,19 @@ void RoomDetailViewController::setRoom(const KivoDevicePtr &room)
 {
     m_curDevice = room;
     m_groupNumber.reset();
+    m_target = ControlTarget::room(m_engine, room);
 }
 
 void RoomDetailViewController::setGroupNumber(int groupID)
 {
     m_groupNumber = groupID;
     m_curDevice.reset();
+    m_target = ControlTarget::group(m_engine, groupID);
+}
+
+KivoGroupPtr RoomDetailViewController::curGroup() const
+{
+    return m_groupNumber ? SharedState::shared().groupNumbered(*m_groupNumber) : nullptr;
 }
 
 // ---- Set-up -------------------------------------------------------------------------------------
@@ -198,7 +185,7 @@ void RoomDetailViewController::buildControls()
     root->resize(w, h);
     root->setAutoFillBackground(true);
     QPalette palette = root->palette();
-    palette.setColor(QPalette::Window, QColor(0x26, 0x2A, 0x31));
+    palette.setColor(QPalette::Window, ui::Appearance::kPageBackground);
     root->setPalette(palette);
 
     // The picture with the set temperature and the mode over its lower edge.
@@ -236,15 +223,15 @@ void RoomDetailViewController::buildControls()
     QWidget *bottom = m_subviewBottom;
 
     const int key = b.keySize;
-    m_btnSubTemp = makeKey(QStringLiteral("btn_subTemp"), QStringLiteral("room_detail_minus"),
-                           {30, b.tempRow, key, key}, bottom, [this] { subTemp(); });
+    m_btnSubTemp = makeButton(QStringLiteral("btn_subTemp"), {30, b.tempRow, key, key}, bottom, [this] { subTemp(); },
+                              keyLook(QStringLiteral("room_detail_minus")));
     m_btnMode = makeButton(QStringLiteral("btn_mode"), {(w - 60) / 2, b.tempRow - 2, 60, 60}, bottom,
-                           [this] { changeMode(); });
-    m_btnMode->setBackgroundImage(QStringLiteral("room_detail_modeBtn_open"));
-    m_btnMode->setBackgroundImage(QStringLiteral("room_modeBtn_gray_normal"), ui::ImageButton::Disabled);
-    m_btnMode->setContentInsets({8, 8, 8, 8});
-    m_btnAddTemp = makeKey(QStringLiteral("btn_addTemp"), QStringLiteral("room_detail_plus"),
-                           {w - 30 - key, b.tempRow, key, key}, bottom, [this] { addTemp(); });
+                           [this] { changeMode(); },
+                           {.background = QStringLiteral("room_detail_modeBtn_open"),
+                            .disabled = QStringLiteral("room_modeBtn_gray_normal"), .insets = {8, 8, 8, 8}});
+    m_btnAddTemp = makeButton(QStringLiteral("btn_addTemp"), {w - 30 - key, b.tempRow, key, key}, bottom,
+                              [this] { addTemp(); },
+                              keyLook(QStringLiteral("room_detail_plus")));
     m_btnSubTemp->setImage(QStringLiteral("room_detail_minus_gray"), ui::ImageButton::Disabled);
     m_btnAddTemp->setImage(QStringLiteral("room_detail_plus_gray"), ui::ImageButton::Disabled);
 
@@ -268,25 +255,38 @@ void RoomDetailViewController::buildControls()
     const int pitch = (w - 20) / 5;
     auto keyFrame = [&](int i) { return QRect(10 + i * pitch + (pitch - key) / 2, b.keyRow, key, key); };
     auto captionFrame = [&](int i) { return QRect(10 + i * pitch, b.keyRow + key + 2, pitch, 18); };
-    m_btnSwitch = makeKey(QStringLiteral("btn_switch"), QStringLiteral("room_detail_power"), keyFrame(0), bottom,
-                          [this] { switchRoom(); });
+    struct Control
+    {
+        ui::ImageButton *&button;
+        const char *name;
+        const char *image;
+        const char *disabledImage;
+        void (RoomDetailViewController::*action)();
+        QLabel *&label;
+        const char *labelName;
+        const char *caption;
+    };
+    const Control keys[] = {
+        {m_btnSwitch, "btn_switch", "room_detail_power", nullptr, &RoomDetailViewController::switchRoom,
+         m_labelSwitch, "label_switch", "开关"},
+        {m_btnZl, "btn_zl", "room_mode_zl1", "room_mode_zl0", &RoomDetailViewController::changeModeToZL, m_labelZl,
+         "label_zl", "制冷"},
+        {m_btnFs, "btn_fs", "room_mode_sf1", "room_mode_sf0", &RoomDetailViewController::addWind, m_labelFs,
+         "label_fs", "风速"},
+        {m_btnZr, "btn_zr", "room_mode_zr1", "room_mode_zr0", &RoomDetailViewController::changeModeToZR, m_labelZr,
+         "label_zr", "制热"},
+        {m_btnFunc, "btn_func", "room_detail_func", nullptr, &RoomDetailViewController::openFuncView, m_labelFunc,
+         "label_func", "功能"},
+    };
+    for (int i = 0; i < int(std::size(keys)); ++i) {
+        const Control &c = keys[i];
+        c.button = makeButton(QLatin1String(c.name), keyFrame(i), bottom,
+                              [this, action = c.action] { (this->*action)(); }, keyLook(QLatin1String(c.image)));
+        if (c.disabledImage)
+            c.button->setImage(QLatin1String(c.disabledImage), ui::ImageButton::Disabled);
+        c.label = makeLabel(QLatin1String(c.labelName), QString::fromUtf8(c.caption), captionFrame(i), 13, bottom);
+    }
     m_btnSwitch->setBackgroundImage(QStringLiteral("room_detail_modeBtn_open"), ui::ImageButton::Selected);
-    m_labelSwitch = makeLabel(QStringLiteral("label_switch"), QStringLiteral("开关"), captionFrame(0), 13, bottom);
-    m_btnZl = makeKey(QStringLiteral("btn_zl"), QStringLiteral("room_mode_zl1"), keyFrame(1), bottom,
-                      [this] { changeModeToZL(); });
-    m_btnZl->setImage(QStringLiteral("room_mode_zl0"), ui::ImageButton::Disabled);
-    m_labelZl = makeLabel(QStringLiteral("label_zl"), QStringLiteral("制冷"), captionFrame(1), 13, bottom);
-    m_btnFs = makeKey(QStringLiteral("btn_fs"), QStringLiteral("room_mode_sf1"), keyFrame(2), bottom,
-                      [this] { addWind(); });
-    m_btnFs->setImage(QStringLiteral("room_mode_sf0"), ui::ImageButton::Disabled);
-    m_labelFs = makeLabel(QStringLiteral("label_fs"), QStringLiteral("风速"), captionFrame(2), 13, bottom);
-    m_btnZr = makeKey(QStringLiteral("btn_zr"), QStringLiteral("room_mode_zr1"), keyFrame(3), bottom,
-                      [this] { changeModeToZR(); });
-    m_btnZr->setImage(QStringLiteral("room_mode_zr0"), ui::ImageButton::Disabled);
-    m_labelZr = makeLabel(QStringLiteral("label_zr"), QStringLiteral("制热"), captionFrame(3), 13, bottom);
-    m_btnFunc = makeKey(QStringLiteral("btn_func"), QStringLiteral("room_detail_func"), keyFrame(4), bottom,
-                        [this] { openFuncView(); });
-    m_labelFunc = makeLabel(QStringLiteral("label_func"), QStringLiteral("功能"), captionFrame(4), 13, bottom);
 
     // The function panel over the keys: four toggles, the more-functions
     // entry, and the function list and back buttons at its foot.
@@ -302,24 +302,25 @@ void RoomDetailViewController::buildControls()
         return QRect(8 + i * togglePitch + (togglePitch - toggle) / 2, b.toggleRow, toggle, toggle);
     };
     auto toggleCaption = [&](int i) { return QRect(8 + i * togglePitch, b.toggleRow + toggle + 4, togglePitch, 18); };
-    m_btnSleep = makeToggle(QStringLiteral("btn_sleep"), QStringLiteral("room_detail_sleep"), toggleFrame(0),
-                            m_subviewFunc, [this] { sleepAction(); });
-    m_labelSleep = makeLabel(QStringLiteral("label_sleep"), QStringLiteral("睡眠"), toggleCaption(0), 13,
-                             m_subviewFunc);
-    m_btnOut = makeToggle(QStringLiteral("btn_out"), QStringLiteral("room_detail_out"), toggleFrame(1), m_subviewFunc,
-                          [this] { outtingAction(); });
-    m_labelOut = makeLabel(QStringLiteral("label_out"), QStringLiteral("外出"), toggleCaption(1), 13, m_subviewFunc);
-    m_btnWindTB = makeToggle(QStringLiteral("btn_windTB"), QStringLiteral("room_detail_windTB"), toggleFrame(2),
-                             m_subviewFunc, [this] { windTBAction(); });
-    m_labelWindTB = makeLabel(QStringLiteral("label_windTB"), QStringLiteral("上下扫风"), toggleCaption(2), 13,
-                              m_subviewFunc);
-    m_btnWindLR = makeToggle(QStringLiteral("btn_windLR"), QStringLiteral("room_detail_windLR"), toggleFrame(3),
-                             m_subviewFunc, [this] { windLRAction(); });
-    m_labelWindLR = makeLabel(QStringLiteral("label_windLR"), QStringLiteral("左右扫风"), toggleCaption(3), 13,
-                              m_subviewFunc);
+    const Control toggles[] = {
+        {m_btnSleep, "btn_sleep", "room_detail_sleep", nullptr, &RoomDetailViewController::sleepAction, m_labelSleep,
+         "label_sleep", "睡眠"},
+        {m_btnOut, "btn_out", "room_detail_out", nullptr, &RoomDetailViewController::outtingAction, m_labelOut,
+         "label_out", "外出"},
+        {m_btnWindTB, "btn_windTB", "room_detail_windTB", nullptr, &RoomDetailViewController::windTBAction,
+         m_labelWindTB, "label_windTB", "上下扫风"},
+        {m_btnWindLR, "btn_windLR", "room_detail_windLR", nullptr, &RoomDetailViewController::windLRAction,
+         m_labelWindLR, "label_windLR", "左右扫风"},
+    };
+    for (int i = 0; i < int(std::size(toggles)); ++i) {
+        const Control &c = toggles[i];
+        c.button = makeButton(QLatin1String(c.name), toggleFrame(i), m_subviewFunc,
+                              [this, action = c.action] { (this->*action)(); }, toggleLook(QLatin1String(c.image)));
+        c.label = makeLabel(QLatin1String(c.labelName), QString::fromUtf8(c.caption), toggleCaption(i), 13,
+                            m_subviewFunc);
+    }
     m_btnCloseFunc = makeButton(QStringLiteral("btn_closeFunc"), {w - 40, 4, 32, 32}, m_subviewFunc,
-                                [this] { closeFuncView(); });
-    m_btnCloseFunc->setImage(QStringLiteral("room_detail_close"));
+                                [this] { closeFuncView(); }, {.image = QStringLiteral("room_detail_close")});
     m_btnMore = makeTextButton(QStringLiteral("btn_more"), QStringLiteral("更多功能"),
                                {(w - 120) / 2, b.moreRow, 120, 36}, m_subviewFunc, [this] { moreAction(); });
     m_btnBack = makeTextButton(QStringLiteral("btn_back"), QStringLiteral("返回"), {24, b.footerRow, 120, 40},
@@ -327,7 +328,15 @@ void RoomDetailViewController::buildControls()
     m_btnQuery = makeTextButton(QStringLiteral("btn_query"), QStringLiteral("已开功能"),
                                 {w - 144, b.footerRow, 120, 40}, m_subviewFunc, [this] { openQueryView(); });
 
-    // The function list covers the whole window, above every screen.
+    showOffLook();
+    showMode(0);
+}
+
+// The function list covers the whole window, above every screen; it is made
+// when it is first opened.
+QWidget *RoomDetailViewController::makeQueryView()
+{
+    const int w = ui::Metrics::width();
     auto *query = new QWidget;
     query->setObjectName(QStringLiteral("subview_query"));
     query->setAttribute(Qt::WA_StyledBackground);
@@ -343,7 +352,7 @@ void RoomDetailViewController::buildControls()
     box->setGeometry(30, (ui::Metrics::height() - 300) / 2, w - 60, 300);
     auto *heading = makeLabel(QStringLiteral("label_queryTitle"), QStringLiteral("已开启的功能"),
                               {0, 8, w - 60, 30}, 16, box);
-    setColor(heading, kDarkGrey);
+    ui::Appearance::setTextColor(heading, kDarkGrey);
     m_tvFunc = new ui::TableView(box);
     m_tvFunc->setObjectName(QStringLiteral("tv_func"));
     m_tvFunc->setGeometry(0, 44, w - 60, 250);
@@ -352,125 +361,74 @@ void RoomDetailViewController::buildControls()
     if (ui::AppWindow *window = ui::AppWindow::current())
         window->addToLayer(query, ui::AppWindow::Layer::Panel);
     else
-        query->setParent(root);
-    m_subviewQuery = query;
-
-    showOffLook();
-    showMode(0);
+        query->setParent(view());
+    return query;
 }
 
-// ---- Showing the room or group ------------------------------------------------------------------
+// ---- Showing the record -------------------------------------------------------------------------
 
-void RoomDetailViewController::updateRoomState()
+void RoomDetailViewController::viewWillAppear(bool)
 {
-    // The page keeps its room's record: no index into a shared list is read here.
-    if (isGroupPage() || !m_curDevice)
-        return;
-    loadViewIfNeeded();
-    KivoDevice &room = *m_curDevice;
-    showFaults();
-
-    QImage placeholder = room.detail_pic;
-    if (placeholder.isNull())
-        placeholder = ui::Images::named(QStringLiteral("room_detail_icon_mr")).toImage();
-    ui::ImageLoader::shared().load(m_ivRoomImage, room.image_url, placeholder);
-
-    // A press being composed keeps its value over a report that arrives meanwhile.
-    const bool composingTemp = m_timerForTemp.isActive();
-    const bool composingWind = m_timerForWind.isActive();
-    if (!composingWind)
-        m_currentWind = room.curWind;
-    if (room.state == kOn)
-        showOnLook(m_currentWind);
-    else if (room.state == kOff)
-        showOffLook();
-
-    if (room.outing != 1 && room.dwcs != 1 && room.curTemp <= 15)
-        room.curTemp = 16;
-    if (!composingTemp) {
-        m_currentTemp = room.curTemp;
-        showTemp(room.curTemp);
-    }
-    showMode(room.curMode);
-    if (!composingWind)
-        m_labelQjf->setText(windText(room.curWind));
-    funcViewState();
+    m_wait.setCovered(false);
+    updateState();
 }
 
-bool RoomDetailViewController::resolveGroup()
+void RoomDetailViewController::viewWillDisappear(bool)
 {
-    m_curGroup.reset();
-    if (!m_groupNumber)
-        return false;
-    for (const KivoGroupPtr &group : SharedState::shared().groupList)
-        if (group && group->groupID == *m_groupNumber)
-            m_curGroup = group;
-    return m_curGroup != nullptr;
-}
-
-void RoomDetailViewController::updateGroupState()
-{
-    if (!resolveGroup())
-        return;
-    loadViewIfNeeded();
-    KivoGroup &group = *m_curGroup;
-
-    QImage placeholder = group.detailImage;
-    if (placeholder.isNull())
-        placeholder = ui::Images::named(QStringLiteral("room_detail_icon_mr")).toImage();
-    ui::ImageLoader::shared().load(m_ivRoomImage, group.img_url, placeholder);
-
-    if (group.groupState == kOn) {
-        showOnLook(m_changeWind ? m_currentWind : group.groupWind);
-    } else {
-        showOffLook();
-    }
-    m_currentTemp = group.groupTemp;
-    m_currentWind = group.groupWind;
-    if (group.outing != 1 && group.dwcs != 1 && group.groupTemp <= 15) {
-        group.groupTemp = 16;
-        m_currentTemp = 16;
-    }
-    showTemp(group.groupTemp);
-    if (group.groupMode == -1) // the members' modes differ
-        group.groupMode = 1;
-    showMode(group.groupMode);
-    if (!m_changeWind)
-        m_labelQjf->setText(windText(group.groupWind));
-    funcViewState();
-}
-
-void RoomDetailViewController::setNavController(ui::NavigationController *navController)
-{
-    m_navController = navController;
+    // Covered or gone: the overlay belongs to the screen that comes over the page.
+    m_wait.setCovered(true);
 }
 
 void RoomDetailViewController::viewDidDisappear(bool)
 {
-    m_changeTemp = false;
-    m_changeWind = false;
+    dropPendingPresses();
     if (m_tvFault)
         m_tvFault->setDataSource(nullptr);
     m_timerForFault.stop();
-    m_timerForTemp.stop();
-    m_timerForWind.stop();
-    m_timerForReading.stop();
-    m_awaiting = false;
+    m_wait.cancel();
 }
 
-int RoomDetailViewController::shownTemp() const
+void RoomDetailViewController::updateState()
 {
-    return m_labelTemp ? m_labelTemp->text().toInt() : 0;
-}
+    if (!m_target || !m_target->resolve())
+        return;
+    loadViewIfNeeded();
+    showFaults(m_target->faults());
 
-int RoomDetailViewController::recordMode() const
-{
-    if (isGroupPage())
-        return m_curGroup ? m_curGroup->groupMode : 0;
-    return m_curDevice ? m_curDevice->curMode : 0;
+    QImage placeholder = m_target->detailPicture();
+    if (placeholder.isNull())
+        placeholder = ui::Images::named(QStringLiteral("room_detail_icon_mr")).toImage();
+    ui::ImageLoader::shared().load(m_ivRoomImage, m_target->pictureUrl(), placeholder);
+
+    // A press being composed keeps its value over a redraw meanwhile.
+    const bool composingTemp = m_timerForTemp.isActive();
+    const bool composingWind = m_timerForWind.isActive();
+    if (!composingWind)
+        m_working.wind = m_target->wind();
+    showOnOffLook();
+    m_target->prepareToShow();
+    if (!composingTemp) {
+        m_working.temp = m_target->temp();
+        showTemp(m_working.temp);
+    }
+    showMode(m_target->mode());
+    if (!composingWind)
+        m_labelQjf->setText(windText(m_target->wind()));
+    funcViewState();
 }
 
 // ---- Looks --------------------------------------------------------------------------------------
+
+void RoomDetailViewController::showOnOffLook()
+{
+    const std::optional<bool> on = m_target->isOn();
+    if (!on)
+        return; // neither on nor off: the look stays
+    if (*on)
+        showOnLook(m_working.wind);
+    else
+        showOffLook();
+}
 
 void RoomDetailViewController::showOnLook(int wind)
 {
@@ -480,9 +438,9 @@ void RoomDetailViewController::showOnLook(int wind)
     m_btnSwitch->setSelected(true);
     m_ivTempUnit->setImageNamed(QStringLiteral("room_detail_tempUnit"));
     for (auto *label : {m_labelMode, m_labelFs, m_labelZl, m_labelZr})
-        setColor(label, kWhite);
-    setColor(m_labelFengsu, kOrange);
-    setColor(m_labelQjf, kOrange);
+        ui::Appearance::setTextColor(label, kWhite);
+    ui::Appearance::setTextColor(m_labelFengsu, kOrange);
+    ui::Appearance::setTextColor(m_labelQjf, kOrange);
     showWind(wind);
 }
 
@@ -495,23 +453,22 @@ void RoomDetailViewController::showOffLook()
     m_ivTempUnit->setImageNamed(QStringLiteral("room_detail_tempUnit_gray"));
     m_ivFs->setImageNamed(QStringLiteral("room_detail_fs0"));
     m_labelQjf->setText(QStringLiteral("自动"));
-    setColor(m_labelFengsu, kDarkGrey);
-    setColor(m_labelQjf, kDarkGrey);
+    ui::Appearance::setTextColor(m_labelFengsu, kDarkGrey);
+    ui::Appearance::setTextColor(m_labelQjf, kDarkGrey);
     for (auto *label : {m_labelMode, m_labelFs, m_labelZl, m_labelZr})
-        setColor(label, kWhiteHalf);
+        ui::Appearance::setTextColor(label, kWhiteHalf);
 }
 
 void RoomDetailViewController::showMode(int mode)
 {
     m_labelMode->setText(modeName(mode));
     const QString normal = imageForMode(mode, 1);
-    const QString disabled = imageForMode(mode, 0);
     if (normal.isEmpty()) {
         m_btnMode->setImage(QPixmap(), ui::ImageButton::Normal);
         m_btnMode->setImage(QPixmap(), ui::ImageButton::Disabled);
     } else {
         m_btnMode->setImage(normal, ui::ImageButton::Normal);
-        m_btnMode->setImage(disabled, ui::ImageButton::Disabled);
+        m_btnMode->setImage(imageForMode(mode, 0), ui::ImageButton::Disabled);
     }
 }
 
@@ -523,53 +480,40 @@ void RoomDetailViewController::showWind(int wind)
 
 void RoomDetailViewController::showTemp(int temp)
 {
+    m_shownTemp = temp;
     m_labelTemp->setText(QString::number(temp));
 }
 
 void RoomDetailViewController::funcViewState()
 {
-    if (isGroupPage()) {
-        if (!m_curGroup)
-            return;
-        const KivoGroup &g = *m_curGroup;
-        m_currentState = g.groupState;
-        m_currentSleep = g.sleep;
-        m_currentOut = g.outing;
-        m_currentWindTB = g.windTB;
-        m_currentWindLR = g.windLR;
-        m_currentMode = g.groupMode;
-    } else {
-        if (!m_curDevice)
-            return;
-        const KivoDevice &d = *m_curDevice;
-        m_currentState = d.state;
-        m_currentSleep = d.sleep;
-        m_currentOut = d.outing;
-        m_currentWindTB = d.windTB;
-        m_currentWindLR = d.windLR;
-        m_currentMode = d.curMode;
-    }
+    const UnitFunctions &f = m_target->functions();
+    m_working.state = m_target->state();
+    m_working.mode = m_target->mode();
+    m_working.sleep = f.sleep;
+    m_working.outing = f.outing;
+    m_working.windTB = f.windTB;
+    m_working.windLR = f.windLR;
 
     const std::pair<ui::ImageButton *, QLabel *> toggles[] = {
         {m_btnSleep, m_labelSleep}, {m_btnOut, m_labelOut}, {m_btnWindTB, m_labelWindTB}, {m_btnWindLR, m_labelWindLR}};
-    if (m_currentState == kOff) {
+    if (m_working.state == Off) {
         for (const auto &[button, label] : toggles) {
             button->setEnabled(false);
-            setColor(label, kWhiteHalf);
+            ui::Appearance::setTextColor(label, kWhiteHalf);
         }
         return;
     }
     for (const auto &[button, label] : toggles)
         button->setEnabled(true);
-    m_btnSleep->setSelected(m_currentSleep != 0);
-    if (m_currentMode == 3 || m_currentMode == 5 || m_currentOut == 1)
+    m_btnSleep->setSelected(m_working.sleep != 0);
+    if (m_working.mode == 3 || m_working.mode == 5 || m_working.outing == 1)
         m_btnSleep->setEnabled(false);
-    m_btnOut->setEnabled(m_currentMode == 4);
-    m_btnOut->setSelected(m_currentOut != 0);
-    m_btnWindTB->setSelected(m_currentWindTB != 0);
-    m_btnWindLR->setSelected(m_currentWindLR != 0);
+    m_btnOut->setEnabled(m_working.mode == 4);
+    m_btnOut->setSelected(m_working.outing != 0);
+    m_btnWindTB->setSelected(m_working.windTB != 0);
+    m_btnWindLR->setSelected(m_working.windLR != 0);
     for (const auto &[button, label] : toggles)
-        setColor(label, button->isEnabled() ? kWhite : kWhiteHalf);
+        ui::Appearance::setTextColor(label, button->isEnabled() ? kWhite : kWhiteHalf);
 }
 
 void RoomDetailViewController::openFuncView()
@@ -579,7 +523,8 @@ void RoomDetailViewController::openFuncView()
     const int y = bottomLayout().footerRow;
     m_btnBack->move(m_btnBack->x(), y);
     m_btnQuery->move(m_btnQuery->x(), y);
-    funcViewState();
+    if (m_target && m_target->resolve())
+        funcViewState();
 }
 
 void RoomDetailViewController::closeFuncView()
@@ -589,19 +534,18 @@ void RoomDetailViewController::closeFuncView()
 
 // ---- Faults -------------------------------------------------------------------------------------
 
-void RoomDetailViewController::showFaults()
+void RoomDetailViewController::showFaults(const QStringList &faults)
 {
-    const KivoDevice &room = *m_curDevice;
-    if (room.bug == 0 && room.fault68 == 0 && room.fault69 == 0 && room.fault70 == 0) {
+    m_timerForFault.stop();
+    if (faults.isEmpty()) {
         m_tvFault->hide();
         return;
     }
     m_tvFault->show();
     m_tvFault->raise();
     m_tvFault->setDataSource(this);
-    m_faultArray = getAllRoomFaultInfo(room);
+    m_faultArray = faults;
     m_tvFault->reloadData();
-    m_timerForFault.stop();
     if (m_faultArray.size() > 2)
         m_timerForFault.start(this, kFaultTickMs, true, [this] { showFaultScroll(); });
 }
@@ -624,10 +568,9 @@ void RoomDetailViewController::faultListScrolled()
 
 void RoomDetailViewController::openQueryView()
 {
-    if (isGroupPage())
-        m_queryArray = m_curGroup ? functionNamesOf(*m_curGroup) : QStringList();
-    else
-        m_queryArray = m_curDevice ? functionNames(*m_curDevice) : QStringList();
+    m_queryArray = m_target && m_target->resolve() ? m_target->functionNames() : QStringList();
+    if (!m_subviewQuery)
+        m_subviewQuery = makeQueryView();
     m_tvFunc->reloadData();
     ui::Animations::setOpacity(m_subviewQuery, 0.0);
     m_subviewQuery->show();
@@ -674,140 +617,101 @@ int RoomDetailViewController::heightForRow(ui::TableView *table, const ui::Index
 
 // ---- Sending ------------------------------------------------------------------------------------
 
-bool RoomDetailViewController::prepareToSend()
+bool RoomDetailViewController::canSend()
 {
-    if (isGroupPage())
-        return resolveGroup();
-    // Rooms without a controller (the demo rooms) or an address have no one to send to.
-    return m_curDevice && m_curDevice->wifiHost && !m_curDevice->MAC.isEmpty();
+    return m_target && m_target->canSend();
 }
 
-void RoomDetailViewController::sendRoom(int offset, const QByteArray &data)
+void RoomDetailViewController::sendChange(Change kind, int offset, int value)
 {
-    m_engine.send51CommandFrame(*m_curDevice, offset, data);
-}
-
-void RoomDetailViewController::sendGroup(int offset, int value)
-{
-    m_engine.send77CommandFrame(RoomFrames::groupPayload(offset, value), m_curGroup->groupID);
-}
-
-void RoomDetailViewController::beginWait(Change change)
-{
-    m_opt = change;
-    m_awaiting = true;
+    m_sent = {kind, value};
+    m_target->changeSent(m_sent, m_working);
+    m_target->send(offset, value);
     m_answerPending = true;
-    if (auto *overlay = ui::StatusOverlay::shared())
-        overlay->showBusy({}, ui::StatusOverlay::Mask::Clear);
-    m_timerForReading.singleShot(this, kAnswerGuardMs, [this] { readDataTimeout(); });
-}
-
-void RoomDetailViewController::endWaitWithSuccess()
-{
-    m_timerForReading.stop();
-    m_awaiting = false;
-    if (auto *overlay = ui::StatusOverlay::shared())
-        overlay->showSuccess(QStringLiteral("OK"), kResultShownMs);
+    m_wait.begin({.onExpiry = [this] { readDataTimeout(); }});
 }
 
 void RoomDetailViewController::readDataTimeout()
 {
-    m_timerForReading.stop();
-    m_awaiting = false;
-    if (m_onScreen)
-        showError(QStringLiteral("连接超时."));
-    if (isGroupPage()) {
-        if (!m_curGroup)
-            return;
-        m_currentTemp = m_curGroup->groupTemp;
-        m_currentWind = m_curGroup->groupWind;
-    } else {
-        m_currentTemp = m_curDevice->curTemp;
-        m_currentWind = m_curDevice->curWind;
-    }
-    showTemp(m_currentTemp);
-    showWind(m_currentWind);
-    m_labelQjf->setText(windText(m_currentWind));
+    // "连接超时." has been shown; the keys show the record again.
+    if (!m_target->resolve())
+        return;
+    m_working.temp = m_target->temp();
+    m_working.wind = m_target->wind();
+    showTemp(m_working.temp);
+    showWind(m_working.wind);
+    m_labelQjf->setText(windText(m_working.wind));
+}
+
+void RoomDetailViewController::dropPendingPresses()
+{
+    m_timerForTemp.stop();
+    m_timerForWind.stop();
 }
 
 // ---- Actions ------------------------------------------------------------------------------------
 
 void RoomDetailViewController::switchRoom()
 {
-    if (!prepareToSend())
+    if (!canSend())
         return;
-    if (isGroupPage()) {
-        KivoGroup &group = *m_curGroup;
-        group.groupState = group.groupState == kOn ? kOff : kOn;
-        sendGroup(OffsetState, group.groupState);
-    } else {
-        m_sentState = m_curDevice->state == kOn ? kOff : kOn;
-        sendRoom(OffsetState, QByteArray(1, char(m_sentState)));
-    }
-    beginWait(OnOff);
+    sendChange(Change::OnOff, RoomParameters::OnOff, m_target->state() == On ? Off : On);
 }
 
 void RoomDetailViewController::addTemp()
 {
-    if (!prepareToSend())
+    if (!canSend())
         return;
-    const int v = shownTemp();
+    const int v = m_shownTemp;
     if (v > 29)
         return;
-    m_currentTemp = v;
+    m_working.temp = v;
     if (temperatureLocked())
         return;
-    const int mode = recordMode();
-    const int jieneng = isGroupPage() ? m_curGroup->jieneng : m_curDevice->jieneng;
-    const int maxTempForZR = isGroupPage() ? m_curGroup->maxTempForZR : m_curDevice->maxTempForZR;
-    if (jieneng == 1 && mode == 4 && m_currentTemp >= maxTempForZR) {
+    const int mode = m_target->mode();
+    const UnitFunctions &f = m_target->functions();
+    if (f.jieneng == 1 && mode == 4 && m_working.temp >= f.maxTempForZR) {
         showError(QStringLiteral("不能超过上限温度"));
         return;
     }
-    const int dwcs = isGroupPage() ? m_curGroup->dwcs : m_curDevice->dwcs;
-    if (v == 12 && mode == 2 && dwcs == 1) {
+    if (v == 12 && mode == 2 && f.dwcs == 1) {
         // Low-temperature dehumidifying ends, and the lowest ordinary value goes out at once.
-        if (isGroupPage())
-            sendGroup(OffsetDwcs, 0);
-        else
-            sendRoom(OffsetDwcs, QByteArray(1, '\0'));
-        m_currentTemp = 16;
+        m_target->send(RoomParameters::LowTemperatureDry, 0);
+        m_working.temp = 16;
         showTemp(16);
         changeTemp();
         return;
     }
     debounceTemp();
-    m_currentTemp += 1;
-    showTemp(m_currentTemp);
+    m_working.temp += 1;
+    showTemp(m_working.temp);
 }
 
 void RoomDetailViewController::subTemp()
 {
-    if (!prepareToSend())
+    if (!canSend())
         return;
-    const int v = shownTemp();
+    const int v = m_shownTemp;
     if (v <= 16)
         return;
-    m_currentTemp = v;
+    m_working.temp = v;
     if (temperatureLocked())
         return;
-    const int mode = recordMode();
-    const int jieneng = isGroupPage() ? m_curGroup->jieneng : m_curDevice->jieneng;
-    const int minZL = isGroupPage() ? m_curGroup->minTempForZL : m_curDevice->minTempForZL;
-    const int minCS = isGroupPage() ? m_curGroup->minTempForCS : m_curDevice->minTempForCS;
-    if (jieneng == 1 && ((mode == 1 && minZL >= m_currentTemp) || (mode == 2 && minCS >= m_currentTemp))) {
+    const int mode = m_target->mode();
+    const UnitFunctions &f = m_target->functions();
+    if (f.jieneng == 1
+        && ((mode == 1 && f.minTempForZL >= m_working.temp) || (mode == 2 && f.minTempForCS >= m_working.temp))) {
         showError(QStringLiteral("不能低于下限温度"));
         return;
     }
     debounceTemp();
-    m_currentTemp -= 1;
-    showTemp(m_currentTemp);
+    m_working.temp -= 1;
+    showTemp(m_working.temp);
 }
 
 bool RoomDetailViewController::temperatureLocked() const
 {
-    const bool away = isGroupPage() ? m_currentOut == 1 : m_curDevice->outing == 1;
-    if (!away && recordMode() != 5)
+    if (m_working.outing != 1 && m_target->mode() != 5)
         return false;
     showError(QStringLiteral("此模式下不能调节温度"));
     return true;
@@ -815,9 +719,7 @@ bool RoomDetailViewController::temperatureLocked() const
 
 bool RoomDetailViewController::fanRefused() const
 {
-    const bool refused = isGroupPage()
-                             ? (m_curGroup->outing == 1 || m_curGroup->groupMode == 2 || m_currentOut == 1)
-                             : (m_curDevice->outing == 1 || m_curDevice->curMode == 2);
+    const bool refused = m_target->functions().outing == 1 || m_target->mode() == 2 || m_working.outing == 1;
     if (refused)
         showError(QStringLiteral("操作无效"));
     return refused;
@@ -825,300 +727,165 @@ bool RoomDetailViewController::fanRefused() const
 
 void RoomDetailViewController::debounceTemp()
 {
-    m_changeWind = false;
-    m_changeTemp = true;
     m_timerForTemp.singleShot(this, kDebounceMs, [this] { changeTemp(); });
 }
 
 void RoomDetailViewController::debounceWind()
 {
-    m_changeTemp = false;
-    m_changeWind = true;
     m_timerForWind.singleShot(this, kDebounceMs, [this] { changeWindLevel(); });
 }
 
 void RoomDetailViewController::changeTemp()
 {
-    if (!prepareToSend())
+    if (!canSend())
         return;
-    if (isGroupPage())
-        sendGroup(OffsetTemp, m_currentTemp * 10);
-    else
-        sendRoom(OffsetTemp, temperatureBytes(m_currentTemp));
-    beginWait(Temperature);
+    sendChange(Change::Temperature, RoomParameters::SetTemperature, m_working.temp * 10);
 }
 
 void RoomDetailViewController::addWind()
 {
-    if (!prepareToSend())
+    if (!canSend())
         return;
-    const int next = nextWind(m_currentWind, recordMode());
+    const int next = nextWind(m_working.wind, m_target->mode());
     if (fanRefused())
         return;
-    m_currentWind = next;
+    m_working.wind = next;
     sendWind();
 }
 
 void RoomDetailViewController::subWind()
 {
-    if (!prepareToSend() || m_currentWind <= 1)
+    if (!canSend() || m_working.wind <= 1)
         return;
     if (fanRefused())
         return;
-    m_currentWind -= 1;
+    m_working.wind -= 1;
     sendWind();
 }
 
 void RoomDetailViewController::sendWind()
 {
     debounceWind();
-    showWind(m_currentWind);
-    m_labelQjf->setText(windText(m_currentWind));
+    showWind(m_working.wind);
+    m_labelQjf->setText(windText(m_working.wind));
 }
 
 void RoomDetailViewController::changeWindLevel()
 {
-    if (!prepareToSend())
+    if (!canSend() || m_working.outing == 1 || m_working.mode == 2)
         return;
-    if (isGroupPage() ? (m_currentOut == 1 || m_currentMode == 2)
-                      : (m_curDevice->outing == 1 || m_curDevice->curMode == 2))
-        return;
-    if (isGroupPage())
-        sendGroup(OffsetWind, m_currentWind);
-    else
-        sendRoom(OffsetWind, QByteArray(1, char(m_currentWind)));
-    beginWait(Fan);
+    sendChange(Change::Fan, RoomParameters::Fan, m_working.wind);
 }
 
 void RoomDetailViewController::changeMode()
 {
-    m_changeTemp = false;
-    m_changeWind = false;
-    m_timerForTemp.stop();
-    m_timerForWind.stop();
-    if (!prepareToSend())
+    dropPendingPresses();
+    if (!canSend())
         return;
-    sendMode(nextMode(recordMode()));
+    sendMode(nextMode(m_target->mode()));
 }
 
 void RoomDetailViewController::changeModeToZL()
 {
-    m_changeTemp = false;
-    m_changeWind = false;
-    if (!prepareToSend() || recordMode() == 1)
+    if (!canSend() || m_target->mode() == 1)
         return;
     sendMode(1);
 }
 
 void RoomDetailViewController::changeModeToZR()
 {
-    m_changeTemp = false;
-    m_changeWind = false;
-    if (!prepareToSend() || recordMode() == 4)
+    if (!canSend() || m_target->mode() == 4)
         return;
     sendMode(4);
 }
 
 void RoomDetailViewController::sendMode(int mode)
 {
-    if (isGroupPage()) {
-        // A new mode ends the functions that belong to the old one.
-        KivoGroup &group = *m_curGroup;
-        group.outing = 0;
-        group.jingyin = 0;
-        group.dwcs = 0;
-        if (group.groupTemp <= 15) {
-            group.groupTemp = 16;
-            m_currentTemp = 16;
-        }
-        m_currentMode = mode;
-        sendGroup(OffsetMode, mode);
-    } else {
-        m_currentMode = mode;
-        sendRoom(OffsetMode, QByteArray(1, char(mode)));
-    }
-    beginWait(Mode);
+    m_working.mode = mode;
+    sendChange(Change::Mode, RoomParameters::Mode, mode);
 }
 
-void RoomDetailViewController::sleepAction() { toggle(Sleep); }
-void RoomDetailViewController::outtingAction() { toggle(Away); }
-void RoomDetailViewController::windTBAction() { toggle(SwingTB); }
-void RoomDetailViewController::windLRAction() { toggle(SwingLR); }
+void RoomDetailViewController::sleepAction() { toggle(Change::Sleep); }
+void RoomDetailViewController::outtingAction() { toggle(Change::Away); }
+void RoomDetailViewController::windTBAction() { toggle(Change::SwingTB); }
+void RoomDetailViewController::windLRAction() { toggle(Change::SwingLR); }
 
-void RoomDetailViewController::toggle(Change change)
+void RoomDetailViewController::toggle(Change kind)
 {
-    m_changeTemp = false;
-    m_changeWind = false;
-    if (!prepareToSend())
+    if (!canSend())
         return;
-    const int offset = change == Sleep ? OffsetSleep
-                     : change == Away  ? OffsetOuting
-                     : change == SwingTB ? OffsetWindTB
-                                         : OffsetWindLR;
-    auto flip = [](int &value) { value = value != 1 ? 1 : 0; return value; };
-    if (isGroupPage()) {
-        int &copy = change == Sleep ? m_currentSleep
-                  : change == Away  ? m_currentOut
-                  : change == SwingTB ? m_currentWindTB
-                                      : m_currentWindLR;
-        if (change == Away)
-            m_curGroup->sleep = 0;
-        sendGroup(offset, flip(copy));
-    } else {
-        KivoDevice &room = *m_curDevice;
-        int &field = change == Sleep ? room.sleep
-                   : change == Away  ? room.outing
-                   : change == SwingTB ? room.windTB
-                                       : room.windLR;
-        sendRoom(offset, QByteArray(1, char(flip(field))));
-    }
-    beginWait(change);
+    struct Toggle
+    {
+        int *copy;
+        int offset;
+    };
+    const Toggle t = kind == Change::Sleep ? Toggle{&m_working.sleep, RoomParameters::Sleep}
+                   : kind == Change::Away  ? Toggle{&m_working.outing, RoomParameters::Away}
+                   : kind == Change::SwingTB ? Toggle{&m_working.windTB, RoomParameters::SwingVertical}
+                                             : Toggle{&m_working.windLR, RoomParameters::SwingHorizontal};
+    *t.copy = *t.copy != 1 ? 1 : 0;
+    sendChange(kind, t.offset, *t.copy);
 }
 
 void RoomDetailViewController::moreAction()
 {
-    if (!m_navController)
+    ui::NavigationController *navigation = navigationController();
+    if (!navigation)
         return;
     if (ui::ViewController *more = ui::Storyboard::main().instantiate(QStringLiteral("RoomMoreViewController")))
-        m_navController->push(more, true);
+        navigation->push(more, true);
 }
 
 void RoomDetailViewController::back()
 {
-    if (m_navController)
-        m_navController->pop(true);
+    if (ui::NavigationController *navigation = navigationController())
+        navigation->pop(true);
 }
 
 // ---- Answers ------------------------------------------------------------------------------------
 
 void RoomDetailViewController::didParsed51Command()
 {
-    // "51Command" names no room: only the answer to this page's own change is applied.
-    if (isGroupPage() || !m_curDevice || !m_answerPending)
-        return;
-    m_answerPending = false;
-    KivoDevice &room = *m_curDevice;
-    switch (m_opt) {
-    case OnOff:
-        room.state = m_sentState;
-        if (room.state == kOn)
-            showOnLook(room.curWind);
-        else
-            showOffLook();
-        setColor(m_labelFunc, room.state == kOn ? kWhite : kWhiteHalf);
-        break;
-    case Mode:
-        room.curMode = m_currentMode;
-        showMode(room.curMode);
-        break;
-    case Fan:
-        room.curWind = m_currentWind;
-        break;
-    case Temperature:
-        room.curTemp = m_currentTemp;
-        break;
-    case Sleep:
-        m_btnSleep->setSelected(room.sleep != 0);
-        break;
-    case Away:
-        m_btnOut->setSelected(room.outing != 0);
-        if (room.outing != 0) { // until the report brings the unit's own values
-            room.curWind = 0;
-            room.sleep = -1;
-        }
-        break;
-    case SwingTB:
-        m_btnWindTB->setSelected(room.windTB != 0);
-        break;
-    case SwingLR:
-        m_btnWindLR->setSelected(room.windLR != 0);
-        break;
-    }
-    funcViewState();
+    onAnswer(ControlTarget::Answer::ParameterSet);
 }
 
 void RoomDetailViewController::didParsed70Command(const QString &mac)
 {
-    // An empty address (a demo report) names no room.
-    if (isGroupPage() || !m_curDevice || mac.isEmpty() || mac != m_curDevice->MAC)
-        return;
-    if (m_awaiting && m_onScreen)
-        endWaitWithSuccess();
-    updateRoomState();
+    onAnswer(ControlTarget::Answer::StatusReport, mac);
 }
 
 void RoomDetailViewController::didParsed77Command()
 {
-    if (!isGroupPage() || !m_answerPending || !resolveGroup())
-        return;
-    m_answerPending = false;
-    if (m_awaiting && m_onScreen)
-        endWaitWithSuccess();
-    KivoGroup &group = *m_curGroup;
-    switch (m_opt) {
-    case OnOff:
-        if (group.groupState == kOn)
-            showOnLook(group.groupWind);
-        else
-            showOffLook();
-        break;
-    case Mode:
-        group.groupMode = m_currentMode;
-        showMode(group.groupMode);
-        break;
-    case Fan:
-        group.groupWind = m_currentWind;
-        break;
-    case Temperature:
-        group.groupTemp = m_currentTemp;
-        break;
-    case Sleep:
-        m_btnSleep->setSelected(m_currentSleep != 0);
-        group.sleep = m_currentSleep;
-        break;
-    case Away:
-        m_btnOut->setSelected(m_currentOut != 0);
-        group.outing = m_currentOut;
-        break;
-    case SwingTB:
-        m_btnWindTB->setSelected(m_currentWindTB != 0);
-        group.windTB = m_currentWindTB;
-        break;
-    case SwingLR:
-        m_btnWindLR->setSelected(m_currentWindLR != 0);
-        group.windLR = m_currentWindLR;
-        break;
-    }
+    onAnswer(ControlTarget::Answer::GroupCommand);
+}
 
-    // Energy saving bounds the set temperature by the mode's limit.
-    if (group.jieneng == 1) {
-        if ((group.groupMode == 1 || group.groupMode == 2)) {
-            const int lower = group.groupMode == 1 ? group.minTempForZL : group.minTempForCS;
-            if (m_currentTemp < lower)
-                m_currentTemp = lower;
-            group.groupTemp = m_currentTemp;
-        } else if (group.groupMode == 4) {
-            if (m_currentTemp > group.maxTempForZR)
-                m_currentTemp = group.maxTempForZR;
-            group.groupTemp = m_currentTemp;
+void RoomDetailViewController::onAnswer(ControlTarget::Answer answer, const QString &mac)
+{
+    if (!m_target || !m_target->resolve() || !isViewLoaded())
+        return;
+    const ControlTarget::AnswerEffect effect = m_target->effectOf(answer, mac);
+    if (effect.appliesChange) {
+        // The answer names no change: only this page's own, once.
+        if (!m_answerPending)
+            return;
+        m_answerPending = false;
+    }
+    if (effect.endsWait && m_wait.isWaiting())
+        m_wait.succeed();
+    if (effect.appliesChange) {
+        m_target->changeAnswered(m_sent, m_working);
+        if (m_sent.kind == Change::OnOff) {
+            showOnOffLook();
+            ui::Appearance::setTextColor(m_labelFunc, m_target->isOn().value_or(false) ? kWhite : kWhiteHalf);
         }
+        if (m_sent.kind == Change::Mode)
+            showMode(m_target->mode());
+        if (!m_timerForTemp.isActive())
+            showTemp(m_target->temp());
+        funcViewState();
     }
-    if (group.outing != 1 && group.dwcs != 1 && group.groupTemp < 16) {
-        group.groupTemp = 16;
-        m_currentTemp = 16;
-    }
-    showTemp(group.groupTemp);
-    if (group.groupMode != 4)
-        m_currentOut = 0;
-    if (group.groupMode == 5) {
-        group.groupTemp = 16;
-        showTemp(16);
-    }
-    if (m_currentOut == 1) {
-        group.groupTemp = 8;
-        showTemp(8);
-    }
-    funcViewState();
+    if (effect.redraws)
+        updateState();
 }
 
 // ---- Presentation helpers -----------------------------------------------------------------------
@@ -1162,41 +929,4 @@ QString RoomDetailViewController::windText(int wind)
     if (wind == 7)
         return QStringLiteral("强劲风");
     return {};
-}
-
-QStringList RoomDetailViewController::getAllRoomFaultInfo(const KivoDevice &room)
-{
-    struct Fault
-    {
-        int field;
-        int bit;
-        const char *text;
-    };
-    const Fault faults[] = {
-        {room.fault68, 0x02, "网关与内机通讯故障"}, {room.fault68, 0x04, "室内机保护"},
-        {room.fault68, 0x08, "室内机控制部件故障"}, {room.fault68, 0x10, "内风机保护"},
-        {room.fault68, 0x20, "辅热保护"},           {room.fault68, 0x40, "水满保护"},
-        {room.fault68, 0x80, "供电电源过流保护"},   {room.fault69, 0x01, "防冻结保护"},
-        {room.fault69, 0x02, "模式冲突"},           {room.fault69, 0x04, "室内电路板不良"},
-        {room.fault69, 0x08, "内机温度传感器故障"}, {room.fault69, 0x10, "环境温度传感器故障"},
-        {room.fault69, 0x20, "入管温度传感器故障"}, {room.fault69, 0x80, "出管温度传感器故障"},
-        {room.fault70, 0x01, "湿度传感器故障"},     {room.fault70, 0x02, "水温传感器故障"},
-        {room.fault70, 0x04, "内机地址冲突"},       {room.fault70, 0x08, "通讯故障"},
-        {room.fault70, 0x10, "内机工程编号冲突"},   {room.fault70, 0x20, "无主内机"},
-        {room.fault70, 0x40, "一控多机内机台数不一致(HBS网络)"},
-    };
-    QStringList texts;
-    if (room.bug != 0)
-        texts << QStringLiteral("内机总故障");
-    for (const Fault &fault : faults)
-        if (fault.field & fault.bit)
-            texts << QString::fromUtf8(fault.text);
-    if (!texts.isEmpty())
-        texts << texts.first(); // the ticker ends on the first text again
-    return texts;
-}
-
-QStringList RoomDetailViewController::functionNames(const KivoDevice &room)
-{
-    return functionNamesOf(room);
 }

@@ -3,12 +3,15 @@
 #include "model/KivoDevice.h"
 #include "model/KivoGroup.h"
 #include "platform/TimerService.h"
+#include "rooms/ControlTarget.h"
+#include "ui/AnswerWait.h"
 #include "ui/TableView.h"
 #include "ui/ViewController.h"
 
 #include <QPointer>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 class LinkEngine;
@@ -17,31 +20,30 @@ class QLabel;
 namespace ui {
 class ImageButton;
 class ImageView;
-class NavigationController;
 } // namespace ui
 
-// The control page of one room or of one group. A pager places the page's
-// view in its scroll area and drives it: it hands the page its room (or its
-// group's number) when it makes it, calls updateRoomState/updateGroupState
-// when the page becomes its current page, and forwards the answers.
+// The control page of one room or of one group. A pager makes it with its
+// room (setRoom) or its group's number (setGroupNumber), shows it as one of
+// its pages (ui::PagedContainer) and hands it the answers of its target:
+// "51Command" and "70Command" for a room, "77Command" for a group. The page
+// draws itself from the record each time it appears.
 //
-// A room change goes out as a 0x51 frame; the room's 0x51 answer writes it
-// into the record and the status report (0x70) that follows ends the wait
-// with "OK". A group change goes out as a group command (0x77), whose answer
-// writes it into the group record and ends the wait. While a change is
-// awaited a touch-blocking busy overlay covers the window; an 8.0 s guard
-// ends the wait with "连接超时.".
+// A change goes out at once (the temperature and fan keys 0.5 s after the
+// last press) behind a touch-blocking busy overlay with an 8.0 s guard that
+// ends the wait with "连接超时." and shows the record's values again. A room
+// change ends with the room's status report after its 0x51 answer ("OK"); a
+// group change with the group command's answer. What differs between a room
+// and a group is the page's ControlTarget. While another screen covers the
+// page, it never touches the overlay.
 class RoomDetailViewController : public ui::ViewController, private ui::TableViewDataSource
 {
     Q_OBJECT
 public:
-    // The kinds of change (opt): what an answer applies.
-    enum Change { OnOff = 0, Mode = 1, Fan = 2, Temperature = 3, Sleep = 4, Away = 5, SwingTB = 6, SwingLR = 7 };
+    using Change = ControlTarget::Change;
 
     static constexpr int kDebounceMs = 500;
-    static constexpr int kAnswerGuardMs = 8000;
+    static constexpr int kAnswerGuardMs = ui::AnswerWait::kGuardMs;
     static constexpr int kFaultTickMs = 2000;
-    static constexpr int kResultShownMs = 1000;
     static constexpr int kQueryFadeMs = 250;
 
     explicit RoomDetailViewController(LinkEngine &engine, QObject *parent = nullptr);
@@ -49,26 +51,20 @@ public:
 
     // The context, fixed when the pager makes the page: a room page keeps its
     // record, a group page its group number (groupList is rebuilt with new
-    // records, so the group is looked up by number each time it is shown).
+    // records, so the group is looked up by number each time it is used).
     void setRoom(const KivoDevicePtr &room);
     void setGroupNumber(int groupID);
     KivoDevicePtr curDevice() const { return m_curDevice; }
-    KivoGroupPtr curGroup() const { return m_curGroup; }
-    bool isGroupPage() const { return m_groupNumber.has_value(); }
+    KivoGroupPtr curGroup() const;
 
-    // Called by the pagers.
-    void updateRoomState();
-    void updateGroupState();
-    void setNavController(ui::NavigationController *navController);
-    // Whether the pager is the visible screen; a covered page redraws on a
-    // status report but leaves the overlay to the screen that covers it.
-    void setOnScreen(bool onScreen) { m_onScreen = onScreen; }
+    // Draws the page from its record (the pagers' updateRoomState and
+    // updateGroupState); also done each time the page appears.
+    void updateState();
+
+    // The answers, handed over by the pager.
     void didParsed51Command();
     void didParsed70Command(const QString &mac);
     void didParsed77Command();
-    // Dropped timers and pending debounced sends; the pagers call it on every
-    // page before they lay their pages out again.
-    void viewDidDisappear(bool animated) override;
 
     // Actions of the controls.
     void switchRoom();
@@ -99,20 +95,22 @@ public:
     static int nextMode(int mode);
     static int nextWind(int wind, int mode);
     static QString windText(int wind);
-    static QStringList getAllRoomFaultInfo(const KivoDevice &room);
-    static QStringList functionNames(const KivoDevice &room);
 
     // What the page shows now (tests and tools).
-    int opt() const { return m_opt; }
-    int currentTemp() const { return m_currentTemp; }
-    int currentWind() const { return m_currentWind; }
+    Change opt() const { return m_sent.kind; }
+    int currentTemp() const { return m_working.temp; }
+    int currentWind() const { return m_working.wind; }
     QStringList faultArray() const { return m_faultArray; }
     QStringList queryArray() const { return m_queryArray; }
-    bool isAwaitingAnswer() const { return m_awaiting; }
+    bool isAwaitingAnswer() const { return m_wait.isWaiting(); }
     QWidget *queryView() const { return m_subviewQuery; }
 
 protected:
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    // Drops the guard, the debounce (a pending press is lost) and the ticker.
+    void viewDidDisappear(bool animated) override;
 
 private:
     int numberOfRows(ui::TableView *table, int section) override;
@@ -120,65 +118,51 @@ private:
     int heightForRow(ui::TableView *table, const ui::IndexPath &indexPath) override;
 
     void buildControls();
-    bool resolveGroup();
-    // Whether a change can go out; a group page looks its group up again.
-    bool prepareToSend();
-    void sendRoom(int offset, const QByteArray &data);
-    void sendGroup(int offset, int value);
-    void beginWait(Change change);
-    void endWaitWithSuccess();
+    QWidget *makeQueryView();
+
+    // Sending and answers.
+    bool canSend();
+    void sendChange(Change kind, int offset, int value);
+    void onAnswer(ControlTarget::Answer answer, const QString &mac = {});
     void readDataTimeout();
 
-    // Debounce of the temperature and fan keys: presses of one kind within
-    // 0.5 s send once, 0.5 s after the last.
     // The refusals of the temperature and fan keys, with their error texts.
     bool temperatureLocked() const;
     bool fanRefused() const;
+    // Presses of one kind within 0.5 s send once, 0.5 s after the last.
     void debounceTemp();
     void debounceWind();
     void changeTemp();
     void changeWindLevel();
     void sendWind();
     void sendMode(int mode);
-    void toggle(Change change);
+    void toggle(Change kind);
+    void dropPendingPresses();
 
+    void showOnOffLook();
     void showOnLook(int wind);
     void showOffLook();
     void showMode(int mode);
     void showWind(int wind);
     void showTemp(int temp);
     void funcViewState();
-    void showFaults();
+    void showFaults(const QStringList &faults);
     void showFaultScroll();
     void faultListScrolled();
-    int shownTemp() const;
-    int recordMode() const;
 
     LinkEngine &m_engine;
+    std::unique_ptr<ControlTarget> m_target;
     KivoDevicePtr m_curDevice;
-    KivoGroupPtr m_curGroup;
     std::optional<int> m_groupNumber;
-    QPointer<ui::NavigationController> m_navController;
-    bool m_onScreen = true;
 
-    int m_opt = OnOff;
-    int m_sentState = 0; // the on/off value the last on/off change sent
-    int m_currentState = 0;
-    int m_currentMode = 0;
-    int m_currentSleep = 0;
-    int m_currentOut = 0;
-    int m_currentWindTB = 0;
-    int m_currentWindLR = 0;
-    int m_currentTemp = 0;
-    int m_currentWind = 0;
-    bool m_changeTemp = false;
-    bool m_changeWind = false;
-    bool m_awaiting = false;      // the overlay waits for this page's change
-    bool m_answerPending = false; // this page's change has not been answered
+    ControlTarget::Working m_working;
+    ControlTarget::SentChange m_sent; // the last change sent (its kind keeps its value after the answer)
+    int m_shownTemp = 0;
+    bool m_answerPending = false;     // this page's change has not been answered
 
+    ui::AnswerWait m_wait;
     Timer m_timerForTemp;
     Timer m_timerForWind;
-    Timer m_timerForReading;
     Timer m_timerForFault;
 
     QStringList m_faultArray;
@@ -221,7 +205,7 @@ private:
     ui::ImageButton *m_btnQuery = nullptr;
     QWidget *m_subviewBottom = nullptr;
     QWidget *m_subviewFunc = nullptr;
-    QPointer<QWidget> m_subviewQuery; // on the window's panel layer, owned here
+    QPointer<QWidget> m_subviewQuery; // on the window's panel layer, made when first opened, owned here
     ui::TableView *m_tvFunc = nullptr;
     ui::TableView *m_tvFault = nullptr;
 };

@@ -1,6 +1,5 @@
 #include "rooms/RoomScrollViewController.h"
 
-#include "model/SharedState.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/SettingsStore.h"
@@ -12,14 +11,12 @@
 #include "ui/BarButton.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
-#include "ui/ScrollView.h"
 #include "ui/Storyboard.h"
 
 #include <algorithm>
-#include <cmath>
 
 RoomScrollViewController::RoomScrollViewController(LinkEngine &engine, QObject *parent)
-    : ui::ViewController(parent)
+    : ui::PagedContainer(parent)
     , m_engine(engine)
 {
 }
@@ -35,38 +32,31 @@ void RoomScrollViewController::registerScreens(ui::Storyboard &board, LinkEngine
 void RoomScrollViewController::setRooms(const QList<KivoDevicePtr> &rooms, const KivoDevicePtr &opened)
 {
     m_rooms = rooms;
-    m_currentIndex = std::max(0, int(rooms.indexOf(opened)));
-    m_hasRooms = true;
+    m_opened = std::max(0, int(rooms.indexOf(opened)));
+}
+
+QList<RoomDetailViewController *> RoomScrollViewController::viewControllerArray() const
+{
+    QList<RoomDetailViewController *> pages;
+    for (ui::ViewController *page : this->pages())
+        pages << static_cast<RoomDetailViewController *>(page);
+    return pages;
 }
 
 RoomDetailViewController *RoomScrollViewController::currentRoomDetailVC() const
 {
-    return m_currentRoomDetailVC;
+    return static_cast<RoomDetailViewController *>(currentPage());
 }
 
-ui::ScrollView *RoomScrollViewController::scrollView() const
+QRect RoomScrollViewController::pagingFrame()
 {
-    return m_mScrollView;
+    const int h = RoomDetailViewController::pageHeight();
+    return {0, ui::Metrics::height() - h, ui::Metrics::width(), h};
 }
 
 void RoomScrollViewController::viewDidLoad()
 {
-    if (!m_hasRooms) {
-        QSettings &settings = SettingsStore::settings();
-        const SharedState &state = SharedState::shared();
-        if (settings.value(QLatin1String(SettingsKeys::FromGroup)).toBool()) {
-            const int group = settings.value(QLatin1String(SettingsKeys::GroupIndex)).toInt();
-            if (group >= 0 && group < state.groupList.size() && state.groupList.at(group))
-                m_rooms = state.groupList.at(group)->deviceArray;
-        } else {
-            m_rooms = state.roomList;
-        }
-        m_currentIndex = settings.value(QLatin1String(SettingsKeys::RoomIndex)).toInt();
-        m_hasRooms = true;
-    }
-    if (m_currentIndex < 0 || m_currentIndex >= m_rooms.size())
-        m_currentIndex = 0;
-
+    ui::PagedContainer::viewDidLoad();
     ui::NavigationItem &item = navigationItem();
     item.setLeftView(ui::BarButton::imagePair(QStringLiteral("nav_back_normal"), QStringLiteral("nav_back_selected"),
                                               {34, 44}, this, [this] { backToPreviousView(); }));
@@ -76,44 +66,38 @@ void RoomScrollViewController::viewDidLoad()
     edit->setTitleFont(ui::Appearance::systemFont(15));
     item.setRightView(edit);
 
-    QWidget *root = view();
-    const int w = ui::Metrics::width();
-    const int h = RoomDetailViewController::pageHeight();
-    m_mScrollView = new ui::ScrollView(root, Qt::Horizontal);
-    m_mScrollView->setObjectName(QStringLiteral("mScrollView"));
-    m_mScrollView->setGeometry(0, ui::Metrics::height() - h, w, h);
-    m_mScrollView->setPagingEnabled(true);
-    m_mScrollView->setContentSize({int(m_rooms.size()) * w, h});
-    connect(m_mScrollView, &ui::ScrollView::scrolled, this, [this] { scrollViewDidScroll(); });
-
-    for (int i = 0; i < m_rooms.size(); ++i) {
-        auto *page = new RoomDetailViewController(m_engine, this);
-        page->setRoom(m_rooms.at(i));
-        page->view()->setGeometry(i * w, 0, w, h);
-        m_viewControllerArray.append(page);
+    // One page per room; a page's controls are made when it first comes near.
+    QList<ui::ViewController *> pages;
+    for (const KivoDevicePtr &room : std::as_const(m_rooms)) {
+        auto *page = new RoomDetailViewController(m_engine);
+        page->setRoom(room);
+        pages << page;
     }
+    setPages(pages, m_opened);
+
+    // Status reports keep reaching the shown page while another screen covers the pager.
+    NotificationCenter::defaultCenter().observe(this, Notification::k70Command,
+                                                [this](const QVariantMap &info) { didParsed70Command(info); });
 }
 
-void RoomScrollViewController::viewWillAppear(bool)
+void RoomScrollViewController::viewWillAppear(bool animated)
 {
+    ui::PagedContainer::viewWillAppear(animated);
     CustomTabBar::hideTabBarFor(this);
-    m_mScrollView->setContentOffset({m_currentIndex * ui::Metrics::width(), 0});
-    setTitle(roomTitle(m_currentIndex));
-    creatNewView();
-
-    NotificationCenter &center = NotificationCenter::defaultCenter();
-    center.observe(this, Notification::k51Command, [this](const QVariantMap &) { didParsed51Command(); });
-    // Status reports keep reaching the shown page while another screen covers the pager.
-    center.removeObserver(this, Notification::k70Command);
-    center.observe(this, Notification::k70Command, [this](const QVariantMap &info) { didParsed70Command(info); });
+    setTitle(roomTitle(currentIndex()));
+    NotificationCenter::defaultCenter().observe(this, Notification::k51Command,
+                                                [this](const QVariantMap &) { didParsed51Command(); });
 }
 
 void RoomScrollViewController::viewWillDisappear(bool)
 {
-    // Covered or gone: the overlay belongs to the screen that comes over the pager.
-    if (m_currentRoomDetailVC)
-        m_currentRoomDetailVC->setOnScreen(false);
     NotificationCenter::defaultCenter().removeObserver(this, Notification::k51Command);
+}
+
+void RoomScrollViewController::currentPageChanged(int index)
+{
+    setTitle(roomTitle(index));
+    Tool::saveObject(index, QLatin1String(SettingsKeys::RoomIndex));
 }
 
 QString RoomScrollViewController::roomTitle(int index) const
@@ -121,86 +105,26 @@ QString RoomScrollViewController::roomTitle(int index) const
     return index >= 0 && index < m_rooms.size() && m_rooms.at(index) ? m_rooms.at(index)->name : QString();
 }
 
-void RoomScrollViewController::creatNewView()
-{
-    if (m_viewControllerArray.isEmpty())
-        return;
-    for (RoomDetailViewController *page : m_viewControllerArray) {
-        page->viewDidDisappear(false);
-        page->setNavController(nullptr);
-    }
-    m_currentRoomDetailVC = m_viewControllerArray.at(m_currentIndex);
-    m_currentRoomDetailVC->setNavController(navigationController());
-    m_currentRoomDetailVC->setOnScreen(true);
-    m_currentRoomDetailVC->updateRoomState();
-
-    // The shown page and its neighbours are in the scroll area, no other.
-    const int last = int(m_viewControllerArray.size()) - 1;
-    QList<int> attached{m_currentIndex};
-    if (m_currentIndex < last)
-        attached << m_currentIndex + 1;
-    if (m_currentIndex > 0)
-        attached << m_currentIndex - 1;
-    QWidget *content = m_mScrollView->contentView();
-    for (int i = 0; i <= last; ++i) {
-        QWidget *pageView = m_viewControllerArray.at(i)->view();
-        const bool wanted = attached.contains(i);
-        // Views already in place stay, so that a drag in progress keeps its press.
-        if (wanted && pageView->parentWidget() != content) {
-            const QRect frame = pageView->geometry();
-            pageView->setParent(content);
-            pageView->setGeometry(frame);
-            pageView->show();
-        } else if (!wanted && pageView->parentWidget() == content) {
-            pageView->hide();
-            pageView->setParent(nullptr);
-        }
-    }
-}
-
-void RoomScrollViewController::scrollViewDidScroll()
-{
-    const int width = m_mScrollView->width();
-    if (width <= 0)
-        return;
-    const double x = m_mScrollView->contentOffset().x();
-    const int page = int(std::floor((x - width / 2.0) / width)) + 1;
-    // Beyond the ends (a bounce) nothing changes; the pages are those made at load.
-    if (page < 0 || page >= m_viewControllerArray.size() || page == m_currentIndex)
-        return;
-    m_currentIndex = page;
-    setTitle(roomTitle(page));
-    Tool::saveObject(page, QLatin1String(SettingsKeys::RoomIndex));
-    creatNewView();
-}
-
 void RoomScrollViewController::didParsed51Command()
 {
-    if (m_currentRoomDetailVC)
-        m_currentRoomDetailVC->didParsed51Command();
+    if (RoomDetailViewController *page = currentRoomDetailVC())
+        page->didParsed51Command();
 }
 
 void RoomScrollViewController::didParsed70Command(const QVariantMap &userInfo)
 {
-    if (!m_currentRoomDetailVC)
-        return;
-    m_currentRoomDetailVC->didParsed70Command(userInfo.value(Notification::kDeviceMAC).toString());
+    if (RoomDetailViewController *page = currentRoomDetailVC())
+        page->didParsed70Command(userInfo.value(Notification::kDeviceMAC).toString());
 }
 
 void RoomScrollViewController::editRoom()
 {
-    SettingsStore::settings().setValue(QLatin1String(SettingsKeys::RoomTitle), roomTitle(m_currentIndex));
+    SettingsStore::settings().setValue(QLatin1String(SettingsKeys::RoomTitle), roomTitle(currentIndex()));
     performSegue(QStringLiteral("RoomEditSegue"));
 }
 
 void RoomScrollViewController::backToPreviousView()
 {
-    if (m_currentRoomDetailVC)
-        m_currentRoomDetailVC->setNavController(nullptr);
-    m_currentRoomDetailVC = nullptr;
-    m_viewControllerArray.clear();
-    if (m_mScrollView)
-        disconnect(m_mScrollView, nullptr, this, nullptr);
     NotificationCenter::defaultCenter().removeObserver(this);
     if (ui::NavigationController *navigation = navigationController())
         navigation->pop(true);

@@ -2,37 +2,35 @@
 
 #include "link/LinkAnswers.h"
 #include "link/LinkEngine.h"
-#include "link/RoomFrames.h"
 #include "model/RoomParameters.h"
 #include "model/SharedState.h"
+#include "platform/Alerts.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/SettingsStore.h"
 #include "rooms/RoomScrollViewController.h"
-#include "services/CustomAlertView.h"
 #include "services/GroupList.h"
+#include "services/SessionCredentials.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
 #include "services/UserDatabase.h"
 #include "services/WebLists.h"
 #include "shell/CustomTabBar.h"
+#include "ui/AnswerWait.h"
+#include "ui/Appearance.h"
 #include "ui/BarButton.h"
 #include "ui/ImageButton.h"
-#include "ui/ImageLoader.h"
-#include "ui/ImageView.h"
-#include "ui/Images.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
 #include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
 #include "ui/ToolViews.h"
 
-#include <QLabel>
 #include <QThreadPool>
 
 namespace {
 
-const QColor kOrange(253, 156, 10);
+using ui::Appearance::kOrange;
 using RoomParameters::Off;
 using RoomParameters::On;
 
@@ -40,61 +38,14 @@ using RoomParameters::On;
 const QStringList kShownNotifications{Notification::k70Command, Notification::k77Command,
                                       Notification::kDeleteFaultDevice, Notification::k7ECommand};
 
-ui::StatusOverlay *overlay() { return ui::StatusOverlay::shared(); }
-
-void showBusy(const QString &text, ui::StatusOverlay::Mask mask)
-{
-    if (auto *o = overlay())
-        o->showBusy(text, mask);
-}
-
-void dismissOverlay()
-{
-    if (auto *o = overlay())
-        o->dismiss();
-}
-
-void showResult(bool success, const QString &text)
-{
-    auto *o = overlay();
-    if (!o)
-        return;
-    if (success)
-        o->showSuccess(text, RoomViewController::kResultShownMs);
-    else
-        o->showError(text, RoomViewController::kResultShownMs);
-}
-
 // Rooms that cannot be reached (the demo rooms) are never addressed.
 bool isReachable(const KivoDevice &room) { return room.wifiHost && !room.MAC.isEmpty(); }
-
-QLabel *tileLabel(const QString &text, const QRect &frame, int pointSize, Qt::Alignment alignment, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setGeometry(frame);
-    label->setAlignment(alignment);
-    QFont font;
-    font.setPixelSize(pointSize);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    label->setPalette(palette);
-    label->setAttribute(Qt::WA_TranslucentBackground);
-    return label;
-}
-
-ui::ImageView *tileImage(const QString &name, const QRect &frame, QWidget *parent)
-{
-    auto *image = new ui::ImageView(name, parent);
-    image->setGeometry(frame);
-    return image;
-}
 
 } // namespace
 
 RoomViewController::RoomViewController(LinkEngine &engine, QObject *parent)
-    : ui::ViewController(parent), m_engine(engine)
+    : ui::ViewController(parent), m_engine(engine), m_refresh([this] { refreshView(shownRooms()); }),
+      m_groupListRebuild([] { Tool::getGroupFromRooms(); }), m_wait(this)
 {
 }
 
@@ -117,12 +68,7 @@ void RoomViewController::setGroupNumber(int groupID) { m_groupNumber = groupID; 
 
 KivoGroupPtr RoomViewController::group() const
 {
-    if (!m_groupNumber)
-        return nullptr;
-    for (const KivoGroupPtr &g : std::as_const(SharedState::shared().groupList))
-        if (g && g->groupID == *m_groupNumber)
-            return g;
-    return nullptr;
+    return m_groupNumber ? SharedState::shared().groupNumbered(*m_groupNumber) : nullptr;
 }
 
 QList<KivoDevicePtr> RoomViewController::shownRooms() const
@@ -150,13 +96,8 @@ void RoomViewController::loadView()
 
 void RoomViewController::viewDidLoad()
 {
-    // The mode is fixed here: a later round trip through the tabs (which
-    // clears "FromGroup") never turns a member grid into the room tab.
-    if (!m_groupNumber && SettingsStore::settings().value(SettingsKeys::FromGroup).toBool()) {
-        const int index = SettingsStore::settings().value(SettingsKeys::GroupIndex).toInt();
-        const auto &groups = SharedState::shared().groupList;
-        m_groupNumber = (index >= 0 && index < groups.size() && groups.at(index)) ? groups.at(index)->groupID : 0;
-    }
+    // The mode is fixed here, by setGroupNumber() before the screen loads.
+    m_tiles = RoomTiles(isGroupMode());
     if (isGroupMode()) {
         makeGroupBarButtons();
         return;
@@ -173,7 +114,7 @@ void RoomViewController::viewDidLoad()
 void RoomViewController::viewWillAppear(bool)
 {
     auto &center = NotificationCenter::defaultCenter();
-    center.observe(this, Notification::k70Command, [this](const QVariantMap &) { didParsed70Command(); });
+    center.observe(this, Notification::k70Command, [this](const QVariantMap &info) { didParsed70Command(info); });
     center.observe(this, Notification::kDeleteFaultDevice,
                    [this](const QVariantMap &info) { shouldDeleteFaultDevice(info); });
     if (isGroupMode()) {
@@ -246,86 +187,10 @@ void RoomViewController::makeGroupBarButtons()
 
 // ---- Tiles ------------------------------------------------------------------------------------
 
-QString RoomViewController::imageForMode(int mode)
-{
-    switch (mode) {
-    case 1: return QStringLiteral("room_mode_zl");
-    case 2: return QStringLiteral("room_mode_cs");
-    case 3: return QStringLiteral("room_mode_sf");
-    case 4: return QStringLiteral("room_mode_zr");
-    case 5: return QStringLiteral("room_mode_zd");
-    default: return {};
-    }
-}
-
-QList<int> RoomViewController::pageSizes(int roomCount, int capacity)
-{
-    QList<int> sizes;
-    if (capacity <= 0)
-        return sizes;
-    for (int i = 0; i < roomCount / capacity; ++i)
-        sizes << capacity;
-    if (roomCount % capacity != 0)
-        sizes << roomCount % capacity;
-    return sizes;
-}
-
-bool RoomViewController::hasFault(const KivoDevice &room)
-{
-    return room.bug != 0 || room.fault68 != 0 || room.fault69 != 0 || room.fault70 != 0;
-}
-
-TiloItem *RoomViewController::makeTile(const KivoDevice &room, int index) const
-{
-    auto *face = new QWidget;
-    face->resize(100, 95);
-    face->setAttribute(Qt::WA_TransparentForMouseEvents);
-    face->setAttribute(Qt::WA_TranslucentBackground);
-
-    auto *picture = new ui::ImageView(face);
-    picture->setObjectName(QStringLiteral("picture"));
-    picture->setGeometry(2, 2, 96, 90);
-    picture->setCornerRadius(5);
-    ui::ImageLoader::shared().load(picture, room.image_url, room.pic);
-    tileImage(QStringLiteral("room_state_border"), QRect(0, 0, 100, 95), face);
-    if (room.state == On) {
-        tileImage(QStringLiteral("room_state_open"), QRect(0, 0, 100, 95), face)->setObjectName("onOverlay");
-        tileLabel(QString::number(room.curTemp), QRect(0, 65, 30, 30), 18, Qt::AlignRight | Qt::AlignVCenter, face)
-            ->setObjectName(QStringLiteral("tempLabel"));
-        tileLabel(QStringLiteral("o"), QRect(30, 68, 5, 10), 8, Qt::AlignCenter, face);
-        const QString mode = imageForMode(room.curMode);
-        if (!mode.isEmpty())
-            tileImage(mode, QRect(75, 70, 18, 18), face)->setObjectName(QStringLiteral("modeIcon"));
-    } else if (room.state == Off) {
-        tileImage(QStringLiteral("room_state_close"), QRect(0, 0, 100, 95), face)->setObjectName("offOverlay");
-    }
-
-    auto *close = new ui::ImageButton;
-    close->resize(30, 30);
-    close->setImage(QStringLiteral("room_close_normal"));
-    close->setImage(QStringLiteral("room_close_selected"), ui::ImageButton::Highlighted);
-    ui::ImageView *faultView = nullptr;
-    if (hasFault(room)) {
-        faultView = new ui::ImageView(QStringLiteral("room_icon_fault"));
-        faultView->resize(25, 25);
-    }
-    const bool deletable = isGroupMode() || (room.fault != 0);
-    return new TiloItem(room.name, face, index, 0, close, deletable, faultView);
-}
-
 void RoomViewController::refreshView(const QList<KivoDevicePtr> &rooms)
 {
     loadViewIfNeeded();
-    const int capacity = TiloView::capacity();
-    QList<TiloView::Page> pages;
-    int index = 0;
-    for (int size : pageSizes(int(rooms.size()), capacity)) {
-        TiloView::Page page;
-        for (int i = 0; i < size; ++i, ++index)
-            page << makeTile(*rooms.at(index), index);
-        pages << page;
-    }
-    m_launcherView->setPages(pages);
+    m_launcherView->setPages(m_tiles.pagesFor(rooms, TiloView::capacity(), *m_launcherView));
     if (m_openAllBtn) {
         m_openAllBtn->setEnabled(true);
         m_closeAllBtn->setEnabled(true);
@@ -344,7 +209,7 @@ bool RoomViewController::isOwnTile(const TiloItem *item) const
 
 void RoomViewController::didLoginSucceed()
 {
-    showBusy(QStringLiteral("房间信息加载中..."), ui::StatusOverlay::Mask::Black);
+    m_wait.begin({.busyText = QStringLiteral("房间信息加载中..."), .mask = ui::StatusOverlay::Mask::Black, .guardMs = 0});
     if (SharedState::shared().isRemoteLogin)
         getUserWiFiHost();
     else
@@ -354,19 +219,19 @@ void RoomViewController::didLoginSucceed()
 void RoomViewController::getUserWiFiHost()
 {
     m_engine.send0ECommandFrame(Tool::getObjectForKey(SettingsKeys::UserEmail).toString(),
-                                Tool::MD5(Tool::getObjectForKey(SettingsKeys::UserPassword).toString()));
-    m_timerForReading.singleShot(this, k0ERepeatMs, [this] { didNotGet0E(); });
+                                SessionCredentials::passwordDigest());
+    // Asked again until the relay answers; the loading text stays meanwhile.
+    m_wait.begin({.showsBusy = false, .guardMs = k0ERepeatMs, .expiry = ui::AnswerWait::Expiry::Keep,
+                  .onExpiry = [this] { didNotGet0E(); }});
 }
 
 void RoomViewController::didNotGet0E()
 {
-    m_timerForReading.stop();
     getUserWiFiHost();
 }
 
 void RoomViewController::didParsed0ECommand()
 {
-    m_timerForReading.stop();
     getAllRoomInfo();
     saveAccountRecord();
 }
@@ -377,9 +242,11 @@ void RoomViewController::saveAccountRecord()
     QStringList macs;
     for (const KivoWiFiHostPtr &host : std::as_const(SharedState::shared().userHostList))
         macs << host->MAC;
-    const AccountRecord record{Tool::getObjectForKey(SettingsKeys::UserEmail).toString(),
-                               Tool::getObjectForKey(SettingsKeys::UserPassword).toString(), Tool::getSessionID(),
-                               macs.join(QLatin1Char(','))};
+    const std::optional<QString> password = SessionCredentials::storedPassword();
+    if (!password)
+        return; // no record without its password: the store cannot keep one
+    const AccountRecord record{Tool::getObjectForKey(SettingsKeys::UserEmail).toString(), *password,
+                               Tool::getSessionID(), macs.join(QLatin1Char(','))};
     QThreadPool::globalInstance()->start([record] {
         Tool::createUserInfoTable();
         Tool::replaceUserInfo(record);
@@ -388,33 +255,30 @@ void RoomViewController::saveAccountRecord()
 
 void RoomViewController::getAllRoomInfo()
 {
-    m_timerForReading.singleShot(this, kAnswerGuardMs, [this] { didNotGetRoomInfo(); });
+    m_wait.begin({.showsBusy = false, .expiry = ui::AnswerWait::Expiry::Dismiss,
+                  .onExpiry = [this] { didNotGetRoomInfo(); }});
     m_engine.send7BCommandFrame();
 }
 
 void RoomViewController::didParsed7BCommand()
 {
-    dismissOverlay();
-    m_timerForReading.stop();
-    refreshView(SharedState::shared().roomList);
+    m_wait.end();
+    scheduleRefresh();
     m_timerFor55Command.start(this, kStatusPollMs, true, [this] { getAllRoomState(); });
     getAllRoomState();
-    m_timerForScene.singleShot(this, kSceneCheckDelayMs, [this] { initializeScene(); });
+    // 3.0 s after the first rooms, however many controllers answer after them.
+    if (!m_timerForScene.isActive())
+        m_timerForScene.singleShot(this, kSceneCheckDelayMs, [this] { initializeScene(); });
 }
 
 void RoomViewController::didNotGetRoomInfo()
 {
-    dismissOverlay();
-    m_timerForReading.stop();
     QPointer<RoomViewController> self(this);
-    CustomAlertView::initWithTitle(
-        QStringLiteral("温馨提示"), QStringLiteral("未获取到房间信息，请重试."), QStringLiteral("取消"),
-        [self](int index, CustomAlertView &) {
-            if (self && index == 1)
-                self->getAllRoomInfo();
-        },
-        QStringLiteral("重试"))
-        ->show();
+    Alerts::show({QStringLiteral("温馨提示"), QStringLiteral("未获取到房间信息，请重试."),
+                  {QStringLiteral("取消"), QStringLiteral("重试")}, [self](int index) {
+                      if (self && index == 1)
+                          self->getAllRoomInfo();
+                  }});
 }
 
 void RoomViewController::getAllRoomState()
@@ -446,10 +310,12 @@ void RoomViewController::getAllRoomState()
 
 void RoomViewController::didParsed55Command(const QVariantMap &userInfo)
 {
-    if (const auto status = LinkAnswers::from<LinkAnswers::RoomStatus>(userInfo); status && status->room)
+    // The answer changes its room alone: its tile now, the group list once this turn.
+    if (const auto status = LinkAnswers::from<LinkAnswers::RoomStatus>(userInfo); status && status->room) {
         Tool::resolveRoom(*status->room);
-    refreshView(SharedState::shared().roomList);
-    Tool::getGroupFromRooms();
+        m_tiles.update(*status->room);
+    }
+    m_groupListRebuild.request();
 }
 
 void RoomViewController::initializeScene()
@@ -461,12 +327,19 @@ void RoomViewController::initializeScene()
 
 // ---- Answers while shown ----------------------------------------------------------------------
 
-void RoomViewController::didParsed70Command()
+void RoomViewController::didParsed70Command(const QVariantMap &userInfo)
 {
     // The user is rearranging the tiles.
     if (m_editing)
         return;
-    refreshView(shownRooms());
+    // A room's report redraws its tile. A group's members are read again
+    // (groupList may have been rebuilt meanwhile), and so is the whole list
+    // when the report names no room (the demo login asks for a redraw so).
+    const auto status = LinkAnswers::from<LinkAnswers::RoomStatus>(userInfo);
+    if (!isGroupMode() && status && status->room)
+        m_tiles.update(*status->room);
+    else
+        scheduleRefresh();
 }
 
 void RoomViewController::shouldDeleteFaultDevice(const QVariantMap &userInfo)
@@ -485,29 +358,21 @@ void RoomViewController::shouldDeleteFaultDevice(const QVariantMap &userInfo)
     m_deleteItem = item;
     m_deleteRoom = rooms.at(index);
     m_engine.send7ECommandFrame(*m_deleteRoom);
-    showBusy(QString(), ui::StatusOverlay::Mask::Clear);
-    m_timerForReading.singleShot(this, kAnswerGuardMs, [this] { didSendTimeOut(); });
-}
-
-void RoomViewController::didSendTimeOut()
-{
-    m_timerForReading.stop();
-    showResult(false, QStringLiteral("连接超时."));
+    m_wait.begin();
 }
 
 void RoomViewController::didParsed7ECommand(const QVariantMap &userInfo)
 {
     if (!m_deleteRoom)
         return;
-    m_timerForReading.stop();
     const KivoDevicePtr room = std::exchange(m_deleteRoom, nullptr);
     const QPointer<TiloItem> item = std::exchange(m_deleteItem, nullptr);
     const auto result = LinkAnswers::from<LinkAnswers::Deletion>(userInfo);
     if (!result || !result->deleted) {
-        showResult(false, QStringLiteral("删除失败"));
+        m_wait.fail(QStringLiteral("删除失败"));
         return;
     }
-    showResult(true, QStringLiteral("OK"));
+    m_wait.succeed();
     if (item && item->delegate())
         item->delegate()->didDeleteItem(item);
     SharedState::shared().roomList.removeOne(room);
@@ -534,7 +399,7 @@ void RoomViewController::removeFromGroup(TiloItem *item)
     if (item->delegate())
         item->delegate()->didDeleteItem(item);
     g->deviceArray.removeAt(index);
-    showResult(true, QStringLiteral("OK"));
+    m_wait.succeed();
     refreshView(g->deviceArray);
 }
 
@@ -554,12 +419,9 @@ void RoomViewController::sendSwitchAll(bool on)
         return;
     }
     // Group 0 addresses every room.
-    m_engine.send77CommandFrame(RoomFrames::groupPayload(RoomParameters::OnOff, on ? On : Off), 0);
-    showBusy(QString(), ui::StatusOverlay::Mask::Clear);
-    m_timerForReading.singleShot(this, kAnswerGuardMs, [this] { readDataTimeout(); });
+    m_engine.send77CommandFrame(RoomParameters::OnOff, on ? On : Off, 0);
+    m_wait.begin({.expiry = ui::AnswerWait::Expiry::Dismiss});
 }
-
-void RoomViewController::readDataTimeout() { dismissOverlay(); }
 
 void RoomViewController::didParsed77Command()
 {
@@ -567,8 +429,7 @@ void RoomViewController::didParsed77Command()
     if (!m_switchAllPending)
         return;
     m_switchAllPending = false;
-    m_timerForReading.stop();
-    showResult(true, QStringLiteral("OK"));
+    m_wait.succeed();
     for (const KivoDevicePtr &room : std::as_const(SharedState::shared().roomList))
         room->state = m_open ? On : Off;
     refreshView(SharedState::shared().roomList);
@@ -637,7 +498,7 @@ void RoomViewController::editGroup()
     auto &settings = SettingsStore::settings();
     settings.setValue(SettingsKeys::AddGroup, false);
     settings.setValue(SettingsKeys::GroupTitle, title());
-    // The editor reads the group from "GroupIndex": the group's place now.
+    // "GroupIndex": the group's place in groupList now.
     const auto &groups = SharedState::shared().groupList;
     for (int i = 0; i < groups.size(); ++i)
         if (groups.at(i) && m_groupNumber && groups.at(i)->groupID == *m_groupNumber)

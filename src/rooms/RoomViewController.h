@@ -2,8 +2,11 @@
 
 #include "model/KivoDevice.h"
 #include "model/KivoGroup.h"
+#include "platform/OncePerTurn.h"
 #include "platform/TimerService.h"
-#include "rooms/TiloView.h"
+#include "rooms/RoomTiles.h"
+#include "ui/AnswerWait.h"
+#include "ui/TiloView.h"
 #include "ui/ViewController.h"
 
 #include <QList>
@@ -41,10 +44,9 @@ class RoomViewController : public ui::ViewController, public TiloViewDelegate
     Q_OBJECT
 public:
     static constexpr int k0ERepeatMs = 3000;
-    static constexpr int kAnswerGuardMs = 8000;
+    static constexpr int kAnswerGuardMs = ui::AnswerWait::kGuardMs;
     static constexpr int kStatusPollMs = 5000;
     static constexpr int kSceneCheckDelayMs = 3000;
-    static constexpr int kResultShownMs = 1000;
 
     explicit RoomViewController(LinkEngine &engine, QObject *parent = nullptr);
     ~RoomViewController() override;
@@ -52,15 +54,17 @@ public:
     // The screen "RoomViewController", the segues it performs and the one that opens a group's members.
     static void registerScreens(ui::Storyboard &board, LinkEngine &engine);
 
-    // Group mode for the group with this number; the group pager calls it
-    // before the screen loads. Without it the screen takes its mode from
-    // "FromGroup" and "GroupIndex" when it loads.
+    // Group mode for the group with this number: the group pager hands it
+    // over in prepareForSegue of "ScanRoomSegue", before the screen loads.
     void setGroupNumber(int groupID);
     bool isGroupMode() const { return m_groupNumber.has_value(); }
     std::optional<int> groupNumber() const { return m_groupNumber; }
 
-    // The tiles of one room list, in pages of TiloView::capacity().
+    // The tiles of one room list, in pages of TiloView::capacity(): each
+    // room keeps its tile, brought up to date in place. Answers ask for it
+    // once per turn of the event loop (scheduleRefresh) however many arrive.
     void refreshView(const QList<KivoDevicePtr> &rooms);
+    void scheduleRefresh() { m_refresh.request(); }
     // The rooms the grid shows: roomList, or the group's members (none when
     // the group no longer exists).
     QList<KivoDevicePtr> shownRooms() const;
@@ -77,13 +81,11 @@ public:
     void didParsed55Command(const QVariantMap &userInfo);
     void initializeScene();
 
-    void didParsed70Command();
+    void didParsed70Command(const QVariantMap &userInfo);
     void shouldDeleteFaultDevice(const QVariantMap &userInfo);
-    void didSendTimeOut();
     void didParsed7ECommand(const QVariantMap &userInfo);
     void openAllRoom();
     void closeAllRoom();
-    void readDataTimeout();
     void didParsed77Command();
     void backToPreviousView();
     void editGroup();
@@ -94,18 +96,13 @@ public:
     void launcherViewDidEndEditing(TiloView *view) override;
     void launcherViewDidReorderItems(TiloView *view, const QList<int> &order) override;
 
-    // Pure helpers.
-    static QString imageForMode(int mode); // empty for no picture
-    static QList<int> pageSizes(int roomCount, int capacity);
-    static bool hasFault(const KivoDevice &room);
-
     // What the screen holds now (tests and tools).
     TiloView *launcherView() const { return m_launcherView; }
     ui::ImageButton *openAllBtn() const { return m_openAllBtn; }
     ui::ImageButton *closeAllBtn() const { return m_closeAllBtn; }
     bool editing() const { return m_editing; }
     bool isPolling() const { return m_timerFor55Command.isActive(); }
-    bool isAwaitingAnswer() const { return m_timerForReading.isActive(); }
+    bool isAwaitingAnswer() const { return m_wait.isWaiting(); }
     KivoDevicePtr pendingDeletion() const { return m_deleteRoom; }
 
 protected:
@@ -124,17 +121,19 @@ private:
     // On the global thread pool, with the values taken on the main thread.
     void saveAccountRecord();
     bool isOwnTile(const TiloItem *item) const;
-    TiloItem *makeTile(const KivoDevice &room, int index) const;
 
     LinkEngine &m_engine;
     std::optional<int> m_groupNumber;
     TiloView *m_launcherView = nullptr;
+    RoomTiles m_tiles;
+    OncePerTurn m_refresh;
+    OncePerTurn m_groupListRebuild; // groupList follows the rooms' group slots
     ui::ImageButton *m_openAllBtn = nullptr;
     ui::ImageButton *m_closeAllBtn = nullptr;
     bool m_open = false;
     bool m_switchAllPending = false; // "77Command" answers only a switch-all of this screen
     bool m_editing = false;
-    Timer m_timerForReading;
+    ui::AnswerWait m_wait; // the 0x0E repeat, or the guard of 0x7B, 0x7E or 0x77
     Timer m_timerFor55Command;
     Timer m_timerForScene;
     QPointer<TiloItem> m_deleteItem;

@@ -1,5 +1,6 @@
 #include "services/CommandString.h"
 
+#include "model/Address.h"
 #include "model/RoomParameters.h"
 #include "model/SharedState.h"
 
@@ -59,7 +60,7 @@ QList<Operation> getStrToCommand(const QString &commandString, const QList<KivoD
         QList<KivoDevicePtr> targets;
         for (const QString &mac : getStrToArray(parts.at(1), QStringLiteral(","))) {
             for (const KivoDevicePtr &room : rooms) {
-                if (room && room->MAC.compare(mac, Qt::CaseInsensitive) == 0)
+                if (room && sameAddress(room->MAC, mac))
                     targets.append(room);
             }
         }

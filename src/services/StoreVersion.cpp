@@ -1,11 +1,11 @@
 #include "services/StoreVersion.h"
 
+#include "platform/Alerts.h"
 #include "platform/Config.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/StatusReports.h"
 #include "platform/UrlOpener.h"
-#include "services/CustomAlertView.h"
 #include "services/Tool.h"
 #include "services/WebService.h"
 
@@ -17,20 +17,17 @@ namespace {
 
 void offerStorePage()
 {
-    const auto alert = CustomAlertView::initWithTitle(
-        QStringLiteral("温馨提示"), QStringLiteral("您有新版本，请更新."), QStringLiteral("取消"),
-        [](int index, CustomAlertView &) {
-            if (index != 1)
-                return;
-            if (Config::storePageServer().isEmpty()) {
-                qInfo() << "store: no store page configured";
-                return;
-            }
-            UrlOpener::open(QUrl(Config::storePageServer() + QStringLiteral("/cn/app/id")
-                                 + QString::fromLatin1(QUrl::toPercentEncoding(Config::storeId()))));
-        },
-        QStringLiteral("确定"));
-    alert->show();
+    Alerts::show({QStringLiteral("温馨提示"), QStringLiteral("您有新版本，请更新."),
+                  {QStringLiteral("取消"), QStringLiteral("确定")}, [](int index) {
+                      if (index != 1)
+                          return;
+                      if (Config::storePageServer().isEmpty()) {
+                          qInfo() << "store: no store page configured";
+                          return;
+                      }
+                      UrlOpener::open(QUrl(Config::storePageServer() + QStringLiteral("/cn/app/id")
+                                           + QString::fromLatin1(QUrl::toPercentEncoding(Config::storeId()))));
+                  }});
 }
 
 } // namespace
@@ -42,32 +39,37 @@ const char *bundleVersion()
     return KIVO_BUNDLE_VERSION;
 }
 
+StoreAnswer readStoreAnswer(const WebAnswer &answer)
+{
+    const QJsonValue results = answer.object.value(QStringLiteral("results"));
+    if (answer.failed || !results.isArray() || results.toArray().isEmpty())
+        return StoreAnswer::NoVersion;
+    const QJsonValue version = results.toArray().at(0).toObject().value(QStringLiteral("version"));
+    return WebJson::text(version) == QLatin1String(bundleVersion()) ? StoreAnswer::SameVersion
+                                                                    : StoreAnswer::OtherVersion;
+}
+
 void onCheckVersion(bool report)
 {
     const QUrl lookup(Config::storeLookupServer() + QStringLiteral("/lookup?id=")
                       + QString::fromLatin1(QUrl::toPercentEncoding(Config::storeId())));
     WebService::get(lookup, nullptr, [report](const WebAnswer &answer) {
-        if (answer.failed) {
+        if (!answer.failed)
+            StatusReports::dismiss();
+        switch (readStoreAnswer(answer)) {
+        case StoreAnswer::NoVersion:
             if (report)
                 StatusReports::showError(QStringLiteral("未检测到新版本."), 1000);
-            return;
-        }
-        StatusReports::dismiss();
-        const QJsonValue results = answer.object.value(QStringLiteral("results"));
-        const QJsonValue first = results.isArray() ? results.toArray().at(0) : QJsonValue();
-        const QJsonValue version = first.toObject().value(QStringLiteral("version"));
-        if (version.isUndefined() || version.isNull()) {
+            break;
+        case StoreAnswer::SameVersion:
             if (report)
-                StatusReports::showError(QStringLiteral("未检测到新版本."), 1000);
-            return;
+                Alerts::showNotice(QStringLiteral("当前为最新版本."));
+            break;
+        case StoreAnswer::OtherVersion:
+            NotificationCenter::defaultCenter().post(Notification::kNewVersion);
+            offerStorePage();
+            break;
         }
-        if (WebJson::text(version) == QLatin1String(bundleVersion())) {
-            if (report)
-                Tool::showAlert(QStringLiteral("当前为最新版本."));
-            return;
-        }
-        NotificationCenter::defaultCenter().post(Notification::kNewVersion);
-        offerStorePage();
     });
 }
 

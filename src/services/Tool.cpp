@@ -1,6 +1,5 @@
 #include "services/Tool.h"
 
-#include "platform/Alerts.h"
 #include "platform/CredentialStore.h"
 #include "platform/SettingsStore.h"
 #include "services/SettingsKeys.h"
@@ -123,11 +122,6 @@ void firstLaunch()
         settings.setValue(SettingsKeys::firstLaunch, true);
     }
     settings.sync();
-}
-
-void showAlert(const QString &message)
-{
-    Alerts::showNotice(message);
 }
 
 QString getNowDate(const QDateTime &now)

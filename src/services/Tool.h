@@ -52,7 +52,6 @@ std::optional<T> getValueForKey(const QString &key)
 int getState(int current, int with); // the next value of a cycling button: 0 after the maximum
 QString MD5(const QString &text);    // 32 upper-case hex digits of the UTF-8 bytes' digest
 void firstLaunch();                  // sets "firstLaunch" (and "everLaunched" on the first start)
-void showAlert(const QString &message); // "温馨提示" with the message and "确定"
 // "yyyy/MM/dd HH:mm:ss": calendar year, 24-hour clock.
 QString getNowDate(const QDateTime &now = QDateTime::currentDateTime());
 

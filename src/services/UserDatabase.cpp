@@ -15,7 +15,12 @@
 #include "services/Tool.h"
 #include "services/WebService.h"
 
+#include <QDateTime>
 #include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 
 namespace {
 
@@ -26,10 +31,62 @@ const QString kCreateScene = QStringLiteral(
 const QString kCreateUserInfo =
     QStringLiteral("create table UserInfo(username text,password text,sessionID text,macAddress text)");
 
+// A user.db that is not a database (random bytes, a truncated file) would
+// make every later save fail in silence: the first use in a run moves it
+// aside under a name that says so, and a new one starts in its place.
+QString setAside(const QString &path)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = path + QStringLiteral(".corrupt-") + stamp;
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = path + QStringLiteral(".corrupt-%1-%2").arg(stamp).arg(n);
+    if (!QFile::rename(path, aside))
+        return {};
+    // A journal left beside it belongs to the old file, never to the new one.
+    QFile::rename(path + QStringLiteral("-journal"), aside + QStringLiteral("-journal"));
+    return aside;
+}
+
+QString checkedPath()
+{
+    static QMutex lock;
+    static QSet<QString> checked;
+    const QString path = Tool::getPath();
+    QMutexLocker locker(&lock);
+    if (checked.contains(path))
+        return path;
+    switch (Sqlite::checkFile(path)) {
+    case Sqlite::FileState::Intact:
+        checked.insert(path);
+        break;
+    case Sqlite::FileState::Damaged: {
+        const QString aside = setAside(path);
+        if (aside.isEmpty()) {
+            qWarning().noquote() << "user database:" << path << "is not a database and cannot be moved aside";
+        } else {
+            qWarning().noquote() << "user database:" << path << "is not a database; kept as" << aside
+                                 << "and started anew";
+        }
+        checked.insert(path);
+        break;
+    }
+    case Sqlite::FileState::Unknown:
+        break; // asked again at the next use
+    }
+    return path;
+}
+
+// A connection to user.db, checked once per run before its first use.
+class UserDatabaseFile : public Sqlite::Database
+{
+public:
+    UserDatabaseFile() : Sqlite::Database(checkedPath()) {}
+};
+
 // Creates the table unless it exists; an existing table is left as it is.
 void createTable(const QString &name, const QString &statement)
 {
-    Sqlite::Database db(Tool::getPath());
+    UserDatabaseFile db;
     Sqlite::Statement exists(db, QStringLiteral("select 1 from sqlite_master where type='table' and name=?"));
     if (!exists.bind({name}) || exists.next() || exists.failed())
         return;
@@ -44,7 +101,7 @@ bool run(Sqlite::Database &db, const QString &sql, const QVariantList &values)
 
 void run(const QString &sql, const QVariantList &values)
 {
-    Sqlite::Database db(Tool::getPath());
+    UserDatabaseFile db;
     run(db, sql, values);
 }
 
@@ -81,7 +138,7 @@ void deleteSceneWithName(const QString &title, const QString &sessionId)
 QList<SceneMold> selectScenes(const QString &where, const QVariantList &values)
 {
     QList<SceneMold> scenes;
-    Sqlite::Database db(Tool::getPath());
+    UserDatabaseFile db;
     Sqlite::Statement select(db, kSelectScenes + where + QStringLiteral(" order by rowid"));
     if (!select.bind(values))
         return scenes;
@@ -109,13 +166,12 @@ void mergeSceneList(const WebAnswer &answer, const QString &sessionId)
 {
     if (!answer.isObject || !answer.accepted())
         return;
-    const QJsonValue deleted = answer.object.value(QStringLiteral("DeleteSceneID"));
-    if (deleted.isString()) {
-        for (const QString &id : deleted.toString().split(u',')) {
-            // Only the user's own scenes are dropped this way, never a predefined one.
-            if (leadingInteger(sceneForId(id, sessionId).type) == 1)
-                deleteScene(id, sessionId);
-        }
+    // One identifier may come as a bare number.
+    const QString deleted = WebJson::text(answer.object.value(QStringLiteral("DeleteSceneID")));
+    for (const QString &id : deleted.split(u',', Qt::SkipEmptyParts)) {
+        // Only the user's own scenes are dropped this way, never a predefined one.
+        if (leadingInteger(sceneForId(id, sessionId).type) == 1)
+            deleteScene(id, sessionId);
     }
     for (const QJsonObject &record : WebJson::records(answer.object.value(QStringLiteral("List")))) {
         SceneMold scene;
@@ -134,17 +190,20 @@ void mergeSceneList(const WebAnswer &answer, const QString &sessionId)
     }
 }
 
-bool insertUserInfo(Sqlite::Database &db, const AccountRecord &record, const QString &userName)
+const QString kInsertUserInfo = QStringLiteral("insert into UserInfo values(?,?,?,?)");
+const QString kDeleteUserInfo = QStringLiteral("delete from UserInfo where username=?");
+
+// The password column stays empty: the password lives in the credential store.
+QVariantList userInfoRow(const AccountRecord &record, const QString &userName)
 {
-    return run(db, QStringLiteral("insert into UserInfo values(?,?,?,?)"),
-        {userName, QString(), record.UserSessionID, record.macAddress});
+    return {userName, QString(), record.UserSessionID, record.macAddress};
 }
 
 QList<AccountRecord> selectUserInfo(const QString &where, const QVariantList &values)
 {
     QList<AccountRecord> records;
     {
-        Sqlite::Database db(Tool::getPath());
+        UserDatabaseFile db;
         Sqlite::Statement select(
             db, QStringLiteral("select username,sessionID,macAddress from UserInfo") + where + QStringLiteral(" order by rowid"));
         if (!select.bind(values))
@@ -259,35 +318,43 @@ void getSceneList()
     });
 }
 
+void takeSceneList(const WebAnswer &answer, const QString &sessionId)
+{
+    mergeSceneList(answer, sessionId);
+}
+
 void createUserInfoTable()
 {
     createTable(QStringLiteral("UserInfo"), kCreateUserInfo);
 }
 
+// The secret goes first, once the statements that write the row are ready,
+// and the row only when the secret is kept: a process killed at any moment
+// never leaves a record without its password.
 void insertUserInfo(const AccountRecord &record)
 {
     const QString userName = record.UserEmail.trimmed();
-    {
-        Sqlite::Database db(getPath());
-        if (!::insertUserInfo(db, record, userName))
-            return;
-    }
-    CredentialStore::instance().write(kAccountService, userName, record.UserPassword);
+    UserDatabaseFile db;
+    Sqlite::Statement insert(db, kInsertUserInfo);
+    if (!insert.isValid() || !CredentialStore::instance().write(kAccountService, userName, record.UserPassword))
+        return;
+    if (insert.bind(userInfoRow(record, userName)))
+        insert.run();
 }
 
 void replaceUserInfo(const AccountRecord &record)
 {
     const QString userName = record.UserEmail.trimmed();
-    {
-        Sqlite::Database db(getPath());
-        Sqlite::ExclusiveTransaction transaction(db);
-        if (!transaction.isActive())
-            return;
-        if (!run(db, QStringLiteral("delete from UserInfo where username=?"), {userName})
-            || !::insertUserInfo(db, record, userName) || !transaction.commit())
-            return;
-    }
-    CredentialStore::instance().write(kAccountService, userName, record.UserPassword);
+    UserDatabaseFile db;
+    Sqlite::Statement remove(db, kDeleteUserInfo);
+    Sqlite::Statement insert(db, kInsertUserInfo);
+    if (!remove.isValid() || !insert.isValid()
+        || !CredentialStore::instance().write(kAccountService, userName, record.UserPassword))
+        return;
+    Sqlite::ExclusiveTransaction transaction(db);
+    if (transaction.isActive() && remove.bind({userName}) && remove.run() && insert.bind(userInfoRow(record, userName))
+        && insert.run())
+        transaction.commit();
 }
 
 QList<AccountRecord> selectAllUserInfo()
@@ -304,7 +371,7 @@ AccountRecord selectUserInfoForName(const QString &userName)
 void deleteUserInfoForName(const QString &userName)
 {
     const QString name = userName.trimmed();
-    run(QStringLiteral("delete from UserInfo where username=?"), {name});
+    run(kDeleteUserInfo, {name});
     CredentialStore::instance().remove(kAccountService, name);
 }
 

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+struct WebAnswer;
+
 // One remembered account, for the offline login. Its password lives in the
 // credential store under the user name, never in the database.
 struct AccountRecord
@@ -44,7 +46,12 @@ QString defaultWithArr(const CommandDictionary &command);
 // user's scenes to drop and sends every scene that is new or newer. Ends, in
 // every case, with the notification "SceneAllSuccess".
 void getSceneList();
+// A "Get_SceneList?" answer (any answer: the service is outside input)
+// applied to the rows of that session.
+void takeSceneList(const WebAnswer &answer, const QString &sessionId);
 
+// An account record is written only once the credential store has kept its
+// password; a store that refuses leaves the table as it was.
 void createUserInfoTable();
 void insertUserInfo(const AccountRecord &record);
 // Deletes the rows of the record's user name and inserts the record, in one

@@ -1,5 +1,6 @@
 #include "services/WebLists.h"
 
+#include "model/Address.h"
 #include "model/ParameterTable.h"
 #include "model/SharedState.h"
 #include "platform/Pictures.h"
@@ -30,40 +31,6 @@ void restoreArchive(QList<Record> &list, const QString &key)
         list.append(*archived);
 }
 
-// MAC texts compared as the web records write them: ignoring letter case,
-// runs of digits by their numeric value.
-bool sameAddress(const QString &a, const QString &b)
-{
-    qsizetype i = 0;
-    qsizetype j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (a.at(i).isDigit() && b.at(j).isDigit()) {
-            qsizetype ei = i;
-            qsizetype ej = j;
-            while (ei < a.size() && a.at(ei).isDigit())
-                ++ei;
-            while (ej < b.size() && b.at(ej).isDigit())
-                ++ej;
-            QStringView ra = QStringView(a).mid(i, ei - i);
-            QStringView rb = QStringView(b).mid(j, ej - j);
-            while (ra.size() > 1 && ra.front() == u'0')
-                ra = ra.mid(1);
-            while (rb.size() > 1 && rb.front() == u'0')
-                rb = rb.mid(1);
-            if (ra != rb)
-                return false;
-            i = ei;
-            j = ej;
-            continue;
-        }
-        if (a.at(i).toCaseFolded() != b.at(j).toCaseFolded())
-            return false;
-        ++i;
-        ++j;
-    }
-    return i == a.size() && j == b.size();
-}
-
 // A picture address of a record; only http and https addresses are kept, so
 // that no screen ever fetches a file or resource address the service names.
 QString pictureAddress(const QJsonObject &record)
@@ -91,6 +58,35 @@ bool appendRecords(const WebAnswer &answer, Make make)
 
 namespace Tool {
 
+void takeRoomList(const WebAnswer &answer, const QString &sessionId)
+{
+    auto &list = SharedState::shared().webRoomList;
+    const bool taken = appendRecords(answer, [&](const QJsonObject &record) {
+        auto room = std::make_shared<KivoDevice>();
+        room->room_id = WebJson::text(record.value(QStringLiteral("roomid")));
+        room->name = WebJson::text(record.value(QStringLiteral("room_name")));
+        room->MAC = WebJson::text(record.value(QStringLiteral("room_mac")));
+        room->image_url = pictureAddress(record);
+        list.append(room);
+    });
+    if (taken)
+        Tool::saveValue(list, SettingsKeys::roomInfo(sessionId));
+}
+
+void takeGroupList(const WebAnswer &answer, const QString &sessionId)
+{
+    auto &list = SharedState::shared().webGroupList;
+    const bool taken = appendRecords(answer, [&](const QJsonObject &record) {
+        auto group = std::make_shared<KivoGroup>();
+        group->groupName = WebJson::text(record.value(QStringLiteral("Group_name")));
+        group->groupID = leadingInteger(WebJson::text(record.value(QStringLiteral("device_id"))));
+        group->img_url = pictureAddress(record);
+        list.append(group);
+    });
+    if (taken)
+        Tool::saveValue(list, SettingsKeys::groupInfo(sessionId));
+}
+
 void getAllRoomInformation(std::function<void()> finished)
 {
     const QString sessionId = Tool::getSessionID();
@@ -100,17 +96,7 @@ void getAllRoomInformation(std::function<void()> finished)
     for (const char *empty : {"room_name", "pic_url", "pic_updatetime", "room_mac"})
         form.set(QLatin1String(empty), QString());
     WebService::post(QStringLiteral("Update_Room?"), form, nullptr, [sessionId, finished](const WebAnswer &answer) {
-        auto &list = SharedState::shared().webRoomList;
-        const bool taken = appendRecords(answer, [&](const QJsonObject &record) {
-            auto room = std::make_shared<KivoDevice>();
-            room->room_id = WebJson::text(record.value(QStringLiteral("roomid")));
-            room->name = WebJson::text(record.value(QStringLiteral("room_name")));
-            room->MAC = WebJson::text(record.value(QStringLiteral("room_mac")));
-            room->image_url = pictureAddress(record);
-            list.append(room);
-        });
-        if (taken)
-            Tool::saveValue(list, SettingsKeys::roomInfo(sessionId));
+        takeRoomList(answer, sessionId);
         if (finished)
             finished();
     });
@@ -121,16 +107,7 @@ void getAllGroupInformation(std::function<void()> finished)
     const QString sessionId = Tool::getSessionID();
     WebService::post(QStringLiteral("Get_GroupList?"), {{QStringLiteral("session_id"), sessionId}}, nullptr,
                      [sessionId, finished](const WebAnswer &answer) {
-                         auto &list = SharedState::shared().webGroupList;
-                         const bool taken = appendRecords(answer, [&](const QJsonObject &record) {
-                             auto group = std::make_shared<KivoGroup>();
-                             group->groupName = WebJson::text(record.value(QStringLiteral("Group_name")));
-                             group->groupID = leadingInteger(WebJson::text(record.value(QStringLiteral("device_id"))));
-                             group->img_url = pictureAddress(record);
-                             list.append(group);
-                         });
-                         if (taken)
-                             Tool::saveValue(list, SettingsKeys::groupInfo(sessionId));
+                         takeGroupList(answer, sessionId);
                          if (finished)
                              finished();
                      });

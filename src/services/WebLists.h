@@ -6,6 +6,8 @@
 
 #include <functional>
 
+struct WebAnswer;
+
 // The web service's room and group records (webRoomList, webGroupList,
 // archived per session as "RoomInfo<session>" and "GroupInfo<session>") and
 // the resolution that gives a room or a group its name and pictures.
@@ -19,6 +21,11 @@ namespace Tool {
 void getAllRoomInformation(std::function<void()> finished = {});
 // "Get_GroupList?": the same for webGroupList.
 void getAllGroupInformation(std::function<void()> finished = {});
+
+// The answers of those two fetches, applied to the lists and the archives of
+// the session (any answer: the service is outside input).
+void takeRoomList(const WebAnswer &answer, const QString &sessionId);
+void takeGroupList(const WebAnswer &answer, const QString &sessionId);
 
 // The resolution of a room whose parameter block the engine has just read
 // (a "55Command" with a room): its stored name, else "新房间<number>"; its

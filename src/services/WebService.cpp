@@ -48,12 +48,8 @@ bool WebAnswer::accepted(const QString &key) const
 
 namespace {
 
-QPointer<QNetworkAccessManager> g_installedNetwork;
-
 QNetworkAccessManager &network()
 {
-    if (g_installedNetwork)
-        return *g_installedNetwork;
     static QPointer<QNetworkAccessManager> manager;
     if (!manager)
         manager = new QNetworkAccessManager(QCoreApplication::instance());
@@ -84,33 +80,36 @@ public:
     {
         reply->setParent(this);
         connect(reply, &QNetworkReply::finished, this, &WebCall::finish);
+        connect(reply, &QNetworkReply::readyRead, this, &WebCall::armGuard); // progress signals are rate-limited
         connect(reply, &QNetworkReply::downloadProgress, this, &WebCall::armGuard);
         connect(reply, &QNetworkReply::uploadProgress, this, &WebCall::armGuard);
         armGuard();
+        m_deadline.singleShot(this, WebService::kDeadlineMs, [this] { timeOut("not finished within 60 s"); });
     }
 
 private:
     void armGuard()
     {
-        m_guard.singleShot(this, WebService::kInactivityTimeoutMs, [this] {
-            m_timedOut = true;
-            m_reply->abort();
-        });
+        m_guard.singleShot(this, WebService::kInactivityTimeoutMs, [this] { timeOut("no answer within 10 s"); });
+    }
+
+    void timeOut(const char *why)
+    {
+        m_timeOut = QLatin1String(why);
+        m_reply->abort();
     }
 
     void finish()
     {
         m_guard.stop();
+        m_deadline.stop();
         WebAnswer answer;
         if (m_reply->error() == QNetworkReply::NoError) {
-            answer.failed = false;
-            answer.text = decodeBody(m_reply->readAll(), m_reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
-            const QJsonDocument doc = QJsonDocument::fromJson(answer.text.toUtf8());
-            answer.isObject = doc.isObject();
-            answer.object = doc.object();
+            answer = WebService::readAnswer(m_reply->readAll(),
+                                            m_reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
             qInfo().noquote() << "web:" << m_label << "answered";
         } else {
-            qInfo().noquote() << "web:" << m_label << "failed:" << (m_timedOut ? QStringLiteral("no answer within 10 s") : m_reply->errorString());
+            qInfo().noquote() << "web:" << m_label << "failed:" << (m_timeOut.isEmpty() ? m_reply->errorString() : m_timeOut);
         }
         deleteLater();
         if (m_hasContext && !m_context)
@@ -124,8 +123,9 @@ private:
     QPointer<QObject> m_context;
     bool m_hasContext;
     WebService::Completion m_done;
-    Timer m_guard;
-    bool m_timedOut = false;
+    Timer m_guard;    // inactivity
+    Timer m_deadline; // the whole call
+    QString m_timeOut; // why the call was given up, when it was
 };
 
 void start(QNetworkReply *reply, const QString &label, QObject *context, WebService::Completion done)
@@ -186,9 +186,15 @@ void get(const QUrl &url, QObject *context, Completion done)
     start(network().get(QNetworkRequest(url)), url.path(), context, std::move(done));
 }
 
-void setNetworkAccessManager(QNetworkAccessManager *manager)
+WebAnswer readAnswer(const QByteArray &body, const QByteArray &contentType)
 {
-    g_installedNetwork = manager;
+    WebAnswer answer;
+    answer.failed = false;
+    answer.text = decodeBody(body, contentType);
+    const QJsonDocument doc = QJsonDocument::fromJson(answer.text.toUtf8());
+    answer.isObject = doc.isObject();
+    answer.object = doc.object();
+    return answer;
 }
 
 } // namespace WebService

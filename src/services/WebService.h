@@ -12,8 +12,6 @@
 #include <initializer_list>
 #include <utility>
 
-class QNetworkAccessManager;
-
 // The form fields of one web-service call, in the order in which the caller
 // sets them; setting a field again moves it to the end with its new value.
 class WebForm
@@ -47,6 +45,9 @@ struct WebAnswer
 namespace WebService {
 
 constexpr int kInactivityTimeoutMs = 10000;
+// However it trickles in, an answer not complete this long after the call
+// started fails as a time-out.
+constexpr int kDeadlineMs = 60000;
 inline constexpr const char *kBasePath = "/KivoWebServer/WebServiceForAppAccess.asmx/";
 
 using Completion = std::function<void(const WebAnswer &answer)>;
@@ -58,16 +59,15 @@ QUrl urlFor(const QString &method);
 
 // POSTs the form to the method. The completion runs on the main thread, once,
 // unless the context (when given) has been destroyed by then. A call that
-// receives nothing for 10 s fails.
+// receives nothing for 10 s, or has not finished after 60 s, fails.
 void post(const QString &method, const WebForm &form, QObject *context, Completion done);
 
-// A plain GET with the same time-out and decoding (the store look-up).
+// A plain GET with the same time-outs and decoding (the store look-up).
 void get(const QUrl &url, QObject *context, Completion done);
 
-// Every later call goes through this manager instead of the process's own
-// (the fuzz targets answer calls with their input this way); nullptr
-// restores the process's own.
-void setNetworkAccessManager(QNetworkAccessManager *manager);
+// A received body as every call reads it: decoded by the charset that the
+// content type names, else as UTF-8, then taken as a JSON object if it is one.
+WebAnswer readAnswer(const QByteArray &body, const QByteArray &contentType);
 
 } // namespace WebService
 

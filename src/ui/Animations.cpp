@@ -95,8 +95,9 @@ qreal opacity(const QWidget *widget)
 
 void setOpacity(QWidget *widget, qreal value)
 {
+    // Through animate(), so that a fade under way ends here instead of going on from this value.
     if (auto *effect = opacityEffect(widget, value < 1.0))
-        effect->setOpacity(value);
+        animate(effect, "opacity", value, 0);
 }
 
 void fade(QWidget *widget, qreal endOpacity, int durationMs, std::function<void()> completion)

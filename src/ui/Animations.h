@@ -21,7 +21,8 @@ void setEnabled(bool on);
 void animate(QObject *target, const QByteArray &property, const QVariant &endValue, int durationMs,
              QEasingCurve easing = QEasingCurve::Linear, std::function<void()> completion = {});
 
-// Opacity of a widget, through a QGraphicsOpacityEffect made on first use.
+// Opacity of a widget, through a QGraphicsOpacityEffect made on first use;
+// setting it ends a fade of that widget under way.
 qreal opacity(const QWidget *widget);
 void setOpacity(QWidget *widget, qreal opacity);
 void fade(QWidget *widget, qreal endOpacity, int durationMs, std::function<void()> completion = {});

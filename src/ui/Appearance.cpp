@@ -1,6 +1,7 @@
 #include "ui/Appearance.h"
 
 #include <QApplication>
+#include <QWidget>
 
 namespace ui::Appearance {
 
@@ -17,6 +18,13 @@ QFont systemFont(qreal size, bool bold)
     font.setPixelSize(qRound(size));
     font.setBold(bold);
     return font;
+}
+
+void setTextColor(QWidget *widget, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    widget->setPalette(palette);
 }
 
 } // namespace ui::Appearance

@@ -1,18 +1,33 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QString>
 
+class QWidget;
+
 // The application-wide look: the CJK font every text is drawn in (the
-// Chinese texts of the screens need it) and font helpers in its family.
+// Chinese texts of the screens need it), font helpers in its family, and the
+// palette every screen takes its colours from.
 namespace ui::Appearance {
 
 inline const QString kFontFamily = QStringLiteral("WenQuanYi Micro Hei");
+
+// The palette.
+inline const QColor kOrange{253, 156, 10};          // highlighted titles, the lit state of a control
+inline const QColor kWhite{255, 255, 255};
+inline const QColor kWhiteHalf{255, 255, 255, 128}; // a caption of a control that is off
+inline const QColor kDarkGrey{85, 85, 85};          // dimmed texts on light ground
+inline const QColor kInputText{51, 51, 51};         // typed text in a field
+inline const QColor kPageBackground{0x26, 0x2A, 0x31}; // the control pages
 
 // Sets the application font; call once after the QApplication is made.
 void install();
 
 // The system font of the given size in points (one point is one pixel here).
 QFont systemFont(qreal size, bool bold = false);
+
+// The colour of a widget's own text (a label's, for example).
+void setTextColor(QWidget *widget, const QColor &color);
 
 } // namespace ui::Appearance

@@ -4,7 +4,7 @@
 #include "ui/ImageView.h"
 
 #include <QCoreApplication>
-#include <QDir>
+#include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
@@ -21,8 +21,7 @@ ImageLoader::ImageLoader(const QString &cacheDirectory, QObject *parent) : QObje
 {
     m_network = new QNetworkAccessManager(this);
     auto *disk = new QNetworkDiskCache(this);
-    disk->setCacheDirectory(cacheDirectory.isEmpty() ? SettingsStore::documentsDirectory() + "/../ImageCache"
-                                                     : cacheDirectory);
+    disk->setCacheDirectory(cacheDirectory.isEmpty() ? SettingsStore::cachesDirectory() : cacheDirectory);
     disk->setMaximumCacheSize(50 * 1024 * 1024);
     m_network->setCache(disk);
     m_memory.setMaxCost(32 * 1024 * 1024);
@@ -31,7 +30,7 @@ ImageLoader::ImageLoader(const QString &cacheDirectory, QObject *parent) : QObje
 
 void ImageLoader::load(ImageView *target, const QString &url, const QImage &placeholder)
 {
-    load(target, url, placeholder, [target](const QImage &image) { target->setImage(image); });
+    load(target, url, placeholder, [target](const QPixmap &picture) { target->setPixmap(picture); });
 }
 
 void ImageLoader::load(QObject *target, const QString &url, const QImage &placeholder, Apply apply)
@@ -39,43 +38,63 @@ void ImageLoader::load(QObject *target, const QString &url, const QImage &placeh
     if (!target || !apply)
         return;
     m_waits.remove(target);
-    apply(placeholder);
+    apply(QPixmap::fromImage(placeholder));
     const QUrl address(url);
     if (address.scheme() != QLatin1String("http") && address.scheme() != QLatin1String("https"))
         return;
-    if (const QImage *cached = m_memory.object(url)) {
+    if (const QPixmap *cached = m_memory.object(url)) {
         apply(*cached);
         return;
     }
-    m_waits.insert(target, {target, url, std::move(apply)});
-    connect(target, &QObject::destroyed, this, [this, target] { m_waits.remove(target); }, Qt::UniqueConnection);
+    m_waits.insert(target, {url, std::move(apply)});
+    connect(target, &QObject::destroyed, this, &ImageLoader::forgetTarget, Qt::UniqueConnection);
+    const auto flying = m_inFlight.find(url);
+    if (flying != m_inFlight.end()) {
+        flying->append(target);
+        return;
+    }
+    m_inFlight.insert(url, {target});
     QNetworkRequest request(address);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     request.setTransferTimeout(10000);
     ++m_requestsSent;
-    m_network->get(request);
+    // The reply is answered under the address it was asked for.
+    m_network->get(request)->setProperty("address", url);
+}
+
+void ImageLoader::forgetTarget(QObject *target)
+{
+    m_waits.remove(target);
 }
 
 void ImageLoader::finished(QNetworkReply *reply)
 {
     reply->deleteLater();
     ++m_repliesFinished;
-    const QString url = reply->request().url().toString();
+    const QString url = reply->property("address").toString();
+    const QList<QObject *> targets = m_inFlight.take(url);
     QImage image;
     if (reply->error() == QNetworkReply::NoError)
         image.loadFromData(reply->readAll());
-    if (image.isNull())
-        return; // the placeholder stays
-    m_memory.insert(url, new QImage(image), int(image.sizeInBytes()));
-    for (auto it = m_waits.begin(); it != m_waits.end();) {
-        if (it->url == url && it->target) {
-            const Apply apply = it->apply;
-            it = m_waits.erase(it);
-            apply(image);
-        } else {
-            ++it;
-        }
+    QPixmap picture;
+    if (!image.isNull()) {
+        picture = QPixmap::fromImage(image);
+        m_memory.insert(url, new QPixmap(picture), int(qMin<qsizetype>(image.sizeInBytes(), INT_MAX)));
     }
+    // Every target still waiting for this address hears once; without a
+    // picture it keeps its placeholder.
+    QList<Apply> applies;
+    for (QObject *target : targets) {
+        const auto wait = m_waits.constFind(target);
+        if (wait == m_waits.constEnd() || wait->url != url)
+            continue;
+        applies.append(wait->apply);
+        m_waits.erase(wait);
+    }
+    if (picture.isNull())
+        return;
+    for (const Apply &apply : std::as_const(applies))
+        apply(picture);
 }
 
 } // namespace ui

@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 
 namespace ui {
 
@@ -28,7 +29,15 @@ void ImageView::setPixmap(const QPixmap &pixmap)
 
 void ImageView::setImage(const QImage &image)
 {
-    setPixmap(QPixmap::fromImage(image));
+    // Views that show one picture (a default picture on a thousand tiles) share one pixmap of it.
+    const QString key = QStringLiteral("ui::ImageView/%1").arg(image.cacheKey());
+    QPixmap pixmap;
+    if (image.isNull() || !QPixmapCache::find(key, &pixmap)) {
+        pixmap = QPixmap::fromImage(image);
+        if (!image.isNull())
+            QPixmapCache::insert(key, pixmap);
+    }
+    setPixmap(pixmap);
 }
 
 void ImageView::setImageNamed(const QString &name)

@@ -22,10 +22,13 @@ StatusOverlay::StatusOverlay(QWidget *window) : QWidget(window)
     hide();
 }
 
-StatusOverlay *StatusOverlay::shared()
+StatusOverlay &StatusOverlay::shared()
 {
-    AppWindow *window = AppWindow::current();
-    return window ? window->statusOverlay() : nullptr;
+    if (AppWindow *window = AppWindow::current())
+        return *window->statusOverlay();
+    // Without a window the texts go nowhere; the state is still kept.
+    static StatusOverlay *const detached = new StatusOverlay(nullptr);
+    return *detached;
 }
 
 int StatusOverlay::defaultDuration(const QString &text)
@@ -40,9 +43,11 @@ void StatusOverlay::showKind(Kind kind, const QString &text, Mask mask)
     m_text = text;
     m_mask = mask;
     setAttribute(Qt::WA_TransparentForMouseEvents, mask == Mask::None);
+    // Also ends a fade-out of the previous text, which would take this one with it.
     Animations::setOpacity(this, 1.0);
-    if (parentWidget())
-        setGeometry(parentWidget()->rect());
+    if (!parentWidget())
+        return;
+    setGeometry(parentWidget()->rect());
     show();
     raise();
     if (kind == Kind::Busy && Animations::enabled()) {
@@ -145,7 +150,8 @@ void StatusOverlay::paintEvent(QPaintEvent *)
         painter.fillRect(rect(), gradient);
     }
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0, 0, 0, 190));
+    // Opaque, so that nothing behind the panel shows through its text.
+    painter.setBrush(QColor(34, 34, 34));
     painter.drawRoundedRect(panel, 10, 10);
 
     const QRect icon(panel.center().x() - 18, panel.top() + 18, 36, 36);

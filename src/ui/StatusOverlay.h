@@ -23,8 +23,9 @@ public:
 
     explicit StatusOverlay(QWidget *window);
 
-    // The overlay of the application window (nullptr without a window).
-    static StatusOverlay *shared();
+    // The overlay of the application window; without a window, one that
+    // keeps its state and shows nothing.
+    static StatusOverlay &shared();
 
     void showBusy(const QString &text = {}, Mask mask = Mask::None);
     // A duration of 0 or less picks one from the text's length.

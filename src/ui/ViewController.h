@@ -50,15 +50,8 @@ struct Segue
     QVariant sender;
 };
 
-// The pieces a screen is written with:
-//   ViewController (this file), NavigationController, TabBarController, Storyboard
-//   StatusOverlay::shared()           busy, success and error texts
-//   Alerts::show, CustomAlertView     alerts, drawn by the window's AlertView
-//   ActionSheet, ImagePicker          sheets from the bottom, picture sources
-//   ImageButton, BarButton, ImageView, Images::named, ImageLoader::shared()
-//   ScrollView, PagingScrollArea, PageDots, TableView, PullToRefreshHeader
-//   Gestures (long press, swipe, tap, pan), Animations (switchable), Metrics
-//   Timer and NotificationCenter from src/platform, owned by the screen.
+// How a screen is written (files, registration, context, waits, alerts,
+// tests): docs/screens.md.
 //
 // A screen: a QObject that owns its view, built lazily. The first call of
 // view() runs loadView() (default: an empty widget of screen size) and then

@@ -8,10 +8,12 @@
 #include "peers/FakeController.h"
 #include "peers/FakeRelay.h"
 #include "peers/FakeWebService.h"
+#include "peers/PeerFrames.h"
 #include "platform/Config.h"
 #include "platform/LinkSocket.h"
 #include "platform/NotificationCenter.h"
 #include "rooms/RoomViewController.h"
+#include "services/SessionCredentials.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
 #include "services/UserDatabase.h"
@@ -24,8 +26,12 @@
 #include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
 
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QThreadPool>
 
 namespace {
 
@@ -34,8 +40,20 @@ const QString kFarMac = QStringLiteral("B53715C01E0002");
 const QString kFaultyRoom = QStringLiteral("0A000000000003");
 const QString kUser = QStringLiteral("ab");
 const QString kPassword = QStringLiteral("secret1");
+const QString kSession = QStringLiteral("SESSION-5be1c0");
 
 QByteArray dataOf(const QByteArray &frame) { return frame.mid(19, frame.size() - 20); }
+
+// Counts the paint events of the widget it watches.
+struct PaintCounter : QObject
+{
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
 
 // The application with its shell on a window, and the peers it talks to: one
 // controller on the local network with four units (one with a communication
@@ -55,6 +73,7 @@ struct Road
         relay.carry(far);
         relay.addAccount(kUser, Tool::MD5(kPassword), {kLocalMac, kFarMac});
         web.configureClient();
+        web.sessionId = kSession;
         Config::setValue("RelayServer", "127.0.0.1");
         Config::setValue("RelayPort", QString::number(relay.port()));
         Config::setValue("DiscoveryAddress", "127.0.0.1");
@@ -120,6 +139,13 @@ struct Road
     }
 
     static SharedState &state() { return SharedState::shared(); }
+    static KivoDevicePtr roomOf(const QString &mac)
+    {
+        for (const KivoDevicePtr &room : state().roomList)
+            if (room->MAC == mac)
+                return room;
+        return nullptr;
+    }
     ui::StatusOverlay *overlay() const { return window->statusOverlay(); }
 
     UiTestEnvironment env;
@@ -136,9 +162,9 @@ struct Road
     int deviceLists = 0;
 };
 
-// 0x01 as the relay must receive it: the user name and the password's digest,
-// each as UTF-16 big-endian after its byte count.
-QByteArray expectedLoginFrame(const QString &user, const QString &digest)
+// An account frame (0x01, 0x0E) as the relay must receive it: the user name
+// and the password's digest, each as UTF-16 big-endian after its byte count.
+QByteArray expectedAccountFrame(char code, const QString &user, const QString &digest)
 {
     QByteArray data;
     const auto utf16 = [](const QString &text) {
@@ -151,9 +177,42 @@ QByteArray expectedLoginFrame(const QString &user, const QString &digest)
     data.append(char(utf16(digest).size())).append(utf16(digest));
     QByteArray frame = QByteArray::fromHex("7E7E" "00000000000000" "01020304050600");
     const int length = int(data.size()) + 1;
-    frame.append(char(length >> 8)).append(char(length & 0xFF)).append('\x01').append(data);
+    frame.append(char(length >> 8)).append(char(length & 0xFF)).append(code).append(data);
     frame.append(char(Frame::crc8(frame.mid(2))));
     return frame;
+}
+
+// The files under the folder (relative paths) whose bytes hold the text.
+QStringList filesHolding(const QString &folder, const QByteArray &text)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(text))
+            found << QDir(folder).relativeFilePath(file.fileName());
+    }
+    found.sort();
+    return found;
+}
+
+// After a login: neither the password nor its digest in any file the
+// application wrote; the session identifier only in the settings file and
+// the user database, both readable by the owner only.
+void checkFilesAfterLogin(const Road &r)
+{
+    QThreadPool::globalInstance()->waitForDone(); // the account record's save
+    const QString folder = QFileInfo(r.env.settingsFile()).path();
+    const QString digest = Tool::MD5(kPassword);
+    QCOMPARE(filesHolding(folder, kPassword.toUtf8()), QStringList());
+    QCOMPARE(filesHolding(folder, digest.toLatin1()), QStringList());
+    QCOMPARE(filesHolding(folder, digest.toLower().toLatin1()), QStringList());
+    const QStringList withSession = filesHolding(folder, kSession.toUtf8());
+    QVERIFY(withSession.contains("kivo.ini"));
+    for (const QString &file : withSession)
+        QVERIFY2(file == "kivo.ini" || file == "Documents/user.db", qPrintable(file));
+    QCOMPARE(unixMode(r.env.settingsFile()), 0600);
+    QCOMPARE(unixMode(Tool::getPath()), 0600);
 }
 
 } // namespace
@@ -175,7 +234,7 @@ private slots:
         r.env.clock.advance(LoginViewController::kStartLoginDelayMs);
         const QString digest = Tool::MD5(kPassword);
         QVERIFY(waitUntil([&] { return !r.relay.frames(0x01).isEmpty(); }));
-        QCOMPARE(r.relay.frames(0x01).first(), expectedLoginFrame(kUser, digest));
+        QCOMPARE(r.relay.frames(0x01).first(), expectedAccountFrame(0x01, kUser, digest));
         QVERIFY(waitUntil([&] { return !r.web.requestsFor(QStringLiteral("Login")).isEmpty(); }));
         QCOMPARE(r.web.requestsFor(QStringLiteral("Login")).first().body,
                  QByteArray("username=ab&password=") + digest.toLatin1() + "&deviceid=");
@@ -206,6 +265,34 @@ private slots:
         QVERIFY(!r.tab->isPolling());
         QVERIFY(!saveScreenshot(r.window.get(), QStringLiteral("room_tab_after_login")).isEmpty());
 
+        // A hundred status reports in one delivery: the seven tiles stay
+        // ordinary child widgets (no window of their own) and the grid is
+        // drawn once with what the reports say.
+        QByteArray burst;
+        for (int i = 0; i < 100; ++i) {
+            const QString mac = r.local.rooms().at(i % 4).MAC;
+            const int tenths = 180 + i; // on; the last report of each room says 27.6 to 27.9 °C
+            const char report[] = {0, 16, char(170), 0, 18, char(tenths & 0xFF), 0, 19, char(tenths >> 8)};
+            burst += PeerFrames::build(0x70, mac, QByteArray(report, sizeof report));
+        }
+        QTest::qWait(50); // nothing is left to draw before the burst
+        PaintCounter grid;
+        r.tab->launcherView()->pagesScrollView()->installEventFilter(&grid);
+        r.local.send(burst);
+        QVERIFY(waitUntil([&] { return r.roomOf(r.local.rooms().at(3).MAC)->curTemp == 27; }));
+        QTest::qWait(50);
+        QCOMPARE(grid.paints, 1);
+        const auto tiles = r.tab->launcherView()->findChildren<TiloItem *>();
+        QCOMPARE(tiles.size(), 7);
+        for (const QWidget *widget : r.tab->launcherView()->findChildren<QWidget *>()) {
+            QVERIFY(!widget->isWindow());
+            QVERIFY(!widget->testAttribute(Qt::WA_NativeWindow));
+            QCOMPARE(widget->internalWinId(), WId(0));
+        }
+        QCOMPARE(r.tileOf(r.local.rooms().at(0).MAC)->viewForItem()->findChild<QLabel *>("tempLabel")->text(),
+                 QStringLiteral("27"));
+        QVERIFY(r.state().hostList[0]->socket->isConnected());
+
         // Switch-all: one group command per controller, every tile on.
         tap(r.tab->openAllBtn());
         QVERIFY(waitUntil([&] { return r.overlay()->text() == QStringLiteral("OK"); }));
@@ -222,6 +309,35 @@ private slots:
         QCOMPARE(r.overlay()->text(), QStringLiteral("OK"));
         QVERIFY(!r.local.room(kFaultyRoom));
         QCOMPARE(r.pageSizes(), QList<int>{6});
+        QCOMPARE(Tool::selectUserInfoForName(kUser).UserPassword, kPassword); // remembered for offline logins
+        checkFilesAfterLogin(r);
+    }
+
+    // A machine without a keychain: the session still carries the digest of
+    // the password typed, the rooms load, and the user hears once that the
+    // password cannot be remembered.
+    void onlineLoginWithoutAKeychain()
+    {
+        RefusingCredentialStore refusing;
+        Road r;
+        CredentialStore::setInstance(&refusing);
+        QVERIFY(r.started);
+        QVERIFY(r.login);
+        QVERIFY(r.startLinks());
+
+        r.logIn(kUser, kPassword);
+        r.env.clock.advance(LoginViewController::kStartLoginDelayMs);
+        QVERIFY(waitUntil([&] { return r.deviceLists == 2; }));
+        QCOMPARE(r.relay.frames(0x0E).size(), 1);
+        QCOMPARE(r.relay.frames(0x0E).first(), expectedAccountFrame(0x0E, kUser, Tool::MD5(kPassword)));
+        QCOMPARE(r.state().roomList.size(), 7);
+        QVERIFY(waitUntil([&] { return r.everyRoomAnswered(); }));
+        QCOMPARE(r.pageSizes(), (QList<int>{6, 1}));
+
+        QCOMPARE(r.env.alerts.shown.size(), size_t(1));
+        QCOMPARE(r.env.alerts.shown.front().message, SessionCredentials::notKeptNotice());
+        QVERIFY(Tool::selectAllUserInfo().isEmpty()); // no account record without its password
+        checkFilesAfterLogin(r);
     }
 
     void offlineLoginWithTheRelayDown()

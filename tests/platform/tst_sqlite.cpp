@@ -1,7 +1,27 @@
 #include "platform/Sqlite.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
 #include <QTest>
+
+namespace {
+QByteArray intactDatabase(const QString &path)
+{
+    {
+        Sqlite::Database db(path);
+        db.execute("CREATE TABLE t (a TEXT)");
+        Sqlite::ExclusiveTransaction transaction(db);
+        for (int i = 0; i < 200; ++i)
+            db.execute("INSERT INTO t VALUES ('" + QString(60, QChar('a' + i % 26)) + "')");
+        transaction.commit();
+    }
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+} // namespace
 
 class SqliteTest : public QObject
 {
@@ -23,6 +43,63 @@ private slots:
         QCOMPARE(select.text(0), QString("x'); DROP TABLE t; --"));
         QVERIFY(!select.integer(1).has_value());
         QVERIFY(!select.next());
+    }
+
+    void newDatabasesAreTheOwners()
+    {
+        TestEnvironment env;
+        const QString path = env.documentsDirectory() + "/new.db";
+        Sqlite::Database db(path);
+        QVERIFY(db.execute("CREATE TABLE t (a TEXT)"));
+        QCOMPARE(unixMode(path), 0600);
+
+        const QString old = env.documentsDirectory() + "/old.db";
+        QFile file(old);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        Sqlite::Database reopened(old);
+        QCOMPARE(unixMode(old), 0600);
+    }
+
+    void filesThatAreNoDatabase_data()
+    {
+        QTest::addColumn<QString>("content"); // how the file is made
+        QTest::addColumn<int>("state");
+        QTest::newRow("absent") << "absent" << int(Sqlite::FileState::Intact);
+        QTest::newRow("empty") << "empty" << int(Sqlite::FileState::Intact);
+        QTest::newRow("intact") << "intact" << int(Sqlite::FileState::Intact);
+        QTest::newRow("random bytes") << "random" << int(Sqlite::FileState::Damaged);
+        QTest::newRow("a few bytes of text") << "text" << int(Sqlite::FileState::Damaged);
+        QTest::newRow("truncated") << "truncated" << int(Sqlite::FileState::Damaged);
+        QTest::newRow("a folder") << "folder" << int(Sqlite::FileState::Unknown);
+    }
+
+    void filesThatAreNoDatabase()
+    {
+        QFETCH(QString, content);
+        QFETCH(int, state);
+        TestEnvironment env;
+        const QString path = env.documentsDirectory() + "/x.db";
+        const QByteArray whole = intactDatabase(env.documentsDirectory() + "/whole.db");
+        QByteArray bytes;
+        if (content == "intact")
+            bytes = whole;
+        else if (content == "truncated")
+            bytes = whole.left(whole.size() / 2);
+        else if (content == "text")
+            bytes = "hello";
+        else if (content == "random")
+            for (int i = 0; i < 4096; ++i)
+                bytes.append(char(QRandomGenerator::global()->bounded(256)));
+        if (content == "folder") {
+            QVERIFY(QDir().mkdir(path));
+        } else if (content != "absent") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        QCOMPARE(int(Sqlite::checkFile(path)), state);
     }
 
     void transactionRollsBackUnlessCommitted()

@@ -3,8 +3,8 @@
 #include "model/SharedState.h"
 #include "rooms/RoomDetailViewController.h"
 #include "rooms/RoomFixtures.h"
-#include "support/RecordingLinkEngine.h"
-#include "support/UiTestSupport.h"
+#include "rooms/RoomTexts.h"
+#include "support/ScreenFixture.h"
 #include "ui/AppWindow.h"
 #include "ui/ImageButton.h"
 #include "ui/ImageView.h"
@@ -18,10 +18,9 @@ namespace {
 
 const QString kMac = QStringLiteral("0A0A0A0A0A0A0A");
 
-struct PageFixture
+// The page of one room on a shown window, as its pager shows it.
+struct PageFixture : ScreenFixture
 {
-    UiTestEnvironment env;
-    RecordingLinkEngine engine;
     ui::AppWindow window;
     KivoDevicePtr room = makeRoom(kMac);
     RoomDetailViewController page{engine};
@@ -31,8 +30,22 @@ struct PageFixture
         if (adjust)
             adjust(*room);
         page.setRoom(room);
-        page.loadViewIfNeeded();
-        page.updateRoomState();
+        window.addToLayer(page.view(), ui::AppWindow::Layer::Root);
+        page.view()->show();
+        window.show();
+        appear();
+    }
+
+    void appear()
+    {
+        page.beginAppearance(true, false);
+        page.endAppearance();
+    }
+    // Another screen comes over the page.
+    void cover()
+    {
+        page.beginAppearance(false, false);
+        page.endAppearance();
     }
 
     ui::StatusOverlay *overlay() const { return window.statusOverlay(); }
@@ -237,6 +250,7 @@ private slots:
     void changeWaitsForTheRoomsReport()
     {
         PageFixture f;
+        QVERIFY(!f.page.view()->findChild<ui::TableView *>("tv_fault")->isVisible()); // no faults
         tap(f.button("btn_addTemp"));
         f.env.clock.advance(500);
         QCOMPARE(f.overlay()->kind(), ui::StatusOverlay::Kind::Busy);
@@ -285,7 +299,7 @@ private slots:
         QCOMPARE(f.label("label_temp"), QStringLiteral("27"));
         QCOMPARE(f.overlay()->text(), QStringLiteral("保存中"));
 
-        f.page.setOnScreen(false);
+        f.cover();
         tap(f.button("btn_switch"));
         f.overlay()->showBusy(QStringLiteral("保存中"), ui::StatusOverlay::Mask::Clear);
         f.answer();
@@ -356,7 +370,7 @@ private slots:
         QVERIFY(f.button("btn_sleep")->isEnabled());
 
         f.room->curMode = 4;
-        f.page.updateRoomState();
+        f.page.updateState();
         QVERIFY(f.button("btn_out")->isEnabled());
         tap(f.button("btn_out"));
         QCOMPARE(f.room->outing, 1); // toggles are written at once
@@ -371,7 +385,9 @@ private slots:
         QCOMPARE(f.sent51().last(), f.set51(21, "01"));
     }
 
-    // A room without a controller or an address (the demo rooms) sends nothing.
+    // A room without a controller or an address (the demo rooms) sends
+    // nothing, and its page behaves as for a room whose controller does not
+    // answer: the value changes, then the guard shows the record again.
     void roomsWithoutControllerSendNothing_data()
     {
         QTest::addColumn<bool>("controller");
@@ -388,13 +404,24 @@ private slots:
                 r.wifiHost.reset();
             r.MAC = mac;
         });
-        for (const char *key : {"btn_switch", "btn_addTemp", "btn_addWind", "btn_mode", "btn_zr"})
-            tap(f.button(key));
-        f.page.sleepAction();
+        tap(f.button("btn_addTemp"));
+        QCOMPARE(f.label("label_temp"), QStringLiteral("23"));
         f.env.clock.advance(500);
-        QVERIFY(f.engine.calls.isEmpty());
-        QVERIFY(!f.overlay()->isShown());
+        QCOMPARE(f.overlay()->kind(), ui::StatusOverlay::Kind::Busy);
         f.page.didParsed70Command(QString()); // the demo's report names no room
+        f.env.clock.advance(RoomDetailViewController::kAnswerGuardMs);
+        QCOMPARE(f.overlay()->text(), QStringLiteral("连接超时."));
+        QCOMPARE(f.label("label_temp"), QStringLiteral("22"));
+
+        for (const char *key : {"btn_switch", "btn_addWind", "btn_mode", "btn_zr"}) {
+            tap(f.button(key));
+            f.env.clock.advance(500);
+            QVERIFY2(f.overlay()->blocksTouches(), key);
+            f.env.clock.advance(RoomDetailViewController::kAnswerGuardMs);
+        }
+        f.page.sleepAction();
+        QVERIFY(f.engine.calls.isEmpty());
+        QCOMPARE(f.room->state, 170);
     }
 
     void faultTicker()
@@ -406,7 +433,7 @@ private slots:
         QCOMPARE(f.page.faultArray(),
                  (QStringList{"网关与内机通讯故障", "湿度传感器故障", "网关与内机通讯故障"}));
         auto *list = f.page.view()->findChild<ui::TableView *>("tv_fault");
-        QVERIFY(list->isVisible() || !f.page.view()->isVisible());
+        QVERIFY(list->isVisible());
         QCOMPARE(list->numberOfRows(0), 3);
         QCOMPARE(list->contentOffset().y(), 0);
         f.env.clock.advance(2000);
@@ -416,7 +443,7 @@ private slots:
         f.env.clock.advance(2000);
         QCOMPARE(list->contentOffset().y(), list->height());
 
-        f.page.viewDidDisappear(false);
+        f.cover();
         f.env.clock.advance(2000);
         QCOMPARE(list->contentOffset().y(), list->height());
     }
@@ -424,34 +451,54 @@ private slots:
     void faultTexts()
     {
         KivoDevice room;
-        QVERIFY(RoomDetailViewController::getAllRoomFaultInfo(room).isEmpty());
+        QVERIFY(RoomTexts::getAllRoomFaultInfo(room).isEmpty());
         room.bug = 1;
         room.fault69 = 0x40 | 0x80;
         room.fault70 = 0x80 | 0x40;
-        QCOMPARE(RoomDetailViewController::getAllRoomFaultInfo(room),
+        QCOMPARE(RoomTexts::getAllRoomFaultInfo(room),
                  (QStringList{"内机总故障", "出管温度传感器故障", "一控多机内机台数不一致(HBS网络)", "内机总故障"}));
 
         PageFixture f([](KivoDevice &r) { r.fault69 = 0x02; });
         QCOMPARE(f.page.faultArray().size(), 2); // one fault: two rows that do not move
+        QVERIFY(f.page.view()->findChild<ui::TableView *>("tv_fault")->isVisible());
         f.env.clock.advance(4000);
         QCOMPARE(f.page.view()->findChild<ui::TableView *>("tv_fault")->contentOffset().y(), 0);
     }
 
+    // The functions that are on; auxiliary heat (0 is on) only for the mode it belongs to.
+    void functionList_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("fureForCS");
+        QTest::addColumn<int>("fureForZR");
+        QTest::addColumn<QStringList>("names");
+        const QStringList plain{"睡眠", "左右扫风", "换气"};
+        const QStringList withAuxHeat{"睡眠", "左右扫风", "辅热", "换气"};
+        QTest::newRow("heat, auxiliary heat on") << 4 << 1 << 0 << withAuxHeat;
+        QTest::newRow("heat, auxiliary heat off") << 4 << 0 << 1 << plain;
+        QTest::newRow("dehumidify, on") << 2 << 0 << 1 << withAuxHeat;
+        QTest::newRow("cool: none") << 1 << 0 << 0 << plain;
+    }
     void functionList()
     {
-        PageFixture f([](KivoDevice &r) {
+        QFETCH(int, mode);
+        QFETCH(int, fureForCS);
+        QFETCH(int, fureForZR);
+        QFETCH(QStringList, names);
+        PageFixture f([&](KivoDevice &r) {
+            r.curMode = mode;
             r.sleep = 1;
             r.windLR = 1;
-            r.fureForZR = 1;
-            r.fureForCS = 2;
+            r.fureForZR = fureForZR;
+            r.fureForCS = fureForCS;
             r.huanqi = 1;
         });
         f.page.openQueryView();
-        QCOMPARE(f.page.queryArray(), (QStringList{"睡眠", "左右扫风", "辅热", "辅热", "换气"}));
+        QCOMPARE(f.page.queryArray(), names);
         QVERIFY(f.page.queryView()->isVisibleTo(&f.window));
         QCOMPARE(f.page.queryView()->parentWidget(), &f.window);
         auto *list = f.page.queryView()->findChild<ui::TableView *>("tv_func");
-        QCOMPARE(list->numberOfRows(0), 5);
+        QCOMPARE(list->numberOfRows(0), int(names.size()));
         f.page.closeQueryView();
         QVERIFY(!f.page.queryView()->isVisibleTo(&f.window));
     }
@@ -470,8 +517,8 @@ private slots:
         SharedState::shared().groupList = {group};
         RoomDetailViewController page(engine);
         page.setGroupNumber(7);
-        page.loadViewIfNeeded();
-        page.updateGroupState();
+        page.beginAppearance(true, false);
+        page.endAppearance();
         auto *view = page.view();
         QCOMPARE(view->findChild<QLabel *>("label_mode")->text(), QStringLiteral("制冷"));
         QCOMPARE(group->groupMode, 1);
@@ -515,8 +562,8 @@ private slots:
         SharedState::shared().groupList = {group};
         RoomDetailViewController page(engine);
         page.setGroupNumber(3);
-        page.loadViewIfNeeded();
-        page.updateGroupState();
+        page.beginAppearance(true, false);
+        page.endAppearance();
         page.openFuncView();
         tap(page.view()->findChild<ui::ImageButton *>("btn_out"));
         QCOMPARE(engine.calls, QStringList{"send77CommandFrame 51011F01 3"});

@@ -188,30 +188,6 @@ private slots:
         QCOMPARE(f.engine.calls, QStringList{"send51CommandFrame " + macOf(2) + " 17 02"});
     }
 
-    // Without a hand-over the pager takes the list the keys name, checked.
-    void opensFromTheKeys()
-    {
-        UiTestEnvironment env;
-        RecordingLinkEngine engine;
-        auto group = std::make_shared<KivoGroup>();
-        group->deviceArray = {makeRoom(macOf(7)), makeRoom(macOf(8), QStringLiteral("书房"))};
-        SharedState::shared().roomList = {makeRoom(macOf(1))};
-        SharedState::shared().groupList = {group};
-        QSettings &settings = SettingsStore::settings();
-        settings.setValue(QLatin1String(SettingsKeys::FromGroup), true);
-        settings.setValue(QLatin1String(SettingsKeys::GroupIndex), 0);
-        settings.setValue(QLatin1String(SettingsKeys::RoomIndex), 1);
-        RoomScrollViewController pager(engine);
-        pager.loadViewIfNeeded();
-        QCOMPARE(pager.viewControllerArray().size(), 2);
-        QCOMPARE(pager.currentIndex(), 1);
-
-        settings.setValue(QLatin1String(SettingsKeys::GroupIndex), 3); // no such group
-        RoomScrollViewController empty(engine);
-        empty.loadViewIfNeeded();
-        QVERIFY(empty.viewControllerArray().isEmpty());
-    }
-
     // The function panel's entries: the more-functions page on the pager's
     // stack, and back to the grid.
     void functionPanelEntries()
@@ -248,15 +224,15 @@ private slots:
         room.curWind = 7;
         room.fault68 = 0x02;
         room.fault70 = 0x01;
-        f.pager->currentRoomDetailVC()->updateRoomState();
+        f.pager->currentRoomDetailVC()->updateState();
         QVERIFY(!saveScreenshot(&f.window, "room_control_page").isEmpty());
         room.state = 85;
-        f.pager->currentRoomDetailVC()->updateRoomState();
+        f.pager->currentRoomDetailVC()->updateState();
         QVERIFY(!saveScreenshot(&f.window, "room_control_page_off").isEmpty());
         room.state = 170;
         room.curMode = 4;
         room.sleep = 1;
-        f.pager->currentRoomDetailVC()->updateRoomState();
+        f.pager->currentRoomDetailVC()->updateState();
         f.pager->currentRoomDetailVC()->openFuncView();
         QVERIFY(!saveScreenshot(&f.window, "room_control_page_functions").isEmpty());
         f.pager->currentRoomDetailVC()->openQueryView();

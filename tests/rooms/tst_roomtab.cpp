@@ -8,6 +8,7 @@
 #include "platform/SettingsStore.h"
 #include "rooms/RoomScrollViewController.h"
 #include "rooms/RoomViewController.h"
+#include "services/SessionCredentials.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
 #include "services/UserDatabase.h"
@@ -48,6 +49,22 @@ QByteArray statusAnswer(const QString &mac, const QMap<int, int> &values = {})
     for (int offset = 0; offset <= 70; ++offset)
         data.append('\0').append(char(offset)).append(char(values.value(offset, 0)));
     return PeerFrames::build(0x55, mac, data);
+}
+
+// A unit's 0x70 status report of the given (offset, value) pairs.
+QByteArray statusReport(const QString &mac, const QMap<int, int> &values)
+{
+    QByteArray data;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        data.append('\0').append(char(it.key())).append(char(it.value()));
+    return PeerFrames::build(0x70, mac, data);
+}
+
+// The set temperature a tile shows; empty when it shows none.
+QString shownTemperature(TiloItem *tile)
+{
+    const auto *label = tile->viewForItem()->findChild<QLabel *>("tempLabel");
+    return label && label->isVisibleTo(tile->viewForItem()) ? label->text() : QString();
 }
 
 // The room tab in the five-tab shell on a window, with the recording engine.
@@ -101,6 +118,8 @@ struct RoomTab : ScreenFixture
     }
 
     ui::StatusOverlay *overlay() const { return window->statusOverlay(); }
+    // The turn of the event loop ends: what answers asked to be brought up to date once per turn is.
+    static void endTurn() { QCoreApplication::sendPostedEvents(); }
 
     std::unique_ptr<ui::AppWindow> window;
     ui::NavigationController *nav = nullptr;
@@ -131,7 +150,7 @@ private slots:
         QFETCH(int, rooms);
         QFETCH(int, capacity);
         QFETCH(QList<int>, sizes);
-        QCOMPARE(RoomViewController::pageSizes(rooms, capacity), sizes);
+        QCOMPARE(RoomTiles::pageSizes(rooms, capacity), sizes);
     }
 
     void gridPagesFollowTheScreenHeight_data()
@@ -166,7 +185,7 @@ private slots:
     {
         RoomTab t;
         Tool::saveObject(QStringLiteral("ab"), SettingsKeys::UserEmail);
-        Tool::saveObject(QStringLiteral("secret1"), SettingsKeys::UserPassword);
+        SessionCredentials::keep(QStringLiteral("secret1")); // as the login does
         Tool::saveSessionID(QStringLiteral("S-9"));
         SharedState::shared().isRemoteLogin = true;
         t.post(QStringLiteral("LoginSucceed"));
@@ -225,6 +244,7 @@ private slots:
 
         t.post(QStringLiteral("7BCommand"));
         QCOMPARE(reads(), (QStringList{readOf(rooms[0]), readOf(rooms[1]), readOf(rooms[2])}));
+        t.endTurn();
         QCOMPARE(t.pageSizes(), QList<int>{4});
         t.engine.calls.clear();
         t.env.clock.advance(RoomViewController::kStatusPollMs);
@@ -255,8 +275,10 @@ private slots:
         t.addRooms(1);
         t.post(QStringLiteral("7BCommand"));
         t.post(QStringLiteral("7BCommand"));
+        t.env.clock.advance(RoomViewController::kSceneCheckDelayMs - 1000);
+        t.post(QStringLiteral("7BCommand")); // a later controller does not put the check off
         QVERIFY(Tool::selectScene().isEmpty());
-        t.env.clock.advance(RoomViewController::kSceneCheckDelayMs);
+        t.env.clock.advance(1000);
         QCOMPARE(Tool::selectScene().size(), 4);
         t.post(QStringLiteral("7BCommand"));
         t.env.clock.advance(RoomViewController::kSceneCheckDelayMs);
@@ -308,6 +330,9 @@ private slots:
         QVERIFY(!saveScreenshot(t.window.get(), QStringLiteral("room_tab_states")).isEmpty());
     }
 
+    // Tiles are kept and changed in place. A status report during editing
+    // leaves them as they are; a status answer (0x55) redraws its room's tile
+    // at once, also during editing.
     void statusReportDuringEditingKeepsTheTiles()
     {
         RoomTab t;
@@ -315,14 +340,32 @@ private slots:
         t.tab->refreshView(SharedState::shared().roomList);
         const auto before = t.tiles();
         t.tab->launcherViewDidBeginEditing(t.tab->launcherView());
-        t.post(QStringLiteral("70Command"));
-        QCOMPARE(t.tiles(), before);
-        t.deliver(statusAnswer(rooms[0]->MAC));
-        QVERIFY(t.tiles().first() != before.first());
+        t.deliver(statusReport(rooms[1]->MAC, {{16, 170}, {18, 240}, {19, 0}}));
+        QCOMPARE(shownTemperature(before[1]), QString());
+        t.deliver(statusAnswer(rooms[0]->MAC, {{16, 170}, {18, 4}, {19, 1}})); // 260 tenths
+        QCOMPARE(shownTemperature(before[0]), QStringLiteral("26"));
         t.tab->launcherViewDidEndEditing(t.tab->launcherView());
-        const auto redrawn = t.tiles();
-        t.post(QStringLiteral("70Command"));
-        QVERIFY(t.tiles().first() != redrawn.first());
+        t.deliver(statusReport(rooms[1]->MAC, {{18, 250}}));
+        QCOMPARE(shownTemperature(before[1]), QStringLiteral("25"));
+        t.endTurn();
+        QCOMPARE(t.tiles(), before);
+    }
+
+    // The group list follows the rooms' group slots once the answers of a turn are in.
+    void statusAnswersRebuildTheGroupListAtTheEndOfTheTurn()
+    {
+        RoomTab t;
+        const auto rooms = t.addRooms(3);
+        SharedState::shared().groupList.clear();
+        t.deliver(statusAnswer(rooms[0]->MAC, {{6, 2}}));
+        t.deliver(statusAnswer(rooms[2]->MAC, {{6, 2}, {7, 5}}));
+        QVERIFY(SharedState::shared().groupList.isEmpty());
+        t.endTurn();
+        const auto &groups = SharedState::shared().groupList;
+        QCOMPARE(groups.size(), 2);
+        QCOMPARE(groups[0]->groupID, 2);
+        QCOMPARE(groups[0]->deviceArray, (QList<KivoDevicePtr>{rooms[0], rooms[2]}));
+        QCOMPARE(groups[1]->deviceArray, QList<KivoDevicePtr>{rooms[2]});
     }
 
     void switchAll()
@@ -390,6 +433,13 @@ private slots:
         QCOMPARE(SharedState::shared().roomList.contains(rooms[1]), !deleted);
         QCOMPARE(SharedState::shared().roomList.size(), deleted ? 3 : 4);
         QVERIFY(!t.tab->pendingDeletion());
+        if (!deleted) {
+            // The shrunk tile of the room kept shows again with the next redraw.
+            t.tab->refreshView(SharedState::shared().roomList);
+            QCOMPARE(t.tiles().at(2), tile);
+            QCOMPARE(tile->scale(), 1.0);
+            QCOMPARE(tile->opacity(), 1.0);
+        }
 
         // Without a pending deletion an answer changes nothing.
         const auto before = SharedState::shared().roomList;
@@ -448,9 +498,8 @@ private slots:
             SharedState::shared().groupList = reversed ? QList<KivoGroupPtr>{group, other} : QList<KivoGroupPtr>{other, group};
         };
         makeGroups(false);
-        SettingsStore::settings().setValue(SettingsKeys::FromGroup, true);
-        SettingsStore::settings().setValue(SettingsKeys::GroupIndex, 1);
         auto *members = new RoomViewController(t.engine);
+        members->setGroupNumber(7);
         t.nav->push(members, false);
         QVERIFY(members->isGroupMode());
         QCOMPARE(members->title(), QStringLiteral("客厅组"));
@@ -466,6 +515,7 @@ private slots:
             return all;
         };
         NotificationCenter::defaultCenter().post(QStringLiteral("70Command"));
+        t.endTurn();
         QCOMPARE(tiles().size(), 2);
         QVERIFY(tiles().at(0)->deletable() && tiles().at(1)->deletable());
 

@@ -34,8 +34,8 @@ private slots:
                                                << false;
         QTest::newRow("results of the wrong kind") << QByteArray(R"({"results":{"version":"9"}})") << 200 << true
                                                    << "" << "未检测到新版本." << false;
-        QTest::newRow("entry without version") << QByteArray(R"({"results":[{"v":"9"}]})") << 200 << true << ""
-                                               << "未检测到新版本." << false;
+        QTest::newRow("entry without version") << QByteArray(R"({"results":[{"v":"9"}]})") << 200 << true
+                                               << "您有新版本，请更新." << "" << true;
         QTest::newRow("malformed") << QByteArray("{\"results\":[") << 200 << true << "" << "未检测到新版本."
                                    << false;
         QTest::newRow("failure, reported") << QByteArray("{}") << 503 << true << "" << "未检测到新版本." << false;

@@ -1,3 +1,4 @@
+#include "platform/Alerts.h"
 #include "platform/SettingsStore.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
@@ -202,10 +203,10 @@ private slots:
         QVERIFY(shape.match(Tool::getNowDate()).hasMatch());
     }
 
-    void showAlertAsksForTheNoticeAlert()
+    void noticeAlert()
     {
         TestEnvironment env;
-        Tool::showAlert("连接断开，请重新登陆");
+        Alerts::showNotice("连接断开，请重新登陆");
         QCOMPARE(env.alerts.shown.size(), size_t(1));
         const AlertRequest &alert = env.alerts.shown.front();
         QCOMPARE(alert.title, QString("温馨提示"));

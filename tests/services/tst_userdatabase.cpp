@@ -6,6 +6,7 @@
 #include "services/UserDatabase.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QTest>
@@ -45,6 +46,26 @@ QList<QStringList> userInfoRows()
     while (select.next())
         rows.append({select.text(0), select.text(1), select.text(2), select.text(3)});
     return rows;
+}
+
+// Notes, at each write of a secret, the session column of its account's rows.
+struct OrderWatchingStore : MemoryCredentialStore
+{
+    bool write(const QString &service, const QString &key, const QString &secret) override
+    {
+        QStringList sessions;
+        for (const QStringList &row : userInfoRows())
+            if (row.first() == key)
+                sessions << row.at(2);
+        rowsAtWrite << sessions;
+        return MemoryCredentialStore::write(service, key, secret);
+    }
+    QList<QStringList> rowsAtWrite;
+};
+
+QStringList asideFiles(const QString &folder)
+{
+    return QDir(folder).entryList({"user.db.corrupt-*"}, QDir::Files);
 }
 
 } // namespace
@@ -185,6 +206,68 @@ private slots:
         QCOMPARE(env.credentials.read("kivo-account-records", "user"), std::optional<QString>("new"));
     }
 
+    void accountRowFollowsItsSecret()
+    {
+        TestEnvironment env;
+        Tool::createUserInfoTable();
+        OrderWatchingStore watching;
+        CredentialStore::setInstance(&watching);
+        Tool::insertUserInfo({"first", "pw-1", "S-1", "A"});
+        Tool::replaceUserInfo({"second", "pw-2", "S-2", "B"});
+        Tool::replaceUserInfo({"second", "pw-3", "S-3", "C"});
+        // Each secret was kept while the account's rows were still the earlier ones.
+        QCOMPARE(watching.rowsAtWrite, (QList<QStringList>{{}, {}, {"S-2"}}));
+        QCOMPARE(userInfoRows().size(), 2);
+
+        // Where no secret can be kept, no record is written without one.
+        RefusingCredentialStore refusing;
+        CredentialStore::setInstance(&refusing);
+        Tool::insertUserInfo({"third", "pw", "S-4", ""});
+        Tool::replaceUserInfo({"second", "pw-4", "S-5", "D"});
+        QCOMPARE(userInfoRows(), (QList<QStringList>{{"first", "", "S-1", "A"}, {"second", "", "S-3", "C"}}));
+        CredentialStore::setInstance(&env.credentials);
+    }
+
+    // A user.db that is no database is kept aside, once, and a new one takes
+    // the next login and the predefined scenes.
+    void damagedFileIsSetAsideAndStartedAnew()
+    {
+        TestEnvironment env;
+        useSession("S-1");
+        QByteArray garbage(3000, '\0');
+        for (int i = 0; i < garbage.size(); ++i)
+            garbage[i] = char(i * 37 + 11);
+        {
+            QFile file(Tool::getPath());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(garbage);
+        }
+        QStringList warnings;
+        static QStringList *sink = nullptr;
+        sink = &warnings;
+        const auto previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+            if (type == QtWarningMsg)
+                sink->append(text);
+        });
+        Tool::createUserInfoTable();
+        Tool::replaceUserInfo({"user", "pw", "S-1", "B53715C01E0000"});
+        Tool::createNewTable();
+        const bool noScenes = Tool::selectScene().isEmpty();
+        Tool::initDefaultScene();
+        qInstallMessageHandler(previous);
+
+        QCOMPARE(Tool::selectUserInfoForName("user").macAddress, QString("B53715C01E0000"));
+        QVERIFY(noScenes);
+        QCOMPARE(ids(Tool::selectScene()), QStringList({"-1", "-2", "-3", "-4"}));
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY(warnings.first().contains("is not a database"));
+        const QStringList aside = asideFiles(env.documentsDirectory());
+        QCOMPARE(aside.size(), 1);
+        QFile kept(env.documentsDirectory() + "/" + aside.first());
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), garbage);
+    }
+
     void sceneSyncAppliesTheServersAnswer_data()
     {
         QTest::addColumn<QByteArray>("answer");
@@ -203,7 +286,9 @@ private slots:
             << QStringList{"-1", "7", "8", "-2"} << "http://home";
         QTest::newRow("refused") << QByteArray(R"({"code":1,"DeleteSceneID":"7","List":[]})")
                                  << QStringList{"-1", "-2", "7", "8"} << "scene_gohome";
-        QTest::newRow("wrong kinds") << QByteArray(R"({"code":0,"DeleteSceneID":7,"List":{"scene_id":"9"}})")
+        QTest::newRow("deletion as a number") << QByteArray(R"({"code":0,"DeleteSceneID":7,"List":null})")
+                                              << QStringList{"-1", "-2", "8"} << "scene_gohome";
+        QTest::newRow("wrong kinds") << QByteArray(R"({"code":0,"DeleteSceneID":[7],"List":{"scene_id":"9"}})")
                                      << QStringList{"-1", "-2", "7", "8"} << "scene_gohome";
         QTest::newRow("malformed") << QByteArray(R"({"code":0,"List":[)") << QStringList{"-1", "-2", "7", "8"}
                                    << "scene_gohome";

@@ -126,6 +126,38 @@ private slots:
         QCOMPARE(room->image_url, QString("https://127.0.0.1/b.png"));
     }
 
+    // Addresses are equal when they differ in letter case only; digits that
+    // fall elsewhere name another unit.
+    void webRecordsMatchTheRoomByItsAddress_data()
+    {
+        QTest::addColumn<QString>("roomMac");
+        QTest::addColumn<QString>("recordMac");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("same") << "01A20000000000" << "01A20000000000" << true;
+        QTest::newRow("letter case") << "01A2B0000000C0" << "01a2b0000000c0" << true;
+        QTest::newRow("digits shifted") << "01A20000000000" << "1A020000000000" << false;
+        QTest::newRow("zero moved between runs") << "B53715C01E0000" << "B53715C1E00000" << false;
+    }
+
+    void webRecordsMatchTheRoomByItsAddress()
+    {
+        QFETCH(QString, roomMac);
+        QFETCH(QString, recordMac);
+        QFETCH(bool, matches);
+        TestEnvironment env;
+        FakeWebService web;
+        web.configureClient();
+        web.setJson("Update_Room", {{"code", 0},
+                                    {"List", QJsonArray{QJsonObject{{"roomid", 9}, {"room_name", "书房"},
+                                                                    {"room_mac", recordMac}}}}});
+        fetchRooms();
+        const auto room = addRoom(roomMac);
+        room->number = 2;
+        Tool::resolveRoom(*room);
+        QCOMPARE(room->room_id, matches ? QString("9") : QString());
+        QCOMPARE(room->name, matches ? QString("书房") : QString("新房间2"));
+    }
+
     void archivesFollowOnlyAcceptedFetches()
     {
         TestEnvironment env;
@@ -188,8 +220,8 @@ private slots:
         const auto lowerCase = addRoom(kRoomMac.toLower());
         statusArrives(statusAnswer({{0, 1}, {6, 3}, {10, 254}, {16, 170}, {17, 4}, {18, 4}, {19, 1},
                                                    {20, 7}, {21, 2}, {22, 3}, {23, 0xA0}, {24, 0}, {25, 0x2C},
-                                                   {26, 1}, {27, 0xB4}, {41, 1}, {42, 1}, {43, 1}, {44, 1},
-                                                   {45, 1}, {46, 1}, {47, 1}, {49, 1}, {52, 1}, {53, 9},
+                                                   {26, 1}, {27, 0xB4}, {41, 11}, {42, 12}, {43, 13}, {44, 14},
+                                                   {45, 15}, {46, 16}, {47, 17}, {49, 1}, {52, 0}, {53, 9},
                                                    {66, 12}, {67, 4}, {68, 0x03}, {69, 5}, {70, 0x41}}));
         const KivoDevice &r = *room;
         QVERIFY(r.response);
@@ -206,9 +238,16 @@ private slots:
         QCOMPARE(r.minTempForZL, 16);
         QCOMPARE(r.maxTempForZR, 30);
         QCOMPARE(r.minTempForCS, 18);
-        QCOMPARE(r.jieneng + r.ganzao + r.sleep + r.jingyin + r.huanqi + r.dwcs + r.outing, 7);
+        // Each function byte lands in its own field.
+        QCOMPARE(r.jieneng, 11);
+        QCOMPARE(r.ganzao, 12);
+        QCOMPARE(r.sleep, 13);
+        QCOMPARE(r.jingyin, 14);
+        QCOMPARE(r.huanqi, 15);
+        QCOMPARE(r.dwcs, 16);
+        QCOMPARE(r.outing, 17);
         QCOMPARE(r.fureForCS, 1);
-        QCOMPARE(r.fureForZR, 1);
+        QCOMPARE(r.fureForZR, 0);
         QCOMPARE(r.hqLevel, 9);
         QCOMPARE(r.number, 12);
         QCOMPARE(r.jiankang, 0); // health is not taken from this answer

@@ -1,11 +1,49 @@
 #include "peers/FakeWebService.h"
+#include "platform/Config.h"
 #include "services/WebService.h"
 #include "support/TestSupport.h"
 
 #include <QJsonArray>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <optional>
+
+namespace {
+
+// A web service that answers with headers and the first byte of a long body,
+// then one more byte whenever the test calls trickle().
+class TricklingServer : public QTcpServer
+{
+public:
+    TricklingServer()
+    {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    if (m_client || !socket->readAll().contains("\r\n\r\n"))
+                        return;
+                    m_client = socket;
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 1000\r\n\r\n{");
+                });
+            }
+        });
+        listen(QHostAddress::LocalHost, 0);
+    }
+    bool answering() const { return m_client != nullptr; }
+    void trickle()
+    {
+        if (m_client)
+            m_client->write(" ");
+    }
+
+private:
+    QPointer<QTcpSocket> m_client;
+};
+
+} // namespace
 
 class WebServiceTest : public QObject
 {
@@ -145,6 +183,35 @@ private slots:
         QVERIFY(waitUntil([&] { return result.has_value(); }));
         QVERIFY(result->failed);
         QVERIFY(!result->accepted());
+    }
+
+    // One byte every 5 s never lets the inactivity guard fire; the call still
+    // ends 60 s after it started.
+    void tricklingAnswerFailsAtTheDeadline()
+    {
+        TestEnvironment env;
+        TricklingServer server;
+        Config::setValue("WebServer", "127.0.0.1");
+        Config::setValue("WebPort", QString::number(server.serverPort()));
+        std::optional<WebAnswer> result;
+        WebService::post("Login?", {{"username", "u"}}, nullptr, [&](const WebAnswer &a) { result = a; });
+        const auto armed = env.clock.startedCount();
+        // Each byte that arrives re-arms the inactivity guard.
+        QVERIFY(waitUntil([&] { return server.answering() && env.clock.startedCount() > armed; }));
+        const int step = 5000;
+        for (int elapsed = step; elapsed < WebService::kDeadlineMs; elapsed += step) {
+            env.clock.advance(step);
+            QVERIFY2(!result, qPrintable(QString("failed after %1 ms").arg(elapsed)));
+            const auto before = env.clock.startedCount();
+            server.trickle();
+            QVERIFY(waitUntil([&] { return env.clock.startedCount() > before; }));
+        }
+        env.clock.advance(step - 1);
+        QTest::qWait(20);
+        QVERIFY(!result);
+        env.clock.advance(1);
+        QVERIFY(waitUntil([&] { return result.has_value(); }));
+        QVERIFY(result->failed);
     }
 
     void failuresReachTheCaller()

@@ -62,3 +62,15 @@ private:
 bool waitUntil(const std::function<bool()> &condition, int limitMs = 5000);
 
 QByteArray hexBytes(const char *text); // "7E 7E 00 ..." -> bytes
+
+// The permission bits of a file or folder (0600, 0755 ...), -1 when it is absent.
+int unixMode(const QString &path);
+
+// A credential store that keeps nothing, as on a machine without a keychain:
+// every write, read and removal fails.
+struct RefusingCredentialStore : CredentialStore
+{
+    std::optional<QString> read(const QString &, const QString &) override { return std::nullopt; }
+    bool write(const QString &, const QString &, const QString &) override { return false; }
+    bool remove(const QString &, const QString &) override { return false; }
+};

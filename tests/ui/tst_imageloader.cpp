@@ -5,9 +5,15 @@
 #include "ui/ImageView.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 // Answers every GET with the same PNG and counts the requests.
@@ -105,6 +111,44 @@ private slots:
         QCOMPARE(view.pixmap().toImage().pixelColor(0, 0), QColor(Qt::blue));
         loader.load(&view, "file:///etc/hostname", placeholder());
         QCOMPARE(loader.requestsSent(), 2);
+    }
+
+    // Views that ask for one address before it arrives share one request and
+    // one decoded picture, and so does a view that asks later.
+    void oneFetchAndOneDecodePerAddress()
+    {
+        QTest::failOnWarning(QRegularExpression("unique connections"));
+        PictureServer server;
+        ui::ImageLoader loader(env->documentsDirectory() + "/cache");
+        ui::ImageView views[3];
+        for (ui::ImageView &view : views)
+            loader.load(&view, server.url("shared.png"), placeholder());
+        loader.load(&views[0], server.url("shared.png"), placeholder()); // asked again meanwhile
+        QVERIFY(waitUntil([&] {
+            return std::all_of(std::begin(views), std::end(views), [](const ui::ImageView &v) { return v.pixmap().width() == 8; });
+        }));
+        ui::ImageView later;
+        loader.load(&later, server.url("shared.png"), placeholder());
+        QCOMPARE(server.requests, 1);
+        QCOMPARE(loader.requestsSent(), 1);
+        for (const ui::ImageView *view : {&views[1], &views[2], &later})
+            QCOMPARE(view->pixmap().cacheKey(), views[0].pixmap().cacheKey());
+    }
+
+    // The disk cache lives in the data folder, not beside the settings file.
+    void diskCacheLivesInTheDataFolder()
+    {
+        PictureServer server;
+        ui::ImageLoader loader;
+        ui::ImageView view;
+        loader.load(&view, server.url("room.png"), placeholder());
+        QVERIFY(waitUntil([&] { return view.pixmap().width() == 8; }));
+        const QString root = QFileInfo(env->settingsFile()).path();
+        QDirIterator cached(env->documentsDirectory() + "/Caches", QDir::Files, QDirIterator::Subdirectories);
+        QVERIFY(cached.hasNext());
+        const QStringList besideSettings = QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        for (const QString &entry : besideSettings)
+            QVERIFY2(entry == "Documents" || entry == "kivo.ini", qPrintable(entry));
     }
 
 private:

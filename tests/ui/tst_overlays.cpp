@@ -1,6 +1,7 @@
 // The status overlay and alerts on the application window.
 #include "support/UiTestSupport.h"
 #include "ui/AlertView.h"
+#include "ui/Animations.h"
 #include "ui/AppWindow.h"
 #include "ui/StatusOverlay.h"
 
@@ -83,6 +84,22 @@ private slots:
         overlay->showBusy("again"); // a new state replaces the pending dismissal
         env->clock.advance(5000);
         QVERIFY(overlay->isShown());
+    }
+
+    // A text that follows a dismissal at once (the offline login's error after
+    // the busy state) is not taken away by the fade-out of the one before.
+    void aTextRightAfterADismissalStaysOpaque()
+    {
+        Animations::setEnabled(true);
+        StatusOverlay *overlay = window->statusOverlay();
+        overlay->showBusy({}, StatusOverlay::Mask::Clear);
+        overlay->dismiss();
+        QCOMPARE(Animations::runningCount(), 1);
+        overlay->showError("登录失败，账号密码错误!", 1000);
+        QCOMPARE(Animations::runningCount(), 0);
+        QCOMPARE(Animations::opacity(overlay), 1.0);
+        QVERIFY(overlay->isVisible());
+        Animations::setEnabled(false);
     }
 
     void alertReportsTheTappedIndexAndCloses()

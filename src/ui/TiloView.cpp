@@ -1,14 +1,11 @@
-#include "rooms/TiloView.h"
+#include "ui/TiloView.h"
 
 #include "ui/Animations.h"
 #include "ui/Metrics.h"
 #include "ui/PageDots.h"
 
-#include <QAbstractButton>
-#include <QGraphicsProxyWidget>
-#include <QGraphicsScene>
 #include <QMouseEvent>
-#include <QScrollBar>
+#include <QSet>
 
 #include <cmath>
 
@@ -19,10 +16,11 @@ constexpr qreal kWiggleDegrees = 0.01 * 180.0 / M_PI; // 0.01 radian
 constexpr int kSlop = 10;
 } // namespace
 
-void TiloEndEditButton::setSize(const QSizeF &size)
+TiloEndEditButton::TiloEndEditButton(QWidget *parent) : QWidget(parent)
 {
-    prepareGeometryChange();
-    m_size = size;
+    setObjectName("btnEndEdit");
+    // The paging area decides what a background touch is.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 TiloView::LayoutSettings TiloView::setupCurrentViewLayoutSettings()
@@ -40,13 +38,9 @@ TiloView::LayoutSettings TiloView::setupCurrentViewLayoutSettings()
 TiloView::TiloView(const QRect &frame, QWidget *parent) : QWidget(parent)
 {
     setObjectName("launcherView");
-    m_scene = new QGraphicsScene(this);
-    m_scrollView = new TiloScrollView(m_scene, this);
+    m_scrollView = new TiloScrollView(this);
     m_scrollView->setObjectName("pagesScrollView");
-    m_btnEndEdit = new TiloEndEditButton;
-    m_btnEndEdit->setObjectName("btnEndEdit");
-    m_btnEndEdit->setZValue(-1);
-    m_scene->addItem(m_btnEndEdit);
+    m_btnEndEdit = new TiloEndEditButton(m_scrollView->contentView());
     m_pageControl = new ui::PageDots(this);
     m_pageControl->setNumberOfPages(1);
     connect(m_pageControl, &ui::PageDots::pageChanged, this, [this] { pageChanged(); });
@@ -56,23 +50,23 @@ TiloView::TiloView(const QRect &frame, QWidget *parent) : QWidget(parent)
 
 TiloView::~TiloView()
 {
-    // The scene deletes the tiles; nothing may reach the grid meanwhile.
+    // The tiles go with the paging area; nothing may reach the screen meanwhile.
     m_delegate = nullptr;
 }
 
-QGraphicsView *TiloView::pagesScrollView() const
+QWidget *TiloView::pagesScrollView() const
 {
     return m_scrollView;
 }
 
 QWidget *TiloView::touchSurface() const
 {
-    return m_scrollView->viewport();
+    return m_scrollView;
 }
 
 QPoint TiloView::tileCenter(const TiloItem *item) const
 {
-    return m_scrollView->mapFromScene(item->mapToScene(item->boundingRect().center()));
+    return item->frame().center() - QPoint(contentOffset(), 0);
 }
 
 void TiloView::resizeEvent(QResizeEvent *)
@@ -88,11 +82,26 @@ void TiloView::updateFrames()
     m_pageControl->update();
 }
 
+int TiloView::liveCount(const Slots &page)
+{
+    return int(std::count_if(page.begin(), page.end(), [](const auto &item) { return !item.isNull(); }));
+}
+
+void TiloView::forEachTile(const std::function<void(TiloItem *)> &visit) const
+{
+    for (const Slots &page : m_pages)
+        for (const auto &item : page)
+            if (item)
+                visit(item);
+}
+
 QList<TiloView::Page> TiloView::pages() const
 {
     QList<Page> list;
-    for (const auto &page : m_pages) {
+    list.reserve(m_pages.size());
+    for (const Slots &page : m_pages) {
         Page p;
+        p.reserve(page.size());
         for (const auto &item : page)
             if (item)
                 p << item;
@@ -101,34 +110,26 @@ QList<TiloView::Page> TiloView::pages() const
     return list;
 }
 
-void TiloView::removeFromScene(TiloItem *item)
-{
-    if (!item)
-        return;
-    if (item->scene())
-        m_scene->removeItem(item);
-    item->deleteLater();
-}
-
 void TiloView::setPages(const QList<Page> &newPages, bool animated)
 {
     if (newPages == pages())
         return;
-    // A redraw during a drag ends the drag first; the new tiles show the list's order.
+    // A redraw during a drag ends the drag first; the new arrangement shows the list's order.
     if (m_dragging || m_draggingItem)
         drop(false);
     QSet<TiloItem *> kept;
     for (const Page &page : newPages)
         for (TiloItem *item : page)
             kept.insert(item);
-    for (const auto &page : m_pages)
-        for (const auto &item : page)
-            if (item && !kept.contains(item))
-                removeFromScene(item);
+    forEachTile([&kept](TiloItem *item) {
+        if (!kept.contains(item)) {
+            item->hide();
+            item->deleteLater();
+        }
+    });
     m_pages.clear();
     for (const Page &page : newPages)
-        m_pages.append(QList<QPointer<TiloItem>>(page.begin(), page.end()));
-    m_itemsAdded = false;
+        m_pages.append(Slots(page.begin(), page.end()));
     layoutLauncherAnimated(animated);
 }
 
@@ -143,26 +144,28 @@ void TiloView::layoutItems(int durationMs)
 {
     const int w = m_scrollView->width();
     const LayoutSettings s = setupCurrentViewLayoutSettings();
+    QWidget *content = m_scrollView->contentView();
     for (int p = 0; p < m_pages.size(); ++p) {
-        qreal x = s.minX + p * w;
-        qreal y = s.minY;
+        int x = s.minX + p * w;
+        int y = s.minY;
         int n = 0;
         for (const auto &item : m_pages[p]) {
             if (!item)
                 continue;
             ++n;
-            const QPointF slot(x, y);
-            if (!m_itemsAdded) {
-                item->setFrameSize({s.itemWidth, s.itemHeight});
-                item->setPos(slot);
+            const QRect slot(x, y, s.itemWidth, s.itemHeight);
+            if (item->parentWidget() != content) {
+                // First placement: the tile becomes a child of the paging area's content.
+                item->setParent(content);
                 item->setDelegate(this);
                 item->layoutItem();
-                if (item->scene() != m_scene)
-                    m_scene->addItem(item);
+                item->setFrame(slot);
             } else if (item != m_draggingItem) {
-                item->setRotation(0);
-                if (item->pos() != slot)
-                    ui::Animations::animate(item, "pos", slot, durationMs);
+                item->standStraight();
+                if (item->frame().size() != slot.size())
+                    item->setFrame(QRect(item->origin(), slot.size()));
+                if (item->origin() != slot.topLeft())
+                    ui::Animations::animate(item, "origin", slot.topLeft(), durationMs);
             }
             item->showEditing(m_editing);
             if (n % s.columnCount != 0) {
@@ -176,9 +179,25 @@ void TiloView::layoutItems(int durationMs)
     const int count = int(m_pages.size());
     m_pageControl->setNumberOfPages(count);
     const int viewHeight = m_scrollView->height();
-    m_scene->setSceneRect(0, 0, std::max(w * count, w), viewHeight);
-    m_btnEndEdit->setSize({qreal(w * std::max(count, 1)), qreal(viewHeight)});
-    m_itemsAdded = true;
+    m_scrollView->setContentSize({w * std::max(count, 1), viewHeight});
+    m_btnEndEdit->setGeometry(0, 0, w * std::max(count, 1), viewHeight);
+    m_btnEndEdit->lower();
+    showNearbyPages(true);
+}
+
+void TiloView::showNearbyPages(bool always)
+{
+    const int w = m_scrollView->width();
+    const int shown = w > 0 ? contentOffset() / w : 0;
+    if (!always && shown == m_shownPage)
+        return;
+    m_shownPage = shown;
+    for (int p = 0; p < m_pages.size(); ++p) {
+        const bool near = std::abs(p - shown) <= 1;
+        for (const auto &item : m_pages[p])
+            if (item)
+                item->setVisible(near || item == m_draggingItem);
+    }
 }
 
 int TiloView::contentOffset() const
@@ -231,6 +250,20 @@ TiloView::NItemLocation TiloView::locationOf(const TiloItem *item) const
     return {};
 }
 
+TiloItem *TiloView::tileAt(QPoint surfacePos) const
+{
+    const QPoint at = surfacePos + QPoint(contentOffset(), 0);
+    // The lifted tile lies over the others.
+    if (m_draggingItem && m_draggingItem->frame().contains(at))
+        return m_draggingItem;
+    TiloItem *hit = nullptr;
+    forEachTile([&](TiloItem *item) {
+        if (!hit && item->isVisibleTo(m_scrollView) && item->frame().contains(at))
+            hit = item;
+    });
+    return hit;
+}
+
 void TiloView::itemTouchedDown(TiloItem *item)
 {
     m_currentItem = item;
@@ -276,6 +309,11 @@ void TiloView::itemTouchCancelled(TiloItem *item)
 
 void TiloView::itemHoldTimer(TiloItem *item)
 {
+    // A finger that paged the area meanwhile now holds the tile: the pages come to rest.
+    if (m_scrollView->isPaging()) {
+        m_scrollView->cancelPaging();
+        settlePaging(0);
+    }
     beginEditing();
     lift(item);
     m_scrollEnabled = false;
@@ -284,9 +322,9 @@ void TiloView::itemHoldTimer(TiloItem *item)
 void TiloView::lift(TiloItem *item)
 {
     m_draggingItem = item;
-    item->setRotation(0); // the lift replaces the wiggle
+    item->standStraight(); // the lift replaces the wiggle
     item->setDragging(true);
-    item->setZValue(10);
+    item->raise();
     m_dragging = true;
 }
 
@@ -295,10 +333,8 @@ void TiloView::drop(bool handOrder)
     // A pending page turn belongs to the drag that ends here.
     m_movePagesTimer.stop();
     m_dragging = false;
-    if (TiloItem *item = m_draggingItem) {
+    if (TiloItem *item = m_draggingItem)
         item->setDragging(false);
-        item->setZValue(0);
-    }
     m_draggingItem = nullptr;
     m_scrollEnabled = true;
     layoutItems(kRelayoutMs);
@@ -311,12 +347,10 @@ void TiloView::handOrderToDelegate()
 {
     QList<int> order;
     int position = 0;
-    for (const auto &page : m_pages)
-        for (const auto &item : page)
-            if (item) {
-                order << item->itemIndex();
-                item->setItemIndex(position++);
-            }
+    forEachTile([&](TiloItem *item) {
+        order << item->itemIndex();
+        item->setItemIndex(position++);
+    });
     bool moved = false;
     for (int i = 0; i < order.size(); ++i)
         moved = moved || order[i] != i;
@@ -331,16 +365,16 @@ void TiloView::touchesMoved(QPoint pos)
         return;
     const int w = m_scrollView->width();
     const int offset = contentOffset();
-    const QPointF centre(pos.x() + offset, pos.y());
-    item->setPos(centre - item->boundingRect().center());
+    const QPoint centre(pos.x() + offset, pos.y());
+    item->setOrigin(centre - QPoint(item->frame().width() / 2, item->frame().height() / 2));
 
     const LayoutSettings s = setupCurrentViewLayoutSettings();
     const NItemLocation at = locationOf(item);
-    const int column = int(std::floor((centre.x() - offset) / (s.paddingX + s.itemWidth)));
-    const int row = int(std::floor(centre.y() / (s.paddingY + s.itemHeight)));
+    const int column = int(std::floor(double(centre.x() - offset) / (s.paddingX + s.itemWidth)));
+    const int row = int(std::floor(double(centre.y()) / (s.paddingY + s.itemHeight)));
     int target = column + row * s.columnCount;
     const int shownPage = w > 0 ? offset / w : 0;
-    const int countOnPage = int(pages().value(at.page).size());
+    const int countOnPage = at.page < m_pages.size() ? liveCount(m_pages[at.page]) : 0;
     if (target < 0)
         target = countOnPage; // too large
     if (shownPage != at.page && target >= countOnPage)
@@ -350,7 +384,7 @@ void TiloView::touchesMoved(QPoint pos)
     if (target < countOnPage && (target != at.slot || (target == 0 && alone && shownPage != at.page))) {
         m_pages[at.page].removeAll(item);
         while (shownPage >= m_pages.size())
-            m_pages.append(QList<QPointer<TiloItem>>());
+            m_pages.append(Slots());
         auto &destination = m_pages[shownPage];
         destination.removeAll(nullptr);
         if (target > destination.size())
@@ -382,7 +416,7 @@ void TiloView::organizePages()
             continue;
         QPointer<TiloItem> last = m_pages[p].takeLast();
         if (p == m_pages.size() - 1)
-            m_pages.append(QList<QPointer<TiloItem>>());
+            m_pages.append(Slots());
         m_pages[p + 1].prepend(last);
     }
 }
@@ -399,17 +433,17 @@ void TiloView::movePagesTimer(Direction direction)
         if (next > kMaxPagesForAppend)
             return;
         if (next >= m_pages.size() && m_pages.size() <= kMaxPagesForAppend) {
-            m_pages.append(QList<QPointer<TiloItem>>());
+            m_pages.append(Slots());
             layoutItems(0);
         }
         m_pageControl->setCurrentPage(next);
         setContentOffset(offset + w, true);
-        ui::Animations::animate(item, "pos", item->pos() + QPointF(w, 0), kRelayoutMs);
+        ui::Animations::animate(item, "origin", item->origin() + QPoint(w, 0), kRelayoutMs);
     } else {
         const int here = offset / w;
         m_pageControl->setCurrentPage(here - 1);
         setContentOffset(offset - w, true);
-        ui::Animations::animate(item, "pos", item->pos() - QPointF(w, 0), kRelayoutMs);
+        ui::Animations::animate(item, "origin", item->origin() - QPoint(w, 0), kRelayoutMs);
     }
 }
 
@@ -419,7 +453,7 @@ void TiloView::beginEditing()
         return;
     m_editing = true;
     if (m_pages.size() <= kMaxPagesForAppend) {
-        m_pages.append(QList<QPointer<TiloItem>>());
+        m_pages.append(Slots());
         layoutItems(0);
     }
     m_wiggleTimer.start(this, kWiggleMs, true, [this] { animateItems(); });
@@ -435,12 +469,11 @@ void TiloView::animateItems()
         return;
     }
     const qreal angle = g_wigglePhase ? -kWiggleDegrees : kWiggleDegrees;
-    for (const Page &page : pages())
-        for (TiloItem *item : page) {
-            item->showEditing(true);
-            if (item != m_draggingItem)
-                ui::Animations::animate(item, "rotation", angle, kWiggleMs);
-        }
+    forEachTile([this, angle](TiloItem *item) {
+        item->showEditing(true);
+        if (item != m_draggingItem && !item->isHidden())
+            ui::Animations::animate(item, "rotation", angle, kWiggleMs);
+    });
     g_wigglePhase = !g_wigglePhase;
 }
 
@@ -451,12 +484,9 @@ void TiloView::endEditing()
     m_editing = false;
     m_wiggleTimer.stop();
     m_scrollEnabled = true;
-    m_pages.removeIf([](const QList<QPointer<TiloItem>> &page) {
-        return std::none_of(page.begin(), page.end(), [](const auto &item) { return !item.isNull(); });
-    });
-    for (const Page &page : pages())
-        for (TiloItem *item : page)
-            item->setRotation(0);
+    m_pages.removeIf([](const Slots &page) { return liveCount(page) == 0; });
+    // Straight at once: a wiggle still under way would tilt the tile again when it ends.
+    forEachTile([](TiloItem *item) { item->standStraight(); });
     layoutItems(0);
     if (m_delegate)
         m_delegate->launcherViewDidEndEditing(this);
@@ -478,67 +508,53 @@ void TiloView::didDeleteItem(TiloItem *item)
     if (!found)
         return;
     // The owner removes the entry at the tile's index: later tiles move up one.
-    for (const Page &page : pages())
-        for (TiloItem *other : page)
-            if (other->itemIndex() > gone)
-                other->setItemIndex(other->itemIndex() - 1);
-    removeFromScene(item);
+    forEachTile([gone](TiloItem *other) {
+        if (other->itemIndex() > gone)
+            other->setItemIndex(other->itemIndex() - 1);
+    });
+    item->hide();
+    item->deleteLater();
     layoutItems(kRelayoutMs);
 }
 
-TiloScrollView::TiloScrollView(QGraphicsScene *scene, TiloView *grid) : QGraphicsView(scene, grid), m_grid(grid)
+TiloScrollView::TiloScrollView(TiloView *grid) : QWidget(grid), m_grid(grid)
 {
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
-    setStyleSheet("background: transparent;");
-    viewport()->setAutoFillBackground(false);
-    setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
-}
-
-int TiloScrollView::contentOffsetX() const
-{
-    return horizontalScrollBar()->value();
+    m_content = new QWidget(this);
+    m_content->setObjectName("contentView");
 }
 
 void TiloScrollView::setContentOffsetX(int x)
 {
-    horizontalScrollBar()->setValue(x);
+    m_content->move(-x, 0);
+    m_grid->showNearbyPages(false);
 }
 
-TiloItem *TiloScrollView::tileAt(QPoint pos) const
+void TiloScrollView::setContentSize(const QSize &size)
 {
-    for (QGraphicsItem *hit : items(pos))
-        for (QGraphicsItem *i = hit; i; i = i->parentItem())
-            if (auto *tile = dynamic_cast<TiloItem *>(i))
-                return tile;
-    return nullptr;
+    m_content->resize(size);
 }
 
-bool TiloScrollView::isOnControl(QPoint pos) const
+void TiloScrollView::hideEvent(QHideEvent *)
 {
-    for (QGraphicsItem *hit : items(pos))
-        if (auto *proxy = dynamic_cast<QGraphicsProxyWidget *>(hit))
-            if (qobject_cast<QAbstractButton *>(proxy->widget()) && proxy->isVisible())
-                return true;
-    return false;
+    // A touch the area no longer sees (a screen covered the grid mid-press) ends as a cancel.
+    if (!std::exchange(m_pressed, false))
+        return;
+    if (std::exchange(m_paging, false))
+        m_grid->settlePaging(0);
+    if (TiloItem *tile = std::exchange(m_pressedTile, nullptr))
+        m_grid->itemTouchCancelled(tile);
 }
 
 void TiloScrollView::mousePressEvent(QMouseEvent *event)
 {
-    const QPoint pos = event->position().toPoint();
-    m_sceneOwnsPress = isOnControl(pos);
-    if (m_sceneOwnsPress) {
-        QGraphicsView::mousePressEvent(event);
-        return;
-    }
-    m_pressPos = pos;
+    if (event->button() != Qt::LeftButton)
+        return event->ignore();
+    m_pressed = true;
+    m_pressPos = event->position().toPoint();
     m_pressOffset = contentOffsetX();
     m_paging = false;
-    m_pressedTile = tileAt(pos);
-    m_backgroundPress = !m_pressedTile;
+    m_pagedThisTouch = false;
+    m_pressedTile = m_grid->tileAt(m_pressPos);
     if (m_pressedTile)
         m_grid->itemTouchedDown(m_pressedTile);
     event->accept();
@@ -546,53 +562,39 @@ void TiloScrollView::mousePressEvent(QMouseEvent *event)
 
 void TiloScrollView::mouseMoveEvent(QMouseEvent *event)
 {
-    if (m_sceneOwnsPress) {
-        QGraphicsView::mouseMoveEvent(event);
+    if (!m_pressed)
         return;
-    }
     const QPoint pos = event->position().toPoint();
-    const int dx = pos.x() - m_pressPos.x();
     if (m_pressedTile && m_grid->draggingItem()) {
         m_grid->touchesMoved(pos);
         return;
     }
-    if (m_pressedTile && (pos - m_pressPos).manhattanLength() > kSlop) {
-        // The paging area takes the touch over from the tile.
-        TiloItem *tile = m_pressedTile;
-        m_pressedTile = nullptr;
-        m_backgroundPress = true;
-        m_grid->itemTouchCancelled(tile);
-    }
-    if (m_backgroundPress && m_grid->isScrollEnabled() && (m_paging || std::abs(dx) > kSlop)) {
+    // The area pages along with the finger; a tile's hold goes on meanwhile.
+    const int dx = pos.x() - m_pressPos.x();
+    if (m_grid->isScrollEnabled() && (m_paging || std::abs(dx) > kSlop)) {
         m_paging = true;
+        m_pagedThisTouch = true;
         setContentOffsetX(m_pressOffset - dx);
     }
 }
 
 void TiloScrollView::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (m_sceneOwnsPress) {
-        m_sceneOwnsPress = false;
-        QGraphicsView::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || !std::exchange(m_pressed, false))
         return;
-    }
     const QPoint pos = event->position().toPoint();
+    const int dx = pos.x() - m_pressPos.x();
+    if (std::exchange(m_paging, false))
+        m_grid->settlePaging(dx);
     if (TiloItem *tile = m_pressedTile) {
         m_pressedTile = nullptr;
-        const bool inside = tile->mapRectToScene(tile->boundingRect()).contains(mapToScene(pos));
-        if (inside)
+        const bool inside = tile->frame().contains(pos + QPoint(contentOffsetX(), 0));
+        if (inside && !m_pagedThisTouch)
             m_grid->itemTouchedUpInside(tile);
         else
             m_grid->itemTouchedUpOutside(tile);
         return;
     }
-    if (!m_backgroundPress)
-        return;
-    m_backgroundPress = false;
-    if (m_paging) {
-        m_paging = false;
-        m_grid->settlePaging(pos.x() - m_pressPos.x());
-    } else if (m_grid->btnEndEdit()->userInteractionEnabled()) {
+    if (!m_pagedThisTouch && m_grid->btnEndEdit()->userInteractionEnabled())
         m_grid->btnEndEditing();
-    }
 }

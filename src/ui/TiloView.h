@@ -1,12 +1,13 @@
 #pragma once
 
 #include "platform/TimerService.h"
-#include "rooms/TiloItem.h"
+#include "ui/TiloItem.h"
 
-#include <QGraphicsView>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+
+#include <functional>
 
 namespace ui {
 class PageDots;
@@ -33,20 +34,18 @@ public:
 };
 
 // The transparent button behind the tiles that ends editing when tapped; it
-// takes touches only while the screen lets it.
-class TiloEndEditButton : public QGraphicsObject
+// takes touches only while the screen lets it. The paging area sees the tap
+// (a press and release on the background that did not page).
+class TiloEndEditButton : public QWidget
 {
     Q_OBJECT
 public:
+    explicit TiloEndEditButton(QWidget *parent);
     void setUserInteractionEnabled(bool enabled) { m_enabled = enabled; }
     bool userInteractionEnabled() const { return m_enabled; }
-    void setSize(const QSizeF &size);
-    QRectF boundingRect() const override { return {QPointF(0, 0), m_size}; }
-    void paint(QPainter *, const QStyleOptionGraphicsItem *, QWidget *) override {}
 
 private:
     bool m_enabled = false;
-    QSizeF m_size;
 };
 
 class TiloScrollView;
@@ -56,16 +55,20 @@ class TiloScrollView;
 // with the tile lifted (1.4 times its size, alpha 0.7): the tiles wiggle and
 // show their close buttons, and the lifted tile follows the finger to another
 // slot or page (held 0.7 s at an edge, the pages turn). A full page passes its
-// last tile on to the next. Tapping the background ends editing.
+// last tile on to the next. Tapping the background ends editing. A finger that
+// moves during the hold pages the area but does not end the hold; a touch
+// that paged the area is no tap.
 //
 // Using it:
 //     grid = new TiloView(view()->rect(), view());
 //     grid->setDelegate(this);
 //     grid->setPages({{tile0, tile1, ...}, {tile6}});   // the grid takes the tiles over
 // Build the pages with capacity() tiles each (full pages first), item
-// indices counting through the list. The grid hands the displayed order to
-// the delegate after every drop that changed it. Setting pages during a drag
-// ends the drag first and discards the rearrangement for the new tiles.
+// indices counting through the list. Tiles handed again keep their place in
+// the display and move to their new slot; tiles left out are deleted. The
+// grid hands the displayed order to the delegate after every drop that
+// changed it. Setting other pages during a drag ends the drag first and
+// discards the rearrangement for the new arrangement.
 class TiloView : public QWidget, public TiloItemDelegate
 {
     Q_OBJECT
@@ -76,12 +79,12 @@ public:
     {
         int columnCount = 2;
         int rowCount = 3;
-        qreal itemWidth = 125;
-        qreal itemHeight = 125;
-        qreal minX = 35;
-        qreal minY = 40;
-        qreal paddingX = 15;
-        qreal paddingY = 0;
+        int itemWidth = 125;
+        int itemHeight = 125;
+        int minX = 35;
+        int minY = 40;
+        int paddingX = 15;
+        int paddingY = 0;
         int capacity = 6;
     };
     // The phone's layout for the screen height of ui::Metrics.
@@ -108,9 +111,9 @@ public:
     bool isScrollEnabled() const { return m_scrollEnabled; }
     int contentOffset() const;
     ui::PageDots *pageControl() const { return m_pageControl; }
-    QGraphicsView *pagesScrollView() const;
+    QWidget *pagesScrollView() const;
     TiloEndEditButton *btnEndEdit() const { return m_btnEndEdit; }
-    // Where tile touches arrive (the paging area's viewport), for tests and tools.
+    // Where tile touches arrive (the paging area), for tests and tools.
     QWidget *touchSurface() const;
     // A tile's centre in touchSurface() coordinates.
     QPoint tileCenter(const TiloItem *item) const;
@@ -128,15 +131,21 @@ protected:
 private:
     friend class TiloScrollView;
     enum class Direction { Left, Right };
+    using Slots = QList<QPointer<TiloItem>>;
 
     void updateFrames();
     void layoutItems(int durationMs);
+    // Only the tiles of the page shown and its neighbours (and a lifted
+    // tile) are visible: the others cost nothing to update, so a grid of a
+    // thousand tiles draws and takes touches like one of a few pages.
+    void showNearbyPages(bool always);
     void pageChanged();
     void settlePaging(int dragDx);
     void scrollViewDidEndDecelerating();
     void setContentOffset(int x, bool animated);
 
     // Touches, from the paging area.
+    TiloItem *tileAt(QPoint surfacePos) const;
     void itemTouchedDown(TiloItem *item);
     void itemTouchedUpInside(TiloItem *item);
     void itemTouchedUpOutside(TiloItem *item);
@@ -157,13 +166,13 @@ private:
         int slot = 0;
     };
     NItemLocation locationOf(const TiloItem *item) const;
-    void removeFromScene(TiloItem *item);
+    static int liveCount(const Slots &page);
+    void forEachTile(const std::function<void(TiloItem *)> &visit) const;
 
     TiloScrollView *m_scrollView = nullptr;
-    QGraphicsScene *m_scene = nullptr;
     ui::PageDots *m_pageControl = nullptr;
     TiloEndEditButton *m_btnEndEdit = nullptr;
-    QList<QList<QPointer<TiloItem>>> m_pages;
+    QList<Slots> m_pages;
     TiloViewDelegate *m_delegate = nullptr;
     Timer m_itemHoldTimer;
     Timer m_movePagesTimer;
@@ -172,36 +181,43 @@ private:
     QPointer<TiloItem> m_currentItem;
     bool m_editing = false;
     bool m_dragging = false;
-    bool m_itemsAdded = false;
     bool m_scrollEnabled = true;
     bool m_orderChanged = false;
+    int m_shownPage = 0;
 };
 
-// The horizontally paging area of a TiloView: it routes the mouse to the
-// grid's touch handling and to the close buttons on the tiles.
-class TiloScrollView : public QGraphicsView
+// The horizontally paging area of a TiloView. Its content holds the tiles;
+// every touch on a tile or the background reaches the area (a tile passes
+// the mouse on to its parent), which hands it to the grid: a press on a tile
+// is the tile's touch, a horizontal move pages, a press and release on the
+// background taps btnEndEdit. A close button takes its own touches.
+class TiloScrollView : public QWidget
 {
     Q_OBJECT
     Q_PROPERTY(int contentOffsetX READ contentOffsetX WRITE setContentOffsetX)
 public:
-    TiloScrollView(QGraphicsScene *scene, TiloView *grid);
-    int contentOffsetX() const;
+    explicit TiloScrollView(TiloView *grid);
+    QWidget *contentView() const { return m_content; }
+    int contentOffsetX() const { return -m_content->x(); }
     void setContentOffsetX(int x);
+    void setContentSize(const QSize &size);
+    // Ends a pan of the content without settling it (the grid settles it).
+    void cancelPaging() { m_paging = false; }
+    bool isPaging() const { return m_paging; }
 
 protected:
+    void hideEvent(QHideEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    TiloItem *tileAt(QPoint pos) const;
-    bool isOnControl(QPoint pos) const;
-
     TiloView *m_grid;
+    QWidget *m_content;
     QPointer<TiloItem> m_pressedTile;
-    bool m_sceneOwnsPress = false;
-    bool m_backgroundPress = false;
+    bool m_pressed = false;
     bool m_paging = false;
+    bool m_pagedThisTouch = false;
     QPoint m_pressPos;
     int m_pressOffset = 0;
 };

@@ -1,7 +1,7 @@
 // The tile grid: layout, tap and long press, drags between slots and pages,
-// the page turn, the close button and the order handed to the screen.
+// the page turn, the close button, the order handed to the screen, tiles
+// kept across redraws, and the wiggle with animations on.
 #include "platform/NotificationCenter.h"
-#include "rooms/TiloView.h"
 #include "support/UiTestSupport.h"
 #include "ui/Animations.h"
 #include "ui/ImageButton.h"
@@ -9,8 +9,8 @@
 #include "ui/Images.h"
 #include "ui/Metrics.h"
 #include "ui/PageDots.h"
+#include "ui/TiloView.h"
 
-#include <QGraphicsProxyWidget>
 #include <QLabel>
 #include <QTest>
 
@@ -151,24 +151,32 @@ private slots:
     {
         QTest::addColumn<int>("height");
         QTest::addColumn<QList<int>>("pageCounts");
-        QTest::addColumn<QPointF>("thirdTile");
-        QTest::newRow("568: 3 rows") << 568 << QList<int>{6, 1} << QPointF(35, 165);
-        QTest::newRow("667: 2 rows") << 667 << QList<int>{4, 3} << QPointF(35, 185);
-        QTest::newRow("480: 2 rows") << 480 << QList<int>{4, 3} << QPointF(35, 185);
+        QTest::addColumn<QPoint>("thirdTile");
+        QTest::newRow("568: 3 rows") << 568 << QList<int>{6, 1} << QPoint(35, 165);
+        QTest::newRow("667: 2 rows") << 667 << QList<int>{4, 3} << QPoint(35, 185);
+        QTest::newRow("480: 2 rows") << 480 << QList<int>{4, 3} << QPoint(35, 185);
     }
     void layoutFollowsTheScreenHeight()
     {
         QFETCH(int, height);
         QFETCH(QList<int>, pageCounts);
-        QFETCH(QPointF, thirdTile);
+        QFETCH(QPoint, thirdTile);
         makeGrid(7, height);
         QCOMPARE(counts(grid->pages()), pageCounts);
-        QCOMPARE(tile(0, 0)->pos(), QPointF(35, height == 568 ? 40 : 50));
-        QCOMPARE(tile(0, 1)->pos().x(), 175.0);
-        QCOMPARE(tile(0, 2)->pos(), thirdTile);
-        QCOMPARE(tile(1, 0)->pos().x(), 35.0 + 320);
+        QCOMPARE(tile(0, 0)->origin(), QPoint(35, height == 568 ? 40 : 50));
+        QCOMPARE(tile(0, 1)->origin().x(), 175);
+        QCOMPARE(tile(0, 2)->origin(), thirdTile);
+        QCOMPARE(tile(1, 0)->origin().x(), 35 + 320);
+        QCOMPARE(tile(0, 0)->frame().size(), QSize(125, 125));
         QCOMPARE(grid->pageControl()->numberOfPages(), 2);
         QCOMPARE(grid->pageControl()->geometry(), QRect(0, 10, 320, 25));
+        // Ordinary child widgets of the grid: no window of their own.
+        for (const auto &page : grid->pages())
+            for (TiloItem *t : page) {
+                QVERIFY(grid->isAncestorOf(t));
+                QVERIFY(!t->isWindow() && !t->testAttribute(Qt::WA_NativeWindow));
+                QCOMPARE(t->internalWinId(), WId(0));
+            }
     }
 
     void shortPressSelectsLongPressLiftsAndBackgroundTapEnds()
@@ -246,15 +254,67 @@ private slots:
         tap(grid->pageControl(), {40, 12}); // the dots' left half
         QCOMPARE(grid->contentOffset(), 0);
 
-        // A drag that starts on a tile pages too, and no long press follows.
+        // A drag that starts on a tile pages too, and is no tap.
         const QPoint onTile = grid->tileCenter(tile(0, 1));
         press(onTile);
         move(onTile - QPoint(60, 0));
         move(onTile - QPoint(150, 0));
-        env->clock.advance(TiloView::kHoldMs);
-        QVERIFY(!grid->editing());
         release(onTile - QPoint(150, 0));
         QCOMPARE(grid->contentOffset(), 320);
+        QVERIFY(screen.selected.isEmpty());
+        QVERIFY(!grid->editing());
+    }
+
+    // A touch the grid no longer sees (a screen covers it mid-press) is cancelled: no hold follows.
+    void aTouchOfAHiddenGridIsCancelled()
+    {
+        makeGrid(7);
+        press(grid->tileCenter(tile(0, 1)));
+        host->hide();
+        env->clock.advance(TiloView::kHoldMs);
+        QVERIFY(!grid->editing());
+        host->show();
+        release(grid->tileCenter(tile(0, 1)));
+        QVERIFY(screen.selected.isEmpty());
+    }
+
+    // Only the pages near the one shown hold visible tiles; paging far shows them.
+    void farPagesShowWhenPagedTo()
+    {
+        makeGrid(30); // five pages
+        QVERIFY(!tile(3, 0)->isVisible());
+        for (int i = 0; i < 3; ++i)
+            tap(grid->pageControl(), {280, 12}); // the dots' right half
+        QCOMPARE(grid->contentOffset(), 3 * 320);
+        QVERIFY(tile(3, 0)->isVisible() && tile(4, 5)->isVisible());
+        tap(tile(3, 1));
+        QCOMPARE(screen.selected, QList<int>{19});
+    }
+
+    // The hold ends only with the touch: a finger that wanders (and pages the
+    // area) for the whole second still lifts the tile, and the pages come to rest.
+    void aMoveDoesNotEndTheHold_data()
+    {
+        QTest::addColumn<QPoint>("wander");
+        QTest::newRow("down 15") << QPoint(0, 15);
+        QTest::newRow("right 15") << QPoint(15, 0);
+        QTest::newRow("left 60, paging") << QPoint(-60, 0);
+    }
+    void aMoveDoesNotEndTheHold()
+    {
+        QFETCH(QPoint, wander);
+        makeGrid(7);
+        TiloItem *second = tile(0, 1);
+        const QPoint onTile = grid->tileCenter(second);
+        press(onTile);
+        move(onTile + wander / 2);
+        move(onTile + wander);
+        env->clock.advance(TiloView::kHoldMs);
+        QVERIFY(grid->editing());
+        QCOMPARE(grid->draggingItem(), second);
+        QCOMPARE(grid->contentOffset(), 0);
+        release(onTile + wander);
+        QVERIFY(!grid->draggingItem());
         QVERIFY(screen.selected.isEmpty());
     }
 
@@ -277,7 +337,7 @@ private slots:
         press({300, 450}); // background: editing ends
         release({300, 450});
         QVERIFY(!grid->editing());
-        tap(surface(), grid->tileCenter(tile(0, 3)));
+        tap(tile(0, 3)); // on the tile itself, as a real click lands: it reaches the paging area
         QCOMPARE(screen.selected.size(), 1);
         QCOMPARE(screen.list.at(screen.selected.first()), QString("room0")); // the tile that is shown there
     }
@@ -299,7 +359,7 @@ private slots:
         QCOMPARE(screen.orders.first().mid(0, 6), QList<int>({1, 2, 3, 4, 5, 0}));
         QCOMPARE(screen.list.at(5), QString("room0"));
         QCOMPARE(first->itemIndex(), 5);
-        QVERIFY2(first->pos().x() >= 320, "the dropped tile lies on the second page");
+        QVERIFY2(first->origin().x() >= 320, "the dropped tile lies on the second page");
     }
 
     void pageTurnNeedsALiftedTileAndAnEdge()
@@ -359,10 +419,7 @@ private slots:
         });
         grid->beginEditing();
         TiloItem *second = tile(0, 1);
-        QAbstractButton *close = second->closeButton();
-        const QPoint onClose = grid->pagesScrollView()->mapFromScene(
-            second->mapToScene(QPointF(close->graphicsProxyWidget()->pos()) + QPointF(15, 15)));
-        tap(surface(), onClose);
+        tap(second->closeButton());
         QCOMPARE(posted, QList<TiloItem *>{second});
         QVERIFY(second->scale() < 0.001);
         QVERIFY(!grid->draggingItem());
@@ -371,6 +428,52 @@ private slots:
         grid->didDeleteItem(second);
         QCOMPARE(counts(grid->pages()), QList<int>({2, 0}));
         QCOMPARE(tile(0, 1)->itemIndex(), 1); // the owner removed entry 1: "c" moved up
+    }
+
+    // A redraw hands tiles again: those kept stay the same widgets and move to
+    // their new slots; those left out go.
+    void tilesHandedAgainAreKept()
+    {
+        makeGrid(7);
+        const QList<TiloItem *> before = grid->pages().at(0) + grid->pages().at(1);
+        QPointer<TiloItem> dropped = before.at(6);
+        TiloItem *fresh = roomTile("新", 0);
+        QList<TiloView::Page> pages{{fresh, before[0], before[1], before[2], before[3], before[4]}, {before[5]}};
+        grid->setPages(pages);
+        QCOMPARE(grid->pages(), pages);
+        QCOMPARE(before[0]->origin(), QPoint(175, 40));
+        QCOMPARE(before[5]->origin(), QPoint(35 + 320, 40));
+        QCOMPARE(fresh->origin(), QPoint(35, 40));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(dropped.isNull());
+        QVERIFY(grid->isAncestorOf(before[5]));
+    }
+
+    // With animations on: the wiggle runs while a tile is lifted and dragged,
+    // and once editing ends and every animation has run out, every tile
+    // stands straight at full size and opacity.
+    void tilesStandStraightAfterEditingWithAnimationsOn()
+    {
+        makeGrid(7);
+        ui::Animations::setEnabled(true);
+        TiloItem *first = tile(0, 0);
+        lift(first);
+        move(slotCenter(1));
+        move(slotCenter(3));
+        env->clock.advance(TiloView::kWiggleMs * 3 + 10);
+        QVERIFY(ui::Animations::runningCount() > 0);
+        release(slotCenter(3));
+        press({300, 450});
+        release({300, 450});
+        QVERIFY(!grid->editing());
+        ui::Animations::finishAll();
+        for (const auto &page : grid->pages())
+            for (TiloItem *t : page) {
+                QCOMPARE(t->rotation(), 0.0);
+                QCOMPARE(t->scale(), 1.0);
+                QCOMPARE(t->opacity(), 1.0);
+            }
+        QCOMPARE(first->origin(), QPoint(175, 165));
     }
 
     void screenshotsOfTheGrid()

@@ -1,0 +1,246 @@
+#include "rooms/ControlTarget.h"
+
+#include "link/LinkEngine.h"
+#include "model/RoomParameters.h"
+#include "model/SharedState.h"
+#include "rooms/RoomTexts.h"
+
+namespace {
+
+using RoomParameters::Off;
+using RoomParameters::On;
+using Change = ControlTarget::Change;
+
+// The working copy and the record field of a toggle.
+int &toggleField(UnitFunctions &record, Change kind)
+{
+    switch (kind) {
+    case Change::Away: return record.outing;
+    case Change::SwingTB: return record.windTB;
+    case Change::SwingLR: return record.windLR;
+    default: return record.sleep;
+    }
+}
+
+int toggleCopy(const ControlTarget::Working &working, Change kind)
+{
+    switch (kind) {
+    case Change::Away: return working.outing;
+    case Change::SwingTB: return working.windTB;
+    case Change::SwingLR: return working.windLR;
+    default: return working.sleep;
+    }
+}
+
+bool isToggle(Change kind)
+{
+    return kind == Change::Sleep || kind == Change::Away || kind == Change::SwingTB || kind == Change::SwingLR;
+}
+
+// Below 16 °C only while away or low-temperature dehumidifying is on.
+bool belowTheRange(const UnitFunctions &f, int temp)
+{
+    return f.outing != 1 && f.dwcs != 1 && temp <= 15;
+}
+
+// One room: a change goes out as 0x51 to the room; the room's 0x51 answer
+// writes it into the record, and the room's status report that follows ends
+// the wait and redraws the page. A room without a controller or an address
+// (the demo rooms) sends nothing and waits like a room that does not answer.
+class RoomTarget : public ControlTarget
+{
+public:
+    RoomTarget(LinkEngine &engine, KivoDevicePtr room) : m_engine(engine), m_room(std::move(room)) {}
+
+    bool resolve() override { return m_room != nullptr; }
+    bool canSend() override { return resolve(); }
+
+    int state() const override { return m_room->state; }
+    int mode() const override { return m_room->curMode; }
+    int temp() const override { return m_room->curTemp; }
+    int wind() const override { return m_room->curWind; }
+    const UnitFunctions &functions() const override { return *m_room; }
+    QString pictureUrl() const override { return m_room->image_url; }
+    QImage detailPicture() const override { return m_room->detail_pic; }
+    QStringList faults() const override { return RoomTexts::getAllRoomFaultInfo(*m_room); }
+    QStringList functionNames() const override { return RoomTexts::functionNames(*m_room, m_room->curMode); }
+    std::optional<bool> isOn() const override
+    {
+        if (m_room->state == On || m_room->state == Off)
+            return m_room->state == On;
+        return std::nullopt;
+    }
+
+    void prepareToShow() override
+    {
+        if (belowTheRange(*m_room, m_room->curTemp))
+            m_room->curTemp = 16;
+    }
+
+    void send(int offset, int value) override
+    {
+        if (m_room->wifiHost && !m_room->MAC.isEmpty())
+            m_engine.send51CommandFrame(*m_room, offset, RoomParameters::valueBytes(offset, value));
+    }
+
+    void changeSent(const SentChange &change, Working &) override
+    {
+        // The toggles are written at once; the other changes when the room answers.
+        if (isToggle(change.kind))
+            toggleField(*m_room, change.kind) = change.value;
+    }
+
+    void changeAnswered(const SentChange &change, Working &working) override
+    {
+        KivoDevice &room = *m_room;
+        switch (change.kind) {
+        case Change::OnOff: room.state = change.value; break;
+        case Change::Mode: room.curMode = working.mode; break;
+        case Change::Fan: room.curWind = working.wind; break;
+        case Change::Temperature:
+            RoomParameters::setRawTemperature(room, RoomParameters::SetTemperature, working.temp * 10);
+            break;
+        case Change::Away:
+            if (room.outing != 0) { // until the report brings the unit's own values
+                room.curWind = 0;
+                room.sleep = -1;
+            }
+            break;
+        default: break;
+        }
+    }
+
+    AnswerEffect effectOf(Answer answer, const QString &mac) const override
+    {
+        if (answer == Answer::ParameterSet)
+            return {.appliesChange = true};
+        // An empty address (a demo report) names no room.
+        if (answer == Answer::StatusReport && !mac.isEmpty() && mac == m_room->MAC)
+            return {.endsWait = true, .redraws = true};
+        return {};
+    }
+
+private:
+    LinkEngine &m_engine;
+    KivoDevicePtr m_room;
+};
+
+// One group, kept by its number: a change goes out as a group command for
+// that number to every controller, and the first answer writes it into the
+// group record and ends the wait. Status reports change nothing here.
+class GroupTarget : public ControlTarget
+{
+public:
+    GroupTarget(LinkEngine &engine, int groupID) : m_engine(engine), m_groupID(groupID) {}
+
+    bool resolve() override
+    {
+        m_group = SharedState::shared().groupNumbered(m_groupID);
+        return m_group != nullptr;
+    }
+    bool canSend() override { return resolve(); }
+
+    int state() const override { return m_group->groupState; }
+    int mode() const override { return m_group->groupMode; }
+    int temp() const override { return m_group->groupTemp; }
+    int wind() const override { return m_group->groupWind; }
+    const UnitFunctions &functions() const override { return *m_group; }
+    QString pictureUrl() const override { return m_group->img_url; }
+    QImage detailPicture() const override { return m_group->detailImage; }
+    QStringList faults() const override { return {}; }
+    // The members' auxiliary heat is not aggregated: a group lists none.
+    QStringList functionNames() const override { return RoomTexts::functionNames(*m_group, 0); }
+    std::optional<bool> isOn() const override { return m_group->groupState == On; }
+
+    void prepareToShow() override
+    {
+        KivoGroup &group = *m_group;
+        if (belowTheRange(group, group.groupTemp))
+            group.groupTemp = 16;
+        if (group.groupMode == -1) // the members' modes differ
+            group.groupMode = 1;
+    }
+
+    void send(int offset, int value) override
+    {
+        m_engine.send77CommandFrame(offset, value, m_group->groupID);
+    }
+
+    void changeSent(const SentChange &change, Working &working) override
+    {
+        KivoGroup &group = *m_group;
+        switch (change.kind) {
+        case Change::OnOff: group.groupState = change.value; break;
+        case Change::Mode:
+            // A new mode ends the functions that belong to the old one.
+            group.outing = 0;
+            group.jingyin = 0;
+            group.dwcs = 0;
+            if (group.groupTemp <= 15) {
+                group.groupTemp = 16;
+                working.temp = 16;
+            }
+            break;
+        case Change::Away: group.sleep = 0; break;
+        default: break;
+        }
+    }
+
+    void changeAnswered(const SentChange &change, Working &working) override
+    {
+        KivoGroup &group = *m_group;
+        switch (change.kind) {
+        case Change::Mode: group.groupMode = working.mode; break;
+        case Change::Fan: group.groupWind = working.wind; break;
+        case Change::Temperature: group.groupTemp = working.temp; break;
+        case Change::OnOff: break;
+        default: toggleField(group, change.kind) = toggleCopy(working, change.kind); break;
+        }
+
+        // Energy saving bounds the set temperature by the mode's limit.
+        if (group.jieneng == 1) {
+            if (group.groupMode == 1 || group.groupMode == 2) {
+                const int lower = group.groupMode == 1 ? group.minTempForZL : group.minTempForCS;
+                working.temp = std::max(working.temp, lower);
+                group.groupTemp = working.temp;
+            } else if (group.groupMode == 4) {
+                working.temp = std::min(working.temp, group.maxTempForZR);
+                group.groupTemp = working.temp;
+            }
+        }
+        if (group.outing != 1 && group.dwcs != 1 && group.groupTemp < 16) {
+            group.groupTemp = 16;
+            working.temp = 16;
+        }
+        if (group.groupMode != 4)
+            working.outing = 0;
+        if (group.groupMode == 5)
+            group.groupTemp = 16;
+        if (working.outing == 1) // the away setting
+            group.groupTemp = 8;
+    }
+
+    AnswerEffect effectOf(Answer answer, const QString &) const override
+    {
+        if (answer == Answer::GroupCommand)
+            return {.appliesChange = true, .endsWait = true};
+        return {};
+    }
+
+private:
+    LinkEngine &m_engine;
+    int m_groupID;
+    KivoGroupPtr m_group;
+};
+
+} // namespace
+
+std::unique_ptr<ControlTarget> ControlTarget::room(LinkEngine &engine, const KivoDevicePtr &room)
+{
+    return std::make_unique<RoomTarget>(engine, room);
+}
+
+std::unique_ptr<ControlTarget> ControlTarget::group(LinkEngine &engine, int groupID)
+{
+    return std::make_unique<GroupTarget>(engine, groupID);
+}

@@ -1,0 +1,40 @@
+#include "services/SessionCredentials.h"
+
+#include "model/SharedState.h"
+#include "platform/Alerts.h"
+#include "services/SettingsKeys.h"
+#include "services/Tool.h"
+
+namespace SessionCredentials {
+
+void keep(const QString &password)
+{
+    SharedState &state = SharedState::shared();
+    state.passwordDigest = Tool::MD5(password);
+    Tool::saveObject(password, SettingsKeys::UserPassword);
+    // Read back: a store that takes a write but cannot return it keeps nothing either.
+    if (storedPassword() || state.toldPasswordNotKept)
+        return;
+    state.toldPasswordNotKept = true;
+    Alerts::showNotice(notKeptNotice());
+}
+
+QString passwordDigest()
+{
+    return SharedState::shared().passwordDigest;
+}
+
+std::optional<QString> storedPassword()
+{
+    const QVariant stored = Tool::getObjectForKey(SettingsKeys::UserPassword);
+    if (!stored.isValid() || passwordDigest().isEmpty() || Tool::MD5(stored.toString()) != passwordDigest())
+        return std::nullopt;
+    return stored.toString();
+}
+
+QString notKeptNotice()
+{
+    return QStringLiteral("本机无法保存密码，记住密码、自动登录和离线登录不可用.");
+}
+
+} // namespace SessionCredentials
