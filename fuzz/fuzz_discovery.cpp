@@ -1,13 +1,15 @@
 // Discovery answers and the connections they lead to: many answers, naming
 // addresses, ports and controllers, with connects, refusals, drops,
-// reconnect passes and time passing on a manual clock in between.
+// reconnect passes, shut-downs and time passing on a manual clock in between.
 //
 // Nothing leaves this machine: the only address an accepted answer can name
 // is 127.0.0.1 (the answer's sender is always 127.0.0.1, and an answer
 // counts only for the address it came from), its port is one this process
 // holds (a peer that keeps connections, one that drops them at once, one
-// that refuses them) or 0, and discovery and the relay server are set to
-// ports of this process too.
+// that refuses them) or 0, and the relay server and discovery are set to
+// ports of this process too. Answers are handed to the engine as its
+// discovery socket hands them; that socket is never opened, so no datagram
+// from the network reaches the engine.
 //
 // Input: a run of steps, each a step byte (bits 0-2: what happens, see
 // step(); bits 3-7: its argument) and the bytes that step takes (see answer()).
@@ -41,6 +43,7 @@
 namespace {
 
 constexpr int kConnectTimeoutMs = 3000; // start-up's bound on a controller connect
+constexpr int kWaitStepMs = 250;
 constexpr int kNetworkTurns = 3;
 
 // A TCP port of this process that nobody listens on: connects are refused.
@@ -76,6 +79,7 @@ public:
         Fuzz::require(listen(QHostAddress::LocalHost, 0));
         connect(this, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *socket = nextPendingConnection()) {
+                ++accepted;
                 connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
                 connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
                 if (m_drops)
@@ -83,6 +87,8 @@ public:
             }
         });
     }
+
+    int accepted = 0; // connections taken in this input
 
     void dropAll()
     {
@@ -110,6 +116,7 @@ struct Network
     Peer relay{false};
     RefusingPort refuses;
     std::vector<quint16> controllerPorts;
+    qint64 elapsed = 0; // time passed in this input
 
     Network()
     {
@@ -194,11 +201,12 @@ void step(ProtocolCommonV2 &engine, Network &network, Fuzz::Input &in)
         engine.sendF3CommandFrame();
         reconnectAll(engine);
         break;
-    case 2:
-        engine.send41CommandFrame();
+    case 2: // quit, and the link starts again with the next answer
+        engine.shutDown();
         break;
     case 3:
-        network.clock.advance(qint64(argument) * 250);
+        network.clock.advance(qint64(argument) * kWaitStepMs);
+        network.elapsed += qint64(argument) * kWaitStepMs;
         break;
     case 4:
         network.turn();
@@ -237,18 +245,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         QObject supervision;
         center.observe(&supervision, Notification::kConnectTimeout, [&](const QVariantMap &) { reconnectAll(engine); });
 
-        std::set<QString> controllers;
         Fuzz::Input in(data, size);
         while (!in.atEnd())
             step(engine, network, in);
-        for (const KivoWiFiHostPtr &host : std::as_const(state.hostList))
+        // One entry per controller and per destination, however many answers
+        // named them.
+        std::set<QString> controllers;
+        std::set<std::pair<QString, QString>> destinations;
+        for (const KivoWiFiHostPtr &host : std::as_const(state.hostList)) {
             controllers.insert(host->MAC.toUpper());
-        // One entry per controller, however many answers named it.
-        Fuzz::require(controllers.size() == std::size_t(state.hostList.size()));
-        state.reset();
+            destinations.insert({host->IP, host->port});
+        }
+        const auto entries = std::size_t(state.hostList.size());
+        Fuzz::require(controllers.size() == entries && destinations.size() == entries);
+        engine.shutDown();
     }
     network.keeps.dropAll();
     network.relay.dropAll();
     network.turn();
+    // However often connections were refused, dropped or asked for again, and
+    // by however many entries, each destination was tried at most once per
+    // interval of the reconnect limit in the time that passed.
+    const qint64 attempts = network.elapsed / ConnectionPacer::kMinimumInterval + 1;
+    for (Peer *peer : {&network.keeps, &network.drops, &network.relay}) {
+        Fuzz::require(peer->accepted <= attempts);
+        peer->accepted = 0;
+    }
+    network.elapsed = 0;
     return 0;
 }

@@ -84,8 +84,8 @@ struct Link
         if (groupsChanged)
             Tool::getGroupFromRooms();
         groupsChanged = false;
-        state.reset();
         controller.reset();
+        engine.shutDown();
         cutter.clear();
         Fuzz::runQueuedEvents();
     }
@@ -102,8 +102,9 @@ void feedStream(Link &link, Fuzz::Input &in)
         const QByteArray chunk = in.bytes(control & 0x7F);
         const bool relay = control & 0x80;
         if (!relay) {
-            for (const QByteArray &frame : link.cutter.feed(chunk))
+            link.cutter.feed(chunk, [](QByteArrayView frame) {
                 Fuzz::require(frame.size() <= Frame::kMaxFrameSize && Frame::checkPacketData(frame));
+            });
             Fuzz::require(link.cutter.buffered() < Frame::kMaxFrameSize);
         }
         link.engine.receiveBytes(link.connection(relay), chunk);

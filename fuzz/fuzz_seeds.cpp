@@ -429,25 +429,28 @@ void discoverySeeds()
         return QByteArray(1, char(address << 3)) + char(port) + char(controller) + prefix + char(0);
     };
     const QByteArray heartbeat(1, '\x01');
-    const QByteArray discover(1, '\x02');
+    const QByteArray shutDown(1, '\x02');
     const auto wait = [](int quarterSeconds) { return QByteArray(1, char(0x03 | (quarterSeconds << 3))); };
     const QByteArray network(1, '\x04');
     const QByteArray reconnect(1, '\x05');
     const QByteArray relay(1, '\x06');
     const QByteArray drop(1, '\x07');
 
-    write("discovery", QStringLiteral("keeps"), discover + answer(0, 0, 0) + network + wait(4) + network + heartbeat + network);
-    write("discovery", QStringLiteral("refused"),
-          discover + answer(0, 2, 0) + network + network + wait(12) + network + wait(12) + network);
-    write("discovery", QStringLiteral("drops"), discover + answer(0, 1, 1) + network + network + reconnect + network + wait(12) + network);
-    write("discovery", QStringLiteral("moved"), discover + answer(0, 0, 2) + network + answer(0, 2, 2) + network + wait(12) + network);
-    QByteArray many = discover;
+    write("discovery", QStringLiteral("keeps"), answer(0, 0, 0) + network + wait(4) + network + heartbeat + network);
+    write("discovery", QStringLiteral("refused"), answer(0, 2, 0) + network + network + wait(12) + network + wait(12) + network);
+    write("discovery", QStringLiteral("drops"), answer(0, 1, 1) + network + network + reconnect + network + wait(12) + network);
+    write("discovery", QStringLiteral("moved"), answer(0, 0, 2) + network + answer(0, 2, 2) + network + wait(12) + network);
+    write("discovery", QStringLiteral("one-destination"),
+          answer(0, 0, 0) + answer(0, 0, 1) + answer(0, 0, 2) + network + drop + network + wait(12) + network + drop + network);
+    QByteArray many;
     for (int i = 0; i < 40; ++i)
-        many += answer(0, i % 3, i % 3);
+        many += answer(0, i % 4, i % 3);
     write("discovery", QStringLiteral("many"), many + network + wait(12) + network + reconnect + network);
     write("discovery", QStringLiteral("foreign"),
-          discover + answer(3, 0, 0) + answer(4, 0, 0) + answer(5, 0, 0) + answer(6, 0, 0) + answer(0, 4, 0) + network);
+          answer(3, 0, 0) + answer(4, 0, 0) + answer(5, 0, 0) + answer(6, 0, 0) + answer(0, 4, 0) + network);
     write("discovery", QStringLiteral("relay"), relay + network + drop + network + wait(12) + reconnect + network);
+    write("discovery", QStringLiteral("shut-down"),
+          answer(0, 2, 0) + relay + network + shutDown + answer(0, 2, 0) + network + wait(12) + network);
 }
 
 } // namespace

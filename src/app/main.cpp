@@ -1,14 +1,6 @@
-#include "app/AppDelegate.h"
-#include "app/PlatformBridges.h"
-#include "account/LoginViewController.h"
-#include "link/ProtocolCommonV2.h"
+#include "app/Application.h"
 #include "platform/KeychainCredentialStore.h"
 #include "platform/SettingsStore.h"
-#include "rooms/RoomScrollViewController.h"
-#include "rooms/RoomViewController.h"
-#include "shell/ShellWindow.h"
-#include "ui/AppWindow.h"
-#include "ui/Storyboard.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -28,15 +20,12 @@ int main(int argc, char *argv[])
     KeychainCredentialStore keychain;
     CredentialStore::setInstance(&keychain);
 
-    installPlatformBridges();
-    ProtocolCommonV2 &engine = ProtocolCommonV2::sharedProtocol();
-    RoomViewController::registerScreens(ui::Storyboard::main(), engine);
-    LoginViewController::registerScreens(ui::Storyboard::main(), engine);
-    RoomScrollViewController::registerScreens(ui::Storyboard::main(), engine);
-    AppDelegate delegate(engine);
-    delegate.application();
-    const auto window = ShellWindow::create();
-    delegate.setWindow(window.get());
-    window->show();
-    return app.exec();
+    int result = 0;
+    {
+        Application kivo;
+        kivo.start();
+        result = app.exec();
+    }
+    CredentialStore::setInstance(nullptr);
+    return result;
 }

@@ -3,19 +3,17 @@
 #include "legacy/LegacyState.h"
 #include "model/ParameterTable.h"
 #include "platform/CredentialStore.h"
+#include "platform/LogCategories.h"
 #include "platform/SettingsStore.h"
 #include "platform/Sqlite.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QLoggingCategory>
 #include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
-
-Q_LOGGING_CATEGORY(lcDeviceDatabase, "kivo.legacy.database")
 
 namespace {
 
@@ -177,10 +175,10 @@ bool logCopy(const QString &resource, const QString &path)
 {
     QString error;
     if (copyResource(resource, path, &error)) {
-        qCInfo(lcDeviceDatabase).noquote() << QStringLiteral("Succeed copying database file. %1").arg(path);
+        qCDebug(lcLegacyDatabase).noquote() << QStringLiteral("Succeed copying database file. %1").arg(path);
         return true;
     }
-    qCWarning(lcDeviceDatabase).noquote()
+    qCWarning(lcLegacyDatabase).noquote()
         << QStringLiteral("Error copying database file to Library/Application Support: %1").arg(error);
     return false;
 }
@@ -220,14 +218,14 @@ QString DatabaseHelper::initialDatabase(const QString &resource)
         return {};
     const QString folder = SettingsStore::applicationSupportDirectory();
     if (!QDir().mkpath(folder)) {
-        qCWarning(lcDeviceDatabase).noquote()
+        qCWarning(lcLegacyDatabase).noquote()
             << QStringLiteral("Error copying database file to Library/Application Support: %1")
                    .arg(QStringLiteral("cannot create %1").arg(folder));
         return {};
     }
     const QString path = folder + '/' + kFileName;
     if (QFile::exists(path)) {
-        qCInfo(lcDeviceDatabase).noquote() << QStringLiteral("Database file exists. %1").arg(path);
+        qCDebug(lcLegacyDatabase).noquote() << QStringLiteral("Database file exists. %1").arg(path);
         return path;
     }
     return logCopy(resource, path) ? path : QString();
@@ -240,12 +238,12 @@ bool DatabaseHelper::recoverDatabase(const QString &resource)
         return false;
     QString error;
     if (!copyResource(resource, path, &error)) {
-        qCWarning(lcDeviceDatabase).noquote()
+        qCWarning(lcLegacyDatabase).noquote()
             << QStringLiteral("Error copying database file to Library/Application Support: %1").arg(error);
         return false;
     }
-    qCInfo(lcDeviceDatabase).noquote() << QStringLiteral("Old database file deleted. %1").arg(path);
-    qCInfo(lcDeviceDatabase).noquote() << QStringLiteral("Succeed copying database file. %1").arg(path);
+    qCDebug(lcLegacyDatabase).noquote() << QStringLiteral("Old database file deleted. %1").arg(path);
+    qCDebug(lcLegacyDatabase).noquote() << QStringLiteral("Succeed copying database file. %1").arg(path);
     LegacyState::shared().deviceRecordsLoaded = false;
     return true;
 }
@@ -889,7 +887,7 @@ qint64 DatabaseHelper::addUserWithoutMasterUser(const QString &email, const QStr
         return -1;
     // Statement texts carry placeholders only, never the values.
     const auto exists = [&](const QString &sql, const QString &value) {
-        qCInfo(lcDeviceDatabase).noquote() << sql;
+        qCDebug(lcLegacyDatabase).noquote() << sql;
         Sqlite::Statement statement(db, sql);
         return statement.isValid() && statement.bind({value}) && statement.next();
     };
@@ -899,7 +897,7 @@ qint64 DatabaseHelper::addUserWithoutMasterUser(const QString &email, const QStr
         return -3;
     const QString insert = "INSERT INTO \"Users\" (master_user_id, email, remark, password, mac) "
                            "VALUES (-1, ?, ?, '', ?)";
-    qCInfo(lcDeviceDatabase).noquote() << insert;
+    qCDebug(lcLegacyDatabase).noquote() << insert;
     // The row is kept only once its password is in the credential store.
     Sqlite::ExclusiveTransaction transaction(db);
     const qint64 id = transaction.isActive() ? insertRow(db, insert, {email, remark, mac}) : -1;
@@ -937,17 +935,17 @@ bool DatabaseHelper::updateDeviceListAfterAutoDetect(const QStringList &detected
     for (qsizetype j = 0; j < added.size(); ++j) {
         if (j < vanished.size()) {
             // A replacement unit takes over the record of a vanished one.
-            qCInfo(lcDeviceDatabase).noquote()
+            qCDebug(lcLegacyDatabase).noquote()
                 << QStringLiteral("Updating device MAC addr %1 with %2").arg(vanished.at(j), added.at(j));
             ok = updateDeviceMACAddrByOldValue(vanished.at(j), added.at(j)) && ok;
         } else {
-            qCInfo(lcDeviceDatabase).noquote() << QStringLiteral("Inserting new device %1").arg(added.at(j));
+            qCDebug(lcLegacyDatabase).noquote() << QStringLiteral("Inserting new device %1").arg(added.at(j));
             ok = insertDeviceByMACAddr(added.at(j), QStringLiteral("新房间"), QString()) >= 0 && ok;
         }
     }
     // Addresses already handed to a replacement match no row any more.
     for (qsizetype i = vanished.size() - 1; i >= 0; --i) {
-        qCInfo(lcDeviceDatabase).noquote() << QStringLiteral("Deleting device %1").arg(vanished.at(i));
+        qCDebug(lcLegacyDatabase).noquote() << QStringLiteral("Deleting device %1").arg(vanished.at(i));
         ok = deleteDeviceByMACAddr(vanished.at(i)) && ok;
     }
 

@@ -5,13 +5,10 @@
 #include "link/Frame.h"
 #include "platform/Config.h"
 #include "platform/LocalMacSource.h"
-
-#include <QLoggingCategory>
+#include "platform/LogCategories.h"
 
 #include <algorithm>
 #include <numeric>
-
-Q_LOGGING_CATEGORY(lcLegacyLink, "kivo.legacy.link")
 
 namespace {
 
@@ -309,7 +306,7 @@ bool ProtocolCommon::push01Command(LegacyStreamSocket &socket, const QString &em
 bool ProtocolCommon::push02Command(LegacyStreamSocket &socket, const QString &emailAddr, const QString &password,
                                    const QString &wiFiMac)
 {
-    qCInfo(lcLegacyLink).noquote()
+    qCDebug(lcLegacyLink).noquote()
         << QStringLiteral("Func code: 0x02. Register %1 with Wi-Fi module %2.").arg(emailAddr, wiFiMac);
     return writeFrame(socket, get02CommandFrame(emailAddr, password, wiFiMac), 5, 105);
 }
@@ -318,7 +315,7 @@ bool ProtocolCommon::push41Command(LegacyDatagramSocket &socket)
 {
     if (m_overlay)
         m_overlay->showBusy(QStringLiteral("正在检测Wi-Fi主机..."));
-    qCInfo(lcLegacyLink).noquote() << "Func code: 0x41. Broadcast and retrieve the IP addr, port number and MAC addr, "
+    qCDebug(lcLegacyLink).noquote() << "Func code: 0x41. Broadcast and retrieve the IP addr, port number and MAC addr, "
                                       "etc. of Wi-Fi module.";
     const QByteArray frame = get41CommandFrame();
     if (frame.isEmpty())
@@ -356,27 +353,27 @@ bool ProtocolCommon::push52Command(LegacyStreamSocket &socket, const QString &de
 
 bool ProtocolCommon::push55Command(LegacyStreamSocket &socket, const QString &destMAC)
 {
-    qCInfo(lcLegacyLink).noquote() << QStringLiteral("Func code: 0x55. Read status of device %1.").arg(destMAC);
+    qCDebug(lcLegacyLink).noquote() << QStringLiteral("Func code: 0x55. Read status of device %1.").arg(destMAC);
     return writeFrame(socket, get55CommandFrame(destMAC), kNoTimeout, 200);
 }
 
 bool ProtocolCommon::push73Command(LegacyStreamSocket &, const QString &)
 {
-    qCInfo(lcLegacyLink).noquote() << "Func code: 0x73. Setting a group.";
+    qCDebug(lcLegacyLink).noquote() << "Func code: 0x73. Setting a group.";
     return false;
 }
 
 bool ProtocolCommon::push78Command(LegacyStreamSocket &socket, const QString &destMAC, int manageType,
                                    const ScheduleRequest &scheduleInfo)
 {
-    qCInfo(lcLegacyLink).noquote() << "Func code: 0x78. Setting a schedule.";
+    qCDebug(lcLegacyLink).noquote() << "Func code: 0x78. Setting a schedule.";
     return writeFrame(socket, get78CommandFrame(destMAC, manageType, scheduleInfo), kNoTimeout,
                       20000 + LegacyState::shared().pendingScheduleID);
 }
 
 bool ProtocolCommon::push78_03Command(LegacyStreamSocket &socket, const QString &destMAC)
 {
-    qCInfo(lcLegacyLink).noquote() << "Func code: 0x78. Setting a schedule.";
+    qCDebug(lcLegacyLink).noquote() << "Func code: 0x78. Setting a schedule.";
     return writeFrame(socket, get78_03CommandFrame(destMAC), kNoTimeout, 102400);
 }
 
@@ -388,7 +385,7 @@ bool ProtocolCommon::push79Command(LegacyStreamSocket &socket, const QString &de
 
 bool ProtocolCommon::push7BCommand(LegacyStreamSocket &socket, const QString &destMAC)
 {
-    qCInfo(lcLegacyLink).noquote()
+    qCDebug(lcLegacyLink).noquote()
         << "Func code: 0x7B. Read all the devices' info under the Wi-Fi module or the server.";
     return writeFrame(socket, get7BCommandFrame(destMAC), kNoTimeout, 120);
 }
@@ -405,7 +402,7 @@ bool ProtocolCommon::setWifiHostTime(const QString &mac, const QDateTime &now)
     const QDate date = local.date();
     const QTime time = local.time();
     const int weekday = date.dayOfWeek() % 7; // Sunday 0
-    qCInfo(lcLegacyLink).noquote() << QStringLiteral("%1 %2 %3-%4-%5 %6:%7:%8")
+    qCDebug(lcLegacyLink).noquote() << QStringLiteral("%1 %2 %3-%4-%5 %6:%7:%8")
                                           .arg(QString::fromUtf8(weekdayNames[weekday]))
                                           .arg(weekday)
                                           .arg(date.year())
@@ -418,7 +415,7 @@ bool ProtocolCommon::setWifiHostTime(const QString &mac, const QDateTime &now)
     data.append(char(weekday)).append(char(date.year() % 100)).append(char(date.month())).append(char(date.day()));
     data.append(char(time.hour())).append(char(time.minute())).append(char(time.second()));
     const QByteArray frame = buildFrame(0x51, mac, data);
-    qCInfo(lcLegacyLink).noquote() << "51 Receive :" + convertBytesToNSStringWithSpaces(frame, 0, frame.size());
+    qCDebug(lcLegacyLink).noquote() << "51 Receive :" + convertBytesToNSStringWithSpaces(frame, 0, frame.size());
     return m_serverSocket && writeFrame(*m_serverSocket, frame, kNoTimeout, 1023);
 }
 

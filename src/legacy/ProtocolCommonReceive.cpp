@@ -6,13 +6,10 @@
 #include "legacy/DatabaseHelper.h"
 #include "legacy/LegacyState.h"
 #include "link/Frame.h"
+#include "platform/LogCategories.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/SettingsStore.h"
-
-#include <QLoggingCategory>
-
-Q_DECLARE_LOGGING_CATEGORY(lcLegacyLink)
 
 namespace {
 
@@ -39,7 +36,7 @@ quint8 byteAt(const QByteArray &frame, qsizetype pos)
 
 void logResponse(const QString &prefix, const QByteArray &frame, long tag)
 {
-    qCInfo(lcLegacyLink).noquote() << QStringLiteral("%1Response:%2 [TAG: %3]")
+    qCDebug(lcLegacyLink).noquote() << QStringLiteral("%1Response:%2 [TAG: %3]")
                                           .arg(prefix,
                                                ProtocolCommon::convertBytesToNSStringWithSpaces(frame, 0, frame.size()))
                                           .arg(tag);
@@ -47,7 +44,7 @@ void logResponse(const QString &prefix, const QByteArray &frame, long tag)
 
 void logLine(const QString &text)
 {
-    qCInfo(lcLegacyLink).noquote() << text;
+    qCDebug(lcLegacyLink).noquote() << text;
 }
 
 } // namespace
@@ -252,7 +249,7 @@ void ProtocolCommon::parse55CommandFrame(const QByteArray &frame, long frameTag)
         pos += 3 * count;
     }
 
-    qCInfo(lcLegacyLink).noquote() << "pairsOfParamIDAndValue =" << status;
+    qCDebug(lcLegacyLink).noquote() << "pairsOfParamIDAndValue =" << status;
     const double setTemp = status.value("5018").toDouble();
     QSettings &settings = SettingsStore::settings();
     settings.remove("currentSetTemp");

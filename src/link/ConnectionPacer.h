@@ -3,15 +3,14 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
-// The reconnect rate limit, per destination (host and port): a destination is
-// tried at most once every 3.0 s, so a refused connection that is reported
-// back at once cannot be retried in a tight loop. The loss of a connection
-// that had opened is still retried at once, unless the attempt that opened it
-// was itself such an immediate retry: a peer that accepts and drops every
-// connection at once is retried only every 3.0 s as well.
+// The reconnect rate limit: a destination (host and port) is tried at most
+// once every 3.0 s, whichever socket or list entry leads there and however
+// its previous attempt ended (refused, timed out, or accepted and closed at
+// once), so that no peer can draw the link into a tight loop of attempts.
 // Pure bookkeeping over times in milliseconds; the engine does the waiting.
 class ConnectionPacer
 {
@@ -21,14 +20,9 @@ public:
     // Milliseconds to wait before the destination may be tried (0: at once).
     qint64 delayBeforeAttempt(const QString &host, quint16 port, qint64 now) const;
     void attemptMade(const QString &host, quint16 port, qint64 now);
-    void connectionOpened(const QString &host, quint16 port);
 
 private:
-    struct History
-    {
-        qint64 lastAttempt = 0;
-        bool openedSinceAttempt = false;
-        bool lastWasImmediateRetry = false;
-    };
-    std::map<std::pair<QString, quint16>, History> m_history;
+    // The latest attempt per destination, for the destinations tried within
+    // the interval only.
+    std::map<std::pair<QString, quint16>, qint64> m_lastAttempt;
 };

@@ -1,33 +1,45 @@
 #include "link/Frame.h"
 
+#include "model/HexDigit.h"
+#include "model/RoomIndex.h"
+
+#include <QtEndian>
+
+#include <cstring>
+
 namespace Frame {
 
 namespace {
 
-constexpr std::array<std::uint8_t, 256> makeTable()
+// CRC-8/MAXIM, sixteen (then eight) bytes per step: kCrcTables[k][b] is the
+// CRC of the byte b followed by k zero bytes, so the lookups of a step are
+// independent of each other.
+using CrcTable = std::array<std::uint8_t, 256>;
+
+constexpr std::array<CrcTable, 16> makeTables()
 {
-    std::array<std::uint8_t, 256> table{};
+    std::array<CrcTable, 16> tables{};
     for (int i = 0; i < 256; ++i) {
         std::uint8_t c = std::uint8_t(i);
         for (int bit = 0; bit < 8; ++bit)
             c = (c & 1) ? std::uint8_t((c >> 1) ^ 0x8C) : std::uint8_t(c >> 1);
-        table[std::size_t(i)] = c;
+        tables[0][std::size_t(i)] = c;
     }
-    return table;
+    for (std::size_t k = 1; k < tables.size(); ++k)
+        for (std::size_t i = 0; i < 256; ++i)
+            tables[k][i] = tables[0][tables[k - 1][i]];
+    return tables;
 }
 
-constexpr auto kCrcTable = makeTable();
+constexpr auto kCrcTables = makeTables();
 
-int hexValue(QChar ch)
+// The eight bytes of word, first byte in the low bits, each looked up k + 7 ... k.
+inline std::uint8_t crcOfWord(quint64 word, std::size_t k)
 {
-    const ushort c = ch.unicode();
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    std::uint8_t crc = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        crc ^= kCrcTables[k + 7 - i][(word >> (8 * i)) & 0xFF];
+    return crc;
 }
 
 int lengthField(const char *p)
@@ -35,13 +47,60 @@ int lengthField(const char *p)
     return (std::uint8_t(p[16]) << 8) | std::uint8_t(p[17]);
 }
 
+bool startsFrame(const char *p)
+{
+    return p[0] == '\x7E' && p[1] == '\x7E';
+}
+
+// The first position from `from` where 7E 7E starts, or -1.
+qsizetype findStart(const char *p, qsizetype size, qsizetype from)
+{
+    while (from + 1 < size) {
+        if (startsFrame(p + from))
+            return from;
+        const void *next = std::memchr(p + from + 1, 0x7E, std::size_t(size - from - 1));
+        if (!next)
+            return -1;
+        from = static_cast<const char *>(next) - p;
+        if (from + 1 < size && p[from + 1] == '\x7E')
+            return from;
+        ++from;
+    }
+    return -1;
+}
+
+// The size its length field gives a candidate at p (whose header is whole),
+// or 0 when no frame can have it.
+qsizetype candidateSize(const char *p)
+{
+    const int length = lengthField(p);
+    const qsizetype size = qsizetype(length) + kOverhead;
+    return (length < 1 || size > kMaxFrameSize) ? 0 : size;
+}
+
+bool checkByteMatches(const char *p, qsizetype size)
+{
+    return crc8(p + 2, size - 3) == std::uint8_t(p[size - 1]);
+}
+
 } // namespace
 
 std::uint8_t crc8(const char *bytes, qsizetype count)
 {
     std::uint8_t crc = 0;
-    for (qsizetype i = 0; i < count; ++i)
-        crc = kCrcTable[crc ^ std::uint8_t(bytes[i])];
+    const char *p = bytes;
+    for (; count >= 16; p += 16, count -= 16) {
+        const quint64 first = qFromLittleEndian<quint64>(p) ^ crc;
+        const quint64 second = qFromLittleEndian<quint64>(p + 8);
+        crc = crcOfWord(first, 8) ^ crcOfWord(second, 0);
+    }
+    if (count >= 8) {
+        crc = crcOfWord(qFromLittleEndian<quint64>(p) ^ crc, 0);
+        p += 8;
+        count -= 8;
+    }
+    for (; count > 0; ++p, --count)
+        crc = kCrcTables[0][crc ^ std::uint8_t(*p)];
     return crc;
 }
 
@@ -69,24 +128,20 @@ QByteArray build(std::uint8_t code, const QString &destination, const QByteArray
     return frame;
 }
 
-bool checkPacketData(const QByteArray &frame)
+bool checkPacketData(QByteArrayView frame)
 {
     const qsizetype n = frame.size();
-    if (n < kOverhead)
-        return false;
-    if (n != lengthField(frame.constData()) + kOverhead)
-        return false;
-    return crc8(frame.constData() + 2, n - 3) == std::uint8_t(frame.at(n - 1));
+    return n >= kOverhead && n == lengthField(frame.data()) + kOverhead && checkByteMatches(frame.data(), n);
 }
 
-QString sourceAddress(const QByteArray &frame)
+QString sourceAddress(QByteArrayView frame)
 {
-    return convertBytesToMACString(frame, 9, kAddressSize);
+    return convertBytesToMACString(frame, kSourceOffset, kAddressSize);
 }
 
-QString destinationAddress(const QByteArray &frame)
+QString destinationAddress(QByteArrayView frame)
 {
-    return convertBytesToMACString(frame, 2, kAddressSize);
+    return convertBytesToMACString(frame, kDestinationOffset, kAddressSize);
 }
 
 bool isMacText(const QString &text)
@@ -94,7 +149,7 @@ bool isMacText(const QString &text)
     if (text.size() != 2 * kAddressSize)
         return false;
     for (QChar ch : text)
-        if (hexValue(ch) < 0)
+        if (hexDigitValue(ch.unicode()) < 0)
             return false;
     return true;
 }
@@ -108,12 +163,12 @@ std::optional<QByteArray> macBytes(const QString &mac)
     return out;
 }
 
-QString convertBytesToMACString(const QByteArray &bytes, qsizetype begin, qsizetype count)
+QString convertBytesToMACString(QByteArrayView bytes, qsizetype begin, qsizetype count)
 {
     if (begin < 0 || count <= 0 || begin >= bytes.size())
         return {};
     count = std::min(count, bytes.size() - begin);
-    return QString::fromLatin1(bytes.mid(begin, count).toHex().toUpper());
+    return QString::fromLatin1(bytes.sliced(begin, count).toByteArray().toHex().toUpper());
 }
 
 bool convertASCIIStringToBytes(const QString &text, QByteArray &output)
@@ -123,8 +178,8 @@ bool convertASCIIStringToBytes(const QString &text, QByteArray &output)
     QByteArray out;
     out.reserve(text.size() / 2);
     for (qsizetype i = 0; i < text.size(); i += 2) {
-        const int hi = hexValue(text.at(i));
-        const int lo = hexValue(text.at(i + 1));
+        const int hi = hexDigitValue(text.at(i).unicode());
+        const int lo = hexDigitValue(text.at(i + 1).unicode());
         if (hi < 0 || lo < 0)
             return false;
         out.append(char((hi << 4) | lo));
@@ -133,64 +188,118 @@ bool convertASCIIStringToBytes(const QString &text, QByteArray &output)
     return true;
 }
 
-std::uint8_t Reader::byte(qsizetype offset)
-{
-    if (offset < 0 || offset >= dataEnd()) {
-        m_ok = false;
-        return 0;
-    }
-    return std::uint8_t(m_frame.at(offset));
-}
-
 QByteArray Reader::bytes(qsizetype offset, qsizetype count)
 {
-    if (offset < 0 || count < 0 || offset + count > dataEnd()) {
-        m_ok = false;
+    if (!holds(offset, count))
         return QByteArray(std::max<qsizetype>(count, 0), '\0');
-    }
-    return m_frame.mid(offset, count);
+    return m_frame.sliced(offset, count).toByteArray();
 }
 
-std::vector<QByteArray> Cutter::feed(const QByteArray &delivery)
+quint64 Reader::address(qsizetype offset)
+{
+    return holds(offset, kAddressSize) ? RoomIndex::keyOf(m_frame.data() + offset) : 0;
+}
+
+// ---- Cutter ---------------------------------------------------------------
+
+void Cutter::feed(QByteArrayView delivery, const OnFrame &onFrame)
+{
+    if (m_held.isEmpty()) {
+        const Stop stop = cut(delivery.data(), delivery.size(), 0, delivery.size(), 0, onFrame);
+        keep(delivery.data(), delivery.size(), stop);
+        return;
+    }
+    // Bytes held: complete them from the delivery. A candidate that starts
+    // in them ends within kMaxFrameSize bytes of the delivery, so a longer
+    // delivery is copied only that far and then cut where it lies.
+    const qsizetype held = m_held.size();
+    const qsizetype take = std::min<qsizetype>(delivery.size(), kMaxFrameSize);
+    m_held.append(delivery.first(take));
+    const qsizetype stopAt = take < delivery.size() ? held : m_held.size();
+    const Stop stop = cut(m_held.constData(), m_held.size(), 0, stopAt, m_examined, onFrame);
+    if (take == delivery.size()) {
+        const QByteArray all = std::exchange(m_held, {});
+        keep(all.constData(), all.size(), stop);
+        return;
+    }
+    m_held.clear();
+    m_examined = 0;
+    const qsizetype from = stop.position - held;
+    const Stop rest = cut(delivery.data(), delivery.size(), from, delivery.size(), 0, onFrame);
+    keep(delivery.data(), delivery.size(), rest);
+}
+
+std::vector<QByteArray> Cutter::feed(QByteArrayView delivery)
 {
     std::vector<QByteArray> frames;
-    m_buffer.append(delivery);
-    qsizetype pos = 0;
+    feed(delivery, [&](QByteArrayView frame) { frames.push_back(frame.toByteArray()); });
+    return frames;
+}
+
+void Cutter::clear()
+{
+    m_held.clear();
+    m_examined = 0;
+}
+
+Cutter::Stop Cutter::cut(const char *p, qsizetype size, qsizetype pos, qsizetype stopAt, qsizetype examined,
+                         const OnFrame &onFrame)
+{
     const auto drop = [&](qsizetype count) {
         pos += count;
         m_dropped += quint64(count);
     };
-    for (;;) {
-        const qsizetype start = m_buffer.indexOf("\x7E\x7E", pos);
+    while (pos < stopAt) {
+        const qsizetype start = findStart(p, size, pos);
         if (start < 0) {
             // Keep a lone trailing 7E: it may start the next frame.
-            const qsizetype keep = (m_buffer.size() > pos && m_buffer.endsWith('\x7E')) ? 1 : 0;
-            drop(m_buffer.size() - pos - keep);
-            break;
+            const qsizetype end = (size > pos && p[size - 1] == '\x7E') ? size - 1 : size;
+            drop(end - pos);
+            return {pos, false};
         }
         drop(start - pos);
-        const qsizetype available = m_buffer.size() - pos;
-        if (available < kHeaderSize)
+        if (pos >= stopAt)
             break;
-        const int length = lengthField(m_buffer.constData() + pos);
-        const qsizetype size = qsizetype(length) + kOverhead;
-        if (length < 1 || size > kMaxFrameSize) {
+        if (size - pos < kHeaderSize)
+            return {pos, true};
+        const qsizetype frameSize = candidateSize(p + pos);
+        if (frameSize == 0) {
             drop(1);
-            continue;
-        }
-        if (available < size)
-            break;
-        QByteArray candidate = m_buffer.mid(pos, size);
-        if (!checkPacketData(candidate)) {
+        } else if (size - pos < frameSize) {
+            const qsizetype later = laterFrame(p, size, pos + 1, examined);
+            if (later < 0)
+                return {pos, true};
+            drop(later - pos);
+        } else if (checkByteMatches(p + pos, frameSize)) {
+            onFrame(QByteArrayView(p + pos, frameSize));
+            pos += frameSize;
+        } else {
             drop(1);
-            continue;
         }
-        frames.push_back(std::move(candidate));
-        pos += size;
     }
-    // What stays is at most one partial frame, so under kMaxFrameSize bytes.
-    m_buffer.remove(0, pos);
-    return frames;
+    return {pos, false};
+}
+
+// The start of the first whole good frame at a 7E 7E from `from` on, or -1.
+// Candidates that end at or before `examined` were checked by an earlier call.
+qsizetype Cutter::laterFrame(const char *p, qsizetype size, qsizetype from, qsizetype examined) const
+{
+    for (qsizetype q = findStart(p, size, from); q >= 0 && size - q >= kHeaderSize; q = findStart(p, size, q + 1)) {
+        const qsizetype frameSize = candidateSize(p + q);
+        if (frameSize == 0 || size - q < frameSize || q + frameSize <= examined)
+            continue;
+        if (checkByteMatches(p + q, frameSize))
+            return q;
+    }
+    return -1;
+}
+
+// Keeps what a cut left of bytes: an incomplete candidate (whose later
+// candidates have all been examined) or a lone 7E.
+void Cutter::keep(const char *p, qsizetype size, Stop stop)
+{
+    m_held = QByteArray(p + stop.position, size - stop.position);
+    m_examined = stop.waiting ? m_held.size() : 0;
 }
 
 } // namespace Frame

@@ -1,8 +1,7 @@
 #include "link/FrameLog.h"
 
 #include "link/Frame.h"
-
-Q_LOGGING_CATEGORY(lcLink, "kivo.link")
+#include "platform/LogCategories.h"
 
 namespace FrameLog {
 
@@ -23,7 +22,7 @@ bool carriesSecret(std::uint8_t functionCode)
     }
 }
 
-QString describe(const QByteArray &frame)
+QString describe(QByteArrayView frame)
 {
     if (frame.size() < Frame::kOverhead)
         return QStringLiteral("%1 bytes, not a frame").arg(frame.size());
@@ -31,17 +30,17 @@ QString describe(const QByteArray &frame)
     const QString name = QStringLiteral("%1").arg(code, 2, 16, QLatin1Char('0')).toUpper();
     if (carriesSecret(code))
         return name + QStringLiteral(" (content not shown)");
-    return name + QLatin1Char(' ') + QString::fromLatin1(frame.toHex(' ').toUpper());
+    return name + QLatin1Char(' ') + QString::fromLatin1(frame.toByteArray().toHex(' ').toUpper());
 }
 
-void sent(const QByteArray &frame, int tag)
+void sent(QByteArrayView frame, int tag)
 {
-    qCDebug(lcLink).noquote() << "sent" << describe(frame) << "tag" << tag;
+    qCDebug(lcLinkFrames).noquote() << "sent" << describe(frame) << "tag" << tag;
 }
 
-void received(const QByteArray &frame)
+void received(QByteArrayView frame)
 {
-    qCDebug(lcLink).noquote() << "received" << describe(frame);
+    qCDebug(lcLinkFrames).noquote() << "received" << describe(frame);
 }
 
 } // namespace FrameLog

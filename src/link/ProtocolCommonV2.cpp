@@ -1,63 +1,72 @@
 #include "link/ProtocolCommonV2.h"
 
-#include "link/Discovery.h"
 #include "link/FrameLog.h"
+#include "link/LinkLimits.h"
 #include "link/WriteTag.h"
 #include "platform/Alerts.h"
 #include "platform/Config.h"
 #include "platform/LinkSocket.h"
+#include "platform/LogCategories.h"
 #include "platform/NotificationNames.h"
 
+#include <QCoreApplication>
 #include <QNetworkDatagram>
 #include <QUdpSocket>
 
 #include <algorithm>
-#include <iterator>
+#include <array>
 
 namespace {
 
-using Handler = void (ProtocolCommonV2::*)(const QByteArray &);
+using Handler = void (ProtocolCommonV2::*)(QByteArrayView);
 
 struct Route
 {
-    std::uint8_t code;
-    Handler handler;
-    bool relayOnly; // an answer of the relay server's account service
+    Handler handler = nullptr;
+    bool relayOnly = false; // an answer of the relay server's account service
 };
 
-constexpr Route kRoutes[] = {
-    {0x01, &ProtocolCommonV2::parse01CommandFrame, true},
-    {0x02, &ProtocolCommonV2::parse02CommandFrame, true},
-    {0x09, &ProtocolCommonV2::parse09CommandFrame, true},
-    {0x0B, &ProtocolCommonV2::parse0BCommandFrame, true},
-    {0x0C, &ProtocolCommonV2::parse0CCommandFrame, true},
-    {0x0D, &ProtocolCommonV2::parse0DCommandFrame, true},
-    {0x0E, &ProtocolCommonV2::parse0ECommandFrame, true},
-    {0x0F, &ProtocolCommonV2::parse0FCommandFrame, true},
-    {0x47, &ProtocolCommonV2::parse47CommandFrame, false},
-    {0x48, &ProtocolCommonV2::parse48CommandFrame, false},
-    {0x51, &ProtocolCommonV2::parse51CommandFrame, false},
-    {0x52, &ProtocolCommonV2::parse52CommandFrame, false},
-    {0x55, &ProtocolCommonV2::parse55CommandFrame, false},
-    {0x56, &ProtocolCommonV2::parse56CommandFrame, false},
-    {0x70, &ProtocolCommonV2::parse70CommandFrame, false},
-    {0x77, &ProtocolCommonV2::parse77CommandFrame, false},
-    {0x78, &ProtocolCommonV2::parse0x78CommandFrame, false},
-    {0x79, &ProtocolCommonV2::parse0x79CommandFrame, false},
-    {0x7B, &ProtocolCommonV2::parse7BCommandFrame, false},
-    {0x7C, &ProtocolCommonV2::parse7CCommandFrame, false},
-    {0x7D, &ProtocolCommonV2::parse7DCommandFrame, false},
-    {0x7E, &ProtocolCommonV2::parse7ECommandFrame, false},
-    {0xF3, &ProtocolCommonV2::parseF3CommandFrame, false},
-};
-
-const Route *routeFor(std::uint8_t code)
+constexpr std::array<Route, 256> makeRoutes()
 {
-    const auto it = std::find_if(std::begin(kRoutes), std::end(kRoutes), [code](const Route &r) { return r.code == code; });
-    return it == std::end(kRoutes) ? nullptr : it;
+    using E = ProtocolCommonV2;
+    std::array<Route, 256> routes{};
+    routes[0x01] = {&E::parse01CommandFrame, true};
+    routes[0x02] = {&E::parse02CommandFrame, true};
+    routes[0x09] = {&E::parse09CommandFrame, true};
+    routes[0x0B] = {&E::parse0BCommandFrame, true};
+    routes[0x0C] = {&E::parse0CCommandFrame, true};
+    routes[0x0D] = {&E::parse0DCommandFrame, true};
+    routes[0x0E] = {&E::parse0ECommandFrame, true};
+    routes[0x0F] = {&E::parse0FCommandFrame, true};
+    routes[0x47] = {&E::parse47CommandFrame};
+    routes[0x48] = {&E::parse48CommandFrame};
+    routes[0x51] = {&E::parse51CommandFrame};
+    routes[0x52] = {&E::parse52CommandFrame};
+    routes[0x55] = {&E::parse55CommandFrame};
+    routes[0x56] = {&E::parse56CommandFrame};
+    routes[0x70] = {&E::parse70CommandFrame};
+    routes[0x77] = {&E::parse77CommandFrame};
+    routes[0x78] = {&E::parse0x78CommandFrame};
+    routes[0x79] = {&E::parse0x79CommandFrame};
+    routes[0x7B] = {&E::parse7BCommandFrame};
+    routes[0x7C] = {&E::parse7CCommandFrame};
+    routes[0x7D] = {&E::parse7DCommandFrame};
+    routes[0x7E] = {&E::parse7ECommandFrame};
+    routes[0xF3] = {&E::parseF3CommandFrame};
+    return routes;
 }
 
+constexpr auto kRoutes = makeRoutes();
+
 constexpr int kMaxRelayAttemptsBeforeAlert = 3;
+
+const QString kDiscoveryFailure = QStringLiteral("discovery");
+const QString kControllerListFull = QStringLiteral("controller list");
+
+QString destination(const QString &host, quint16 port)
+{
+    return host + QLatin1Char(':') + QString::number(port);
+}
 
 } // namespace
 
@@ -70,9 +79,25 @@ ProtocolCommonV2::~ProtocolCommonV2() = default;
 
 ProtocolCommonV2 &ProtocolCommonV2::sharedProtocol()
 {
-    // Never destroyed: sockets and the shared state outlive every screen.
+    // Never destroyed: the process's sockets and shared state outlive every
+    // screen, and shutDown() ends them in order.
     static ProtocolCommonV2 *const engine = new ProtocolCommonV2;
     return *engine;
+}
+
+void ProtocolCommonV2::shutDown()
+{
+    endDiscovery();
+    for (auto &[socket, connection] : m_connections)
+        connection.pendingConnect.stop();
+    // Schedule adds in progress, the discovery socket and the engine's timers.
+    const QObjectList children = this->children();
+    qDeleteAll(children);
+    m_state.reset();
+    m_failures.clear();
+    // The sockets let go are deleted from the event loop; delete them now,
+    // while the timer service and Qt that they use are still there.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // ---- Discovery, relay connection, heartbeat ----------------------------------
@@ -81,17 +106,16 @@ void ProtocolCommonV2::send41CommandFrame()
 {
     const QHostAddress target(Config::discoveryAddress());
     if (target.isNull()) {
-        qCInfo(lcLink) << "discovery not sent: no discovery address configured";
+        qCDebug(lcLink) << "discovery not sent: no discovery address configured";
         return;
     }
-    if (m_discoverySocket) {
-        m_discoverySocket->disconnect(this);
-        m_discoverySocket->deleteLater();
-    }
+    endDiscovery();
     auto *socket = new QUdpSocket(this);
     m_discoverySocket = socket;
     if (!socket->bind(QHostAddress::AnyIPv4, 0)) {
-        qCWarning(lcLink) << "discovery socket:" << socket->errorString();
+        if (m_failures.failed(kDiscoveryFailure))
+            qCWarning(lcLink) << "discovery socket:" << socket->errorString();
+        endDiscovery();
         return;
     }
     connect(socket, &QUdpSocket::readyRead, this, [this, socket] {
@@ -100,11 +124,14 @@ void ProtocolCommonV2::send41CommandFrame()
             parse41CommandFrame(datagram.data(), datagram.senderAddress());
         }
     });
+    m_discoveryWindow.singleShot(this, LinkLimits::kDiscoveryWindowMs, [this] { endDiscovery(); });
     const QByteArray frame = get41CommandFrame();
-    if (socket->writeDatagram(frame, target, quint16(Config::discoveryPort())) == frame.size())
+    if (socket->writeDatagram(frame, target, quint16(Config::discoveryPort())) == frame.size()) {
+        m_failures.recovered(kDiscoveryFailure);
         FrameLog::sent(frame, Tag41);
-    else
+    } else if (m_failures.failed(kDiscoveryFailure)) {
         qCWarning(lcLink) << "discovery not sent:" << socket->errorString();
+    }
 }
 
 QByteArray ProtocolCommonV2::get41CommandFrame()
@@ -116,30 +143,73 @@ void ProtocolCommonV2::parse41CommandFrame(const QByteArray &datagram, const QHo
 {
     const auto answer = Discovery::readAnswer(datagram, sender);
     if (!answer) {
-        qCInfo(lcLink).noquote() << "discovery answer ignored:" << datagram.size() << "bytes from" << sender.toString();
+        qCDebug(lcLink).noquote() << "discovery answer ignored:" << datagram.size() << "bytes from" << sender.toString();
         return;
     }
-    const QString port = QString::number(answer->port);
-    for (const KivoWiFiHostPtr &host : std::as_const(m_state.hostList)) {
-        if (host->MAC.compare(answer->MAC, Qt::CaseInsensitive) != 0)
-            continue;
-        if (host->IP == answer->IP && host->port == port)
-            return;
+    addController(*answer);
+}
+
+KivoWiFiHostPtr ProtocolCommonV2::findHost(const QList<KivoWiFiHostPtr> &hosts, const QString &mac)
+{
+    const auto it = std::find_if(hosts.cbegin(), hosts.cend(), [&](const KivoWiFiHostPtr &h) {
+        return h->MAC.compare(mac, Qt::CaseInsensitive) == 0;
+    });
+    return it == hosts.cend() ? nullptr : *it;
+}
+
+bool ProtocolCommonV2::isDiscovering() const
+{
+    return m_discoverySocket;
+}
+
+void ProtocolCommonV2::endDiscovery()
+{
+    m_discoveryWindow.stop();
+    if (m_discoverySocket) {
+        m_discoverySocket->disconnect(this);
+        m_discoverySocket->deleteLater();
+        m_discoverySocket = nullptr;
+    }
+}
+
+bool ProtocolCommonV2::addController(const Discovery::Answer &answer)
+{
+    const QString port = QString::number(answer.port);
+    const auto at = [&](const KivoWiFiHostPtr &h) { return h->IP == answer.IP && h->port == port; };
+    const auto &hosts = m_state.hostList;
+    const KivoWiFiHostPtr same = findHost(hosts, answer.MAC);
+    if (same && at(same))
+        return false;
+    if (std::any_of(hosts.cbegin(), hosts.cend(), at)) {
+        qCDebug(lcLink).noquote() << "discovery answer ignored:" << answer.MAC << "names"
+                                  << destination(answer.IP, answer.port) << "of another controller";
+        return false;
+    }
+    if (same) {
         // Moved (or so far reached through the relay): a connection of its
         // own to the new address; the old socket stays with its other owners.
-        host->IP = answer->IP;
-        host->port = port;
-        host->socket = createSocket();
-        connectHost(*host);
-        return;
+        KivoWiFiHost &host = *same;
+        host.IP = answer.IP;
+        host.port = port;
+        host.socket = createSocket();
+        connectHost(host);
+        return true;
     }
+    if (hosts.size() >= LinkLimits::kControllers) {
+        if (m_failures.failed(kControllerListFull))
+            qCWarning(lcLink) << "controller list full:" << LinkLimits::kControllers
+                              << "controllers; discovery answers of further controllers are ignored";
+        return false;
+    }
+    m_failures.recovered(kControllerListFull);
     auto host = std::make_shared<KivoWiFiHost>();
-    host->MAC = answer->MAC;
-    host->IP = answer->IP;
+    host->MAC = answer.MAC;
+    host->IP = answer.IP;
     host->port = port;
     host->socket = createSocket();
     m_state.hostList.append(host);
     connectHost(*host);
+    return true;
 }
 
 void ProtocolCommonV2::connectToKivoServer()
@@ -148,7 +218,7 @@ void ProtocolCommonV2::connectToKivoServer()
     m_connections[m_state.serverSocket.get()].relay = true;
     const QString relay = Config::relayServer();
     if (relay.isEmpty()) {
-        qCInfo(lcLink) << "no relay server configured";
+        qCDebug(lcLink) << "no relay server configured";
         return;
     }
     connectSocket(m_state.serverSocket, relay, quint16(Config::relayPort()));
@@ -206,7 +276,7 @@ ProtocolCommonV2::Connection &ProtocolCommonV2::adopt(const std::shared_ptr<Link
         connect(raw, &LinkSocket::connected, this, [this, raw] { onConnected(*raw); });
         connect(raw, &LinkSocket::closed, this, [this, raw] { onClosed(*raw); });
         connect(raw, &LinkSocket::bytesRead, this, [this, raw](const QByteArray &bytes) { receiveBytes(raw, bytes); });
-        connect(raw, &QObject::destroyed, this, [this, raw] { m_connections.erase(raw); });
+        connect(raw, &QObject::destroyed, this, [this, raw] { onDestroyed(raw); });
     }
     return it->second;
 }
@@ -216,18 +286,33 @@ bool ProtocolCommonV2::connectSocket(const std::shared_ptr<LinkSocket> &socket, 
 {
     if (!socket || host.isEmpty() || port == 0 || socket->isConnected() || socket->isConnecting())
         return false;
-    Connection &connection = adopt(socket);
-    const qint64 wait = m_pacer.delayBeforeAttempt(host, port, TimerService::instance().now());
-    if (wait <= 0) {
-        connection.pendingConnect.stop();
-        return startConnect(*socket, host, port, timeoutMs);
+    adopt(socket);
+    return connectWhenAllowed(socket, host, port, timeoutMs);
+}
+
+bool ProtocolCommonV2::connectWhenAllowed(const std::shared_ptr<LinkSocket> &socket, const QString &host,
+                                          quint16 port, int timeoutMs)
+{
+    Connection &connection = m_connections[socket.get()];
+    const qint64 now = TimerService::instance().now();
+    const qint64 wait = m_pacer.delayBeforeAttempt(host, port, now);
+    if (wait > 0) {
+        qCDebug(lcLink).noquote() << "connect to" << destination(host, port) << "held back for" << wait << "ms";
+        // Another socket may take the destination's turn first: asked again then.
+        const std::weak_ptr<LinkSocket> weak = socket;
+        connection.pendingConnect.singleShot(this, int(wait), [this, weak, host, port, timeoutMs] {
+            const auto held = weak.lock();
+            if (held && !held->isConnected() && !held->isConnecting())
+                connectWhenAllowed(held, host, port, timeoutMs);
+        });
+        return true;
     }
-    qCDebug(lcLink).noquote() << "connect to" << host << port << "held back for" << wait << "ms";
-    const std::weak_ptr<LinkSocket> weak = socket;
-    connection.pendingConnect.singleShot(this, int(wait), [this, weak, host, port, timeoutMs] {
-        if (const auto held = weak.lock())
-            startConnect(*held, host, port, timeoutMs);
-    });
+    connection.pendingConnect.stop();
+    if (!socket->connectToHost(host, port, timeoutMs))
+        return false;
+    connection.opened = false;
+    m_pacer.attemptMade(host, port, now);
+    qCDebug(lcLink).noquote() << "connecting to" << destination(host, port);
     return true;
 }
 
@@ -238,32 +323,48 @@ bool ProtocolCommonV2::connectHost(const KivoWiFiHost &host, int timeoutMs)
     return ok && connectSocket(host.socket, host.IP, port, timeoutMs);
 }
 
-bool ProtocolCommonV2::startConnect(LinkSocket &socket, const QString &host, quint16 port, int timeoutMs)
-{
-    if (!socket.connectToHost(host, port, timeoutMs))
-        return false;
-    m_pacer.attemptMade(host, port, TimerService::instance().now());
-    qCDebug(lcLink).noquote() << "connecting to" << host << port;
-    return true;
-}
-
 void ProtocolCommonV2::onConnected(LinkSocket &socket)
 {
     socket.setStayOpenInBackground();
     m_state.serverConnectAttempts = 0;
-    m_pacer.connectionOpened(socket.host(), socket.port());
-    qCInfo(lcLink).noquote() << "connected to" << socket.host() << socket.port();
+    Connection &connection = m_connections[&socket];
+    connection.opened = true;
+    // A destination that failed counts as reached again once it sends a frame.
+    connection.recovering = m_failures.isFailing(destination(socket.host(), socket.port()));
+    qCDebug(lcLink).noquote() << "connected to" << destination(socket.host(), socket.port());
 }
 
 void ProtocolCommonV2::onClosed(LinkSocket &socket)
 {
-    m_connections[&socket].cutter.clear();
-    qCInfo(lcLink).noquote() << "connection to" << socket.host() << socket.port() << "closed";
+    Connection &connection = m_connections[&socket];
+    if (connection.receiving)
+        connection.closedMeanwhile = true;
+    else
+        connection.cutter.clear();
+    connection.recovering = false;
+    const bool lost = std::exchange(connection.opened, false);
+    const QString where = destination(socket.host(), socket.port());
+    if (m_failures.failed(where))
+        qCWarning(lcLink).noquote() << (lost ? "connection to" : "cannot connect to") << where
+                                    << (lost ? "lost:" : "-") << socket.errorString();
+    else
+        qCDebug(lcLink).noquote() << "connection to" << where << "closed";
     if (m_state.serverConnectAttempts > kMaxRelayAttemptsBeforeAlert) {
         Alerts::showNotice(QStringLiteral("连接断开，请重新登陆"));
         return;
     }
     m_notifications.post(Notification::kConnectTimeout);
+}
+
+void ProtocolCommonV2::onDestroyed(const LinkSocket *socket)
+{
+    const auto it = m_connections.find(socket);
+    if (it == m_connections.end())
+        return;
+    if (it->second.receiving)
+        it->second.destroyed = true; // erased once its frames are dispatched
+    else
+        m_connections.erase(it);
 }
 
 // ---- Frames -----------------------------------------------------------------
@@ -273,7 +374,7 @@ bool ProtocolCommonV2::sendFrame(LinkSocket *connection, const QByteArray &frame
     if (frame.isEmpty() || !connection)
         return false;
     if (!connection->write(frame)) {
-        qCDebug(lcLink).noquote() << "lost (connection not open):" << FrameLog::describe(frame);
+        qCDebug(lcLinkFrames).noquote() << "lost (connection not open):" << FrameLog::describe(frame);
         return false;
     }
     FrameLog::sent(frame, tag);
@@ -298,39 +399,70 @@ bool ProtocolCommonV2::sendToRoom(const KivoDevice &room, const QByteArray &fram
     return room.wifiHost && sendToController(*room.wifiHost, frame, tag);
 }
 
-void ProtocolCommonV2::receiveBytes(const LinkSocket *connection, const QByteArray &bytes)
+void ProtocolCommonV2::receiveBytes(const LinkSocket *socket, QByteArrayView bytes)
 {
-    Frame::Cutter &cutter = m_connections[connection].cutter;
-    const quint64 droppedBefore = cutter.droppedBytes();
-    const std::vector<QByteArray> frames = cutter.feed(bytes);
-    if (const quint64 dropped = cutter.droppedBytes() - droppedBefore)
-        qCDebug(lcLink) << "skipped" << dropped << "bytes that were not part of a frame";
-    // The cutter is not touched again: a handler may end this connection.
-    for (const QByteArray &frame : frames)
-        dispatchFrame(connection, frame);
-}
-
-void ProtocolCommonV2::dispatchFrame(const LinkSocket *connection, const QByteArray &frame)
-{
-    if (!Frame::checkPacketData(frame))
-        return;
-    const Route *route = routeFor(Frame::functionCode(frame));
-    if (!route) {
-        qCDebug(lcLink).noquote() << "ignored, unknown function:" << FrameLog::describe(frame);
+    // The entry stays while its frames are dispatched, whatever a handler
+    // does to the socket (onClosed and onDestroyed defer to the end).
+    Connection &connection = m_connections[socket];
+    if (connection.receiving) {
+        connection.backlog.append(bytes);
         return;
     }
-    if (route->relayOnly && (!connection || connection != m_state.serverSocket.get())) {
-        qCInfo(lcLink).noquote() << "ignored, not from the relay server:" << FrameLog::describe(frame);
+    connection.receiving = true;
+    bool anyFrame = false;
+    const Frame::Cutter::OnFrame dispatch = [&](QByteArrayView frame) {
+        anyFrame = true;
+        route(socket, frame);
+    };
+    const quint64 droppedBefore = connection.cutter.droppedBytes();
+    connection.cutter.feed(bytes, dispatch);
+    while (!connection.backlog.isEmpty() && !connection.closedMeanwhile && !connection.destroyed) {
+        const QByteArray more = std::exchange(connection.backlog, {});
+        connection.cutter.feed(more, dispatch);
+    }
+    connection.receiving = false;
+    if (const quint64 dropped = connection.cutter.droppedBytes() - droppedBefore)
+        qCDebug(lcLinkFrames) << "skipped" << dropped << "bytes that were not part of a frame";
+    if (connection.destroyed) {
+        m_connections.erase(socket);
+        return;
+    }
+    if (std::exchange(connection.closedMeanwhile, false)) {
+        connection.cutter.clear();
+        connection.backlog.clear();
+    }
+    if (anyFrame && std::exchange(connection.recovering, false) && socket) {
+        const QString where = destination(socket->host(), socket->port());
+        if (m_failures.recovered(where))
+            qCInfo(lcLink).noquote() << "connected to" << where << "again";
+    }
+}
+
+void ProtocolCommonV2::dispatchFrame(const LinkSocket *connection, QByteArrayView frame)
+{
+    if (Frame::checkPacketData(frame))
+        route(connection, frame);
+}
+
+void ProtocolCommonV2::route(const LinkSocket *connection, QByteArrayView frame)
+{
+    const Route &route = kRoutes[Frame::functionCode(frame)];
+    if (!route.handler) {
+        qCDebug(lcLinkFrames).noquote() << "ignored, unknown function:" << FrameLog::describe(frame);
+        return;
+    }
+    if (route.relayOnly && (!connection || connection != m_state.serverSocket.get())) {
+        qCDebug(lcLinkFrames).noquote() << "ignored, not from the relay server:" << FrameLog::describe(frame);
         return;
     }
     FrameLog::received(frame);
-    (this->*route->handler)(frame);
+    (this->*route.handler)(frame);
 }
 
-void ProtocolCommonV2::parse7CCommandFrame(const QByteArray &)
+void ProtocolCommonV2::parse7CCommandFrame(QByteArrayView)
 {
 }
 
-void ProtocolCommonV2::parseF3CommandFrame(const QByteArray &)
+void ProtocolCommonV2::parseF3CommandFrame(QByteArrayView)
 {
 }

@@ -1,14 +1,18 @@
 #pragma once
 
 #include "link/ConnectionPacer.h"
+#include "link/Discovery.h"
+#include "link/FailureLog.h"
 #include "link/Frame.h"
 #include "link/LinkEngine.h"
+#include "link/RoomFrames.h"
 #include "link/SetupFrames.h"
 #include "model/SharedState.h"
 #include "platform/NotificationCenter.h"
 #include "platform/TimerService.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QHostAddress>
 #include <QObject>
@@ -29,6 +33,10 @@ class QUdpSocket;
 // its function code. It works on a SharedState and posts on a
 // NotificationCenter, both given at construction (the process-wide ones for
 // sharedProtocol(), private ones in tests). Main thread only.
+//
+// Everything the network can make it keep is bounded (LinkLimits): past a
+// limit an answer is ignored and said once in the log, until the list is
+// under its limit again.
 class ProtocolCommonV2 : public QObject, public LinkEngine
 {
     Q_OBJECT
@@ -39,8 +47,15 @@ public:
                               QObject *parent = nullptr);
     ~ProtocolCommonV2() override;
 
-    // The engine of the process, made on first use; it lives until the end.
+    // The engine of the process, made on first use. It is never destroyed;
+    // the application calls shutDown() before the platform goes.
     static ProtocolCommonV2 &sharedProtocol();
+
+    // Ends every connection of the link while the services it uses still
+    // exist: held connects and the discovery window stop, the discovery socket
+    // goes, and the shared state lets go of every controller, room and socket.
+    // Sockets are gone when it returns. The engine can start again afterwards.
+    void shutDown();
 
     SharedState &state() const { return m_state; }
     NotificationCenter &notifications() const { return m_notifications; }
@@ -50,13 +65,18 @@ public:
     // Sends the discovery frame to Config::discoveryAddress() and port from a
     // new discovery socket (the previous one stops receiving). Nothing is sent
     // when the address is empty (not configured) or not an IPv4 address.
+    // Answers are taken for one heartbeat period (LinkLimits::kDiscoveryWindowMs);
+    // then the discovery socket closes.
     void send41CommandFrame() override;
     static QByteArray get41CommandFrame();
     // One datagram from the discovery socket. A valid answer (see Discovery)
     // for a new controller appends it to hostList and connects it; an answer
     // for a controller already in hostList (same MAC) updates its address and
-    // reconnects when the address changed.
+    // reconnects when the address changed. An answer naming the address and
+    // port of another controller of hostList is ignored (one entry per
+    // destination), and so is a new controller once hostList is full.
     void parse41CommandFrame(const QByteArray &datagram, const QHostAddress &sender);
+    bool isDiscovering() const;
 
     // Replaces serverSocket by a new socket connected to the relay server and
     // counts the attempt in serverConnectAttempts. With no relay server
@@ -74,7 +94,8 @@ public:
 
     // ---- Connections --------------------------------------------------------
     // Every connect of the link goes through connectSocket(), so the
-    // reconnect rate limit (ConnectionPacer) holds for all of them:
+    // reconnect rate limit (ConnectionPacer: one attempt per destination, host
+    // and port, every 3.0 s, whichever socket makes it) holds for all of them:
     // discovery, connectToKivoServer(), and start-up's reconnect passes, which
     // call connectHost() for each controller and reconnectToKivoServer() for
     // the relay. A connect that the limit holds back is made as soon as it
@@ -82,7 +103,8 @@ public:
     // Connected and closed sockets are answered as the link requires: an open
     // connection resets serverConnectAttempts; a close posts "ConnectTimeout",
     // or shows the alert "连接断开，请重新登陆" once more than 3 relay attempts
-    // have failed in a row.
+    // have failed in a row. A destination that cannot be reached is logged
+    // once, and once more when it answers again.
 
     // A new socket whose events the engine handles; every socket of the link
     // comes from here.
@@ -104,12 +126,14 @@ public:
     // frame (a builder refused) or a connection that is not open sends nothing.
     bool sendFrame(LinkSocket *connection, const QByteArray &frame, int tag);
     // Bytes that arrived on a connection: cut into frames with the
-    // connection's own Cutter (cleared when it closes), each frame dispatched.
-    void receiveBytes(const LinkSocket *connection, const QByteArray &bytes);
+    // connection's own Cutter (cleared when it closes), each frame dispatched
+    // where it lies. Bytes that arrive on the same connection while its frames
+    // are being dispatched are cut after them.
+    void receiveBytes(const LinkSocket *connection, QByteArrayView bytes);
     // Dispatches one frame by its function code. Frames that fail the
     // acceptance test and unknown codes are dropped; relay account answers
     // count only when they arrive on the current relay connection.
-    void dispatchFrame(const LinkSocket *connection, const QByteArray &frame);
+    void dispatchFrame(const LinkSocket *connection, QByteArrayView frame);
 
     // The connection that carries a controller's frames: its own, or for a
     // relay proxy the current relay connection, whichever relay connection
@@ -120,11 +144,12 @@ public:
     bool sendToRoom(const KivoDevice &room, const QByteArray &frame, int tag);
 
     // ---- Handlers of accepted frames, by function code ------------------------
-    // Each receives one whole accepted frame and reads it through a
-    // Frame::Reader, ignoring the frame on any overrun.
+    // Each receives one whole accepted frame, as a view of the bytes where
+    // they arrived, and reads it through a Frame::Reader, ignoring the frame
+    // on any overrun. A handler copies what it keeps.
 
-    void parse7CCommandFrame(const QByteArray &frame); // nothing is done
-    void parseF3CommandFrame(const QByteArray &frame); // heartbeat answer: nothing is done
+    void parse7CCommandFrame(QByteArrayView frame); // nothing is done
+    void parseF3CommandFrame(QByteArrayView frame); // heartbeat answer: nothing is done
 
     // ---- Rooms and groups (ProtocolRoomFrames.cpp) ----------------------------
     // Sets (0x51, 0x52), reads (0x55) and reports (0x70) of the room parameter
@@ -147,15 +172,15 @@ public:
     // Applies one (offset, value) group of a status report to the room.
     static void updateDeviceInfo(KivoDevice &room, int offset, int data);
 
-    void parse51CommandFrame(const QByteArray &frame);
-    void parse52CommandFrame(const QByteArray &frame);
-    void parse55CommandFrame(const QByteArray &frame);
-    void parse56CommandFrame(const QByteArray &frame);
-    void parse70CommandFrame(const QByteArray &frame);
-    void parse77CommandFrame(const QByteArray &frame);
-    void parse7BCommandFrame(const QByteArray &frame);
-    void parse7DCommandFrame(const QByteArray &frame);
-    void parse7ECommandFrame(const QByteArray &frame);
+    void parse51CommandFrame(QByteArrayView frame);
+    void parse52CommandFrame(QByteArrayView frame);
+    void parse55CommandFrame(QByteArrayView frame);
+    void parse56CommandFrame(QByteArrayView frame);
+    void parse70CommandFrame(QByteArrayView frame);
+    void parse77CommandFrame(QByteArrayView frame);
+    void parse7BCommandFrame(QByteArrayView frame);
+    void parse7DCommandFrame(QByteArrayView frame);
+    void parse7ECommandFrame(QByteArrayView frame);
 
     // ---- Relay account and controller set-up (ProtocolRelayFrames.cpp) --------
     // Account frames go on the relay connection; passwords only as the
@@ -187,17 +212,18 @@ public:
     void getWifiHostTime() override;
     static QByteArray getWifiCommandFrame(const QString &mac, const QDateTime &now = QDateTime::currentDateTime());
 
-    void parse01CommandFrame(const QByteArray &frame);
-    void parse02CommandFrame(const QByteArray &frame);
-    void parse09CommandFrame(const QByteArray &frame);
-    void parse0BCommandFrame(const QByteArray &frame);
-    void parse0CCommandFrame(const QByteArray &frame);
-    void parse0DCommandFrame(const QByteArray &frame);
-    void parse0ECommandFrame(const QByteArray &frame);
-    void parse0FCommandFrame(const QByteArray &frame);
-    void parse47CommandFrame(const QByteArray &frame);
-    void parse48CommandFrame(const QByteArray &frame);
+    void parse01CommandFrame(QByteArrayView frame);
+    void parse02CommandFrame(QByteArrayView frame);
+    void parse09CommandFrame(QByteArrayView frame);
+    void parse0BCommandFrame(QByteArrayView frame);
+    void parse0CCommandFrame(QByteArrayView frame);
+    void parse0DCommandFrame(QByteArrayView frame);
+    void parse0ECommandFrame(QByteArrayView frame);
+    void parse0FCommandFrame(QByteArrayView frame);
+    void parse47CommandFrame(QByteArrayView frame);
+    void parse48CommandFrame(QByteArrayView frame);
 
+    // At most LinkLimits::kControllers controllers of the answer are taken.
     void bindUserHosts(const QStringList &macs) override;
     // A controller of the account reached through the relay server.
     KivoWiFiHostPtr makeRelayProxy(const QString &mac) const;
@@ -213,25 +239,43 @@ public:
     void send79CommandFrame() override;
     static QByteArray get79CommandFrame(const QString &mac);
 
-    void parse0x78CommandFrame(const QByteArray &frame);
-    void parse0x79CommandFrame(const QByteArray &frame);
+    void parse0x78CommandFrame(QByteArrayView frame);
+    void parse0x79CommandFrame(QByteArrayView frame);
 
 private:
     struct Connection
     {
         Frame::Cutter cutter;
-        Timer pendingConnect; // a connect held back by the rate limit
-        bool relay = false;   // made by connectToKivoServer()
+        Timer pendingConnect;  // a connect held back by the rate limit
+        bool relay = false;    // made by connectToKivoServer()
+        bool opened = false;      // the latest connect succeeded
+        bool recovering = false;  // opened to a destination that had failed
+        bool receiving = false;   // its frames are being dispatched; meanwhile:
+        bool closedMeanwhile = false;
+        bool destroyed = false;
+        QByteArray backlog;       // bytes that arrived on it
     };
 
     Connection &adopt(const std::shared_ptr<LinkSocket> &socket);
-    bool startConnect(LinkSocket &socket, const QString &host, quint16 port, int timeoutMs);
+    bool connectWhenAllowed(const std::shared_ptr<LinkSocket> &socket, const QString &host, quint16 port,
+                            int timeoutMs);
+    // Dispatches an accepted frame.
+    void route(const LinkSocket *connection, QByteArrayView frame);
     void onConnected(LinkSocket &socket);
     void onClosed(LinkSocket &socket);
+    void onDestroyed(const LinkSocket *socket);
+    void endDiscovery();
+    bool addController(const Discovery::Answer &answer);
+    void takeUnits(const RoomFrames::DeviceList &list, const KivoWiFiHostPtr &controller);
+    void rememberLanHosts();
+    // The first controller of hosts with this MAC (either case), or null.
+    static KivoWiFiHostPtr findHost(const QList<KivoWiFiHostPtr> &hosts, const QString &mac);
 
     SharedState &m_state;
     NotificationCenter &m_notifications;
     ConnectionPacer m_pacer;
+    FailureLog m_failures;
     std::map<const LinkSocket *, Connection> m_connections;
     QPointer<QUdpSocket> m_discoverySocket;
+    Timer m_discoveryWindow;
 };

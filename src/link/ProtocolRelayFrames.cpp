@@ -1,9 +1,11 @@
 #include "link/ProtocolCommonV2.h"
 
+#include "link/LinkLimits.h"
 #include "link/RelayFrames.h"
 #include "link/SetupFrames.h"
 #include "link/WriteTag.h"
 #include "platform/Config.h"
+#include "platform/LogCategories.h"
 #include "platform/NotificationNames.h"
 #include "platform/StatusReports.h"
 
@@ -15,6 +17,9 @@
 namespace {
 
 constexpr int kTextDurationMs = 1000;
+
+const QString kAccountListFull = QStringLiteral("account controllers");
+const QString kLanListFull = QStringLiteral("local controller list");
 
 void showError(const char *text)
 {
@@ -108,14 +113,14 @@ QByteArray ProtocolCommonV2::get0DCommandFrame(const QString &user, const QStrin
 
 // ---- Relay account answers ----------------------------------------------------------
 
-void ProtocolCommonV2::parse01CommandFrame(const QByteArray &frame)
+void ProtocolCommonV2::parse01CommandFrame(QByteArrayView frame)
 {
     const auto result = RelayFrames::readResult(frame);
     if (result && *result != 0)
         showError("登陆失败!");
 }
 
-void ProtocolCommonV2::parse02CommandFrame(const QByteArray &frame)
+void ProtocolCommonV2::parse02CommandFrame(QByteArrayView frame)
 {
     const auto result = RelayFrames::readResult(frame);
     if (!result)
@@ -136,7 +141,7 @@ void ProtocolCommonV2::parse02CommandFrame(const QByteArray &frame)
     }
 }
 
-void ProtocolCommonV2::parse09CommandFrame(const QByteArray &frame)
+void ProtocolCommonV2::parse09CommandFrame(QByteArrayView frame)
 {
     const auto result = RelayFrames::readResult(frame);
     if (!result)
@@ -147,7 +152,7 @@ void ProtocolCommonV2::parse09CommandFrame(const QByteArray &frame)
         showError("密码修改失败!");
 }
 
-void ProtocolCommonV2::parse0BCommandFrame(const QByteArray &frame)
+void ProtocolCommonV2::parse0BCommandFrame(QByteArrayView frame)
 {
     const auto result = RelayFrames::readResult(frame);
     if (!result)
@@ -166,7 +171,7 @@ void ProtocolCommonV2::parse0BCommandFrame(const QByteArray &frame)
     m_notifications.post(Notification::kBindingFailure);
 }
 
-void ProtocolCommonV2::parse0CCommandFrame(const QByteArray &frame)
+void ProtocolCommonV2::parse0CCommandFrame(QByteArrayView frame)
 {
     const auto user = RelayFrames::read0CCommandFrame(frame);
     if (!user)
@@ -176,7 +181,7 @@ void ProtocolCommonV2::parse0CCommandFrame(const QByteArray &frame)
         showError("没有绑定账号!");
 }
 
-void ProtocolCommonV2::parse0DCommandFrame(const QByteArray &frame)
+void ProtocolCommonV2::parse0DCommandFrame(QByteArrayView frame)
 {
     const auto result = RelayFrames::readResult(frame);
     if (!result)
@@ -189,7 +194,7 @@ void ProtocolCommonV2::parse0DCommandFrame(const QByteArray &frame)
     m_notifications.post(Notification::kBindingFailure);
 }
 
-void ProtocolCommonV2::parse0ECommandFrame(const QByteArray &frame)
+void ProtocolCommonV2::parse0ECommandFrame(QByteArrayView frame)
 {
     const auto macs = RelayFrames::read0ECommandFrame(frame);
     if (!macs)
@@ -198,7 +203,7 @@ void ProtocolCommonV2::parse0ECommandFrame(const QByteArray &frame)
     m_notifications.post(Notification::k0ECommand);
 }
 
-void ProtocolCommonV2::parse0FCommandFrame(const QByteArray &frame)
+void ProtocolCommonV2::parse0FCommandFrame(QByteArrayView frame)
 {
     const auto result = RelayFrames::readResult(frame);
     if (!result)
@@ -211,21 +216,41 @@ void ProtocolCommonV2::parse0FCommandFrame(const QByteArray &frame)
 
 void ProtocolCommonV2::bindUserHosts(const QStringList &macs)
 {
+    if (macs.size() <= LinkLimits::kControllers)
+        m_failures.recovered(kAccountListFull);
+    else if (m_failures.failed(kAccountListFull))
+        qCWarning(lcLink) << "the account names" << macs.size() << "controllers; the first"
+                          << LinkLimits::kControllers << "are used";
     m_state.userHostList.clear();
-    for (const QString &mac : macs)
+    for (const QString &mac : macs.first(std::min<qsizetype>(macs.size(), LinkLimits::kControllers)))
         m_state.userHostList.append(makeRelayProxy(mac));
-    // lanHostList keeps the controllers of earlier logins too.
-    m_state.lanHostList.append(m_state.hostList);
+    rememberLanHosts();
     m_state.hostList.clear();
     for (const KivoWiFiHostPtr &bound : std::as_const(m_state.userHostList)) {
-        const auto local = std::find_if(m_state.lanHostList.cbegin(), m_state.lanHostList.cend(),
-                                        [&](const KivoWiFiHostPtr &h) { return h->MAC == bound->MAC; });
-        if (local == m_state.lanHostList.cend()) {
+        const KivoWiFiHostPtr local = findHost(m_state.lanHostList, bound->MAC);
+        if (!local) {
             m_state.hostList.append(bound);
             continue;
         }
-        (*local)->isBinding = true;
-        m_state.hostList.append(*local);
+        local->isBinding = true;
+        m_state.hostList.append(local);
+    }
+}
+
+// lanHostList keeps the controllers of earlier logins too. Only the first
+// entry with a MAC is ever looked up, so each MAC is kept once.
+void ProtocolCommonV2::rememberLanHosts()
+{
+    for (const KivoWiFiHostPtr &host : std::as_const(m_state.hostList)) {
+        if (findHost(m_state.lanHostList, host->MAC))
+            continue;
+        if (m_state.lanHostList.size() >= LinkLimits::kControllers) {
+            if (m_failures.failed(kLanListFull))
+                qCWarning(lcLink) << "list of local controllers full:" << LinkLimits::kControllers
+                                  << "controllers; further ones are not kept";
+            return;
+        }
+        m_state.lanHostList.append(host);
     }
 }
 
@@ -281,7 +306,7 @@ QByteArray ProtocolCommonV2::getWifiCommandFrame(const QString &mac, const QDate
     return SetupFrames::getWifiCommandFrame(mac, now);
 }
 
-void ProtocolCommonV2::parse47CommandFrame(const QByteArray &frame)
+void ProtocolCommonV2::parse47CommandFrame(QByteArrayView frame)
 {
     const auto network = SetupFrames::read47CommandFrame(frame);
     if (!network)
@@ -291,7 +316,7 @@ void ProtocolCommonV2::parse47CommandFrame(const QByteArray &frame)
                                                        {Notification::kWifiSign, network->WifiSign}});
 }
 
-void ProtocolCommonV2::parse48CommandFrame(const QByteArray &frame)
+void ProtocolCommonV2::parse48CommandFrame(QByteArrayView frame)
 {
     const auto result = RelayFrames::readResult(frame);
     if (!result)

@@ -2,10 +2,12 @@
 
 #include "link/Frame.h"
 #include "link/LinkAnswers.h"
+#include "link/LinkLimits.h"
 #include "link/RoomFrames.h"
 #include "link/WriteTag.h"
 #include "model/ParameterTable.h"
 #include "model/RoomParameters.h"
+#include "platform/LogCategories.h"
 #include "platform/NotificationNames.h"
 #include "platform/Pictures.h"
 
@@ -16,21 +18,10 @@
 
 namespace {
 
-KivoDevicePtr findRoom(const QList<KivoDevicePtr> &rooms, const QString &mac)
+// The frame whole, as the answers that pass it on carry it.
+QVariantMap receivedData(QByteArrayView frame)
 {
-    const auto it = std::find_if(rooms.cbegin(), rooms.cend(), [&](const KivoDevicePtr &r) { return r->MAC == mac; });
-    return it == rooms.cend() ? nullptr : *it;
-}
-
-KivoWiFiHostPtr findHost(const QList<KivoWiFiHostPtr> &hosts, const QString &mac)
-{
-    const auto it = std::find_if(hosts.cbegin(), hosts.cend(), [&](const KivoWiFiHostPtr &h) { return h->MAC == mac; });
-    return it == hosts.cend() ? nullptr : *it;
-}
-
-QVariantMap receivedData(const QByteArray &frame)
-{
-    return {{Notification::kReceivedData, frame}};
+    return {{Notification::kReceivedData, frame.toByteArray()}};
 }
 
 } // namespace
@@ -107,57 +98,65 @@ void ProtocolCommonV2::updateDeviceInfo(KivoDevice &room, int offset, int data)
 
 // ---- Answers and reports ------------------------------------------------------
 
-void ProtocolCommonV2::parse51CommandFrame(const QByteArray &frame)
+// The payloads of the answers below are made only when someone observes them:
+// most answers on the receive path are observed by no one.
+
+void ProtocolCommonV2::parse51CommandFrame(QByteArrayView frame)
 {
-    m_notifications.post(Notification::k51Command, LinkAnswers::with(LinkAnswers::ParameterSet{Frame::sourceAddress(frame)}));
+    m_notifications.post(Notification::k51Command,
+                         [&] { return LinkAnswers::with(LinkAnswers::ParameterSet{Frame::sourceAddress(frame)}); });
 }
 
-void ProtocolCommonV2::parse52CommandFrame(const QByteArray &)
+void ProtocolCommonV2::parse52CommandFrame(QByteArrayView)
 {
 }
 
-void ProtocolCommonV2::parse55CommandFrame(const QByteArray &frame)
+void ProtocolCommonV2::parse55CommandFrame(QByteArrayView frame)
 {
-    LinkAnswers::RoomStatus status{Frame::sourceAddress(frame), nullptr};
+    KivoDevicePtr room;
     if (const auto block = RoomFrames::read55CommandFrame(frame)) {
-        // Only units of type 1 are rooms; the address must match exactly.
-        const auto &rooms = m_state.roomList;
-        const auto it = std::find_if(rooms.cbegin(), rooms.cend(), [&](const KivoDevicePtr &r) {
-            return r->MAC == block->roomMac && leadingInteger(r->type) == 1;
-        });
-        if (it != rooms.cend()) {
-            status.room = *it;
-            RoomParameters::applyBlock(*status.room, block->values);
+        // Only units of type 1 are rooms.
+        const qsizetype position = m_state.roomIndex.indexOf(m_state.roomList, block->room);
+        if (position >= 0 && leadingInteger(m_state.roomList.at(position)->type) == 1) {
+            room = m_state.roomList.at(position);
+            RoomParameters::applyBlock(*room, block->values);
         }
     }
-    m_notifications.post(Notification::k55Command, LinkAnswers::with(status, receivedData(frame)));
+    m_notifications.post(Notification::k55Command, [&] {
+        return LinkAnswers::with(LinkAnswers::RoomStatus{Frame::sourceAddress(frame), room}, receivedData(frame));
+    });
 }
 
-void ProtocolCommonV2::parse56CommandFrame(const QByteArray &frame)
+void ProtocolCommonV2::parse56CommandFrame(QByteArrayView frame)
 {
-    m_notifications.post(Notification::k56Command, receivedData(frame));
+    m_notifications.post(Notification::k56Command, [&] { return receivedData(frame); });
 }
 
-void ProtocolCommonV2::parse70CommandFrame(const QByteArray &frame)
+void ProtocolCommonV2::parse70CommandFrame(QByteArrayView frame)
 {
     const auto report = RoomFrames::read70CommandFrame(frame);
     if (!report)
         return;
-    const KivoDevicePtr room = findRoom(m_state.roomList, report->roomMac);
-    if (!room)
+    const qsizetype position = m_state.roomIndex.indexOf(m_state.roomList, report->room);
+    if (position < 0)
         return;
-    for (const auto &item : report->items)
+    const KivoDevicePtr &room = m_state.roomList.at(position);
+    for (qsizetype j = 0; j < report->count; ++j) {
+        const RoomFrames::StatusReport::Item item = report->item(j);
         updateDeviceInfo(*room, item.offset, item.value);
-    m_notifications.post(Notification::k70Command,
-                         LinkAnswers::with(LinkAnswers::RoomStatus{room->MAC, room}, {{Notification::kDeviceMAC, room->MAC}}));
+    }
+    m_notifications.post(Notification::k70Command, [&] {
+        return LinkAnswers::with(LinkAnswers::RoomStatus{room->MAC, room}, {{Notification::kDeviceMAC, room->MAC}});
+    });
 }
 
-void ProtocolCommonV2::parse77CommandFrame(const QByteArray &frame)
+void ProtocolCommonV2::parse77CommandFrame(QByteArrayView frame)
 {
-    m_notifications.post(Notification::k77Command, LinkAnswers::with(LinkAnswers::GroupCommand{Frame::sourceAddress(frame)}));
+    m_notifications.post(Notification::k77Command,
+                         [&] { return LinkAnswers::with(LinkAnswers::GroupCommand{Frame::sourceAddress(frame)}); });
 }
 
-void ProtocolCommonV2::parse7BCommandFrame(const QByteArray &frame)
+void ProtocolCommonV2::parse7BCommandFrame(QByteArrayView frame)
 {
     const auto list = RoomFrames::read7BCommandFrame(frame);
     if (!list)
@@ -165,14 +164,33 @@ void ProtocolCommonV2::parse7BCommandFrame(const QByteArray &frame)
     const KivoWiFiHostPtr controller = findHost(m_state.hostList, list->controllerMac);
     if (controller)
         controller->response = true;
-    for (const RoomFrames::DeviceList::Unit &unit : list->units) {
+    takeUnits(*list, controller);
+    m_notifications.post(Notification::k7BCommand);
+}
+
+// The rooms of a device list: units of type 1 not yet in roomList, as far as
+// the limits allow (per controller, counting the rooms that already follow it,
+// and in all).
+void ProtocolCommonV2::takeUnits(const RoomFrames::DeviceList &list, const KivoWiFiHostPtr &controller)
+{
+    QList<KivoDevicePtr> &rooms = m_state.roomList;
+    qsizetype behindController = std::count_if(rooms.cbegin(), rooms.cend(), [&](const KivoDevicePtr &r) {
+        return r && r->wifiHost == controller;
+    });
+    int ignored = 0;
+    for (const RoomFrames::DeviceList::Unit &unit : list.units) {
         if (unit.type != QLatin1String("1"))
             continue;
-        if (const KivoDevicePtr known = findRoom(m_state.roomList, unit.MAC)) {
+        const qsizetype known = m_state.roomIndex.indexOf(rooms, unit.MAC);
+        if (known >= 0) {
             // A room seen again keeps its record but follows the controller
             // that lists it now (controllers are made anew by discovery).
             if (controller)
-                known->wifiHost = controller;
+                rooms.at(known)->wifiHost = controller;
+            continue;
+        }
+        if (behindController >= LinkLimits::kRoomsPerController || rooms.size() >= LinkLimits::kRooms) {
+            ++ignored;
             continue;
         }
         auto room = std::make_shared<KivoDevice>();
@@ -183,12 +201,19 @@ void ProtocolCommonV2::parse7BCommandFrame(const QByteArray &frame)
         room->pic = Pictures::named(QStringLiteral("room_icon_default"));
         room->detail_pic = Pictures::named(QStringLiteral("room_detail_icon_mr"));
         room->wifiHost = controller;
-        m_state.roomList.append(room);
+        m_state.roomIndex.append(rooms, std::move(room));
+        ++behindController;
     }
-    m_notifications.post(Notification::k7BCommand);
+    const QString subject = QStringLiteral("rooms of ") + list.controllerMac;
+    if (ignored == 0)
+        m_failures.recovered(subject);
+    else if (m_failures.failed(subject))
+        qCWarning(lcLink).noquote() << "device list of" << list.controllerMac << "past the room limit ("
+                                    << LinkLimits::kRoomsPerController << "per controller," << LinkLimits::kRooms
+                                    << "in all):" << ignored << "units ignored";
 }
 
-void ProtocolCommonV2::parse7DCommandFrame(const QByteArray &frame)
+void ProtocolCommonV2::parse7DCommandFrame(QByteArrayView frame)
 {
     const auto names = RoomFrames::read7DCommandFrame(frame);
     if (!names)
@@ -196,14 +221,14 @@ void ProtocolCommonV2::parse7DCommandFrame(const QByteArray &frame)
     if (const KivoWiFiHostPtr controller = findHost(m_state.hostList, names->controllerMac))
         controller->response = true;
     for (const RoomFrames::UnitNames::Entry &entry : names->entries) {
-        const KivoDevicePtr room = findRoom(m_state.roomList, entry.MAC);
+        const KivoDevicePtr room = m_state.roomWithMac(entry.MAC);
         if (room && !entry.name.isEmpty())
             room->name = entry.name;
     }
     postNotification(Notification::k7DCommand);
 }
 
-void ProtocolCommonV2::parse7ECommandFrame(const QByteArray &frame)
+void ProtocolCommonV2::parse7ECommandFrame(QByteArrayView frame)
 {
     const auto result = RoomFrames::read7ECommandFrame(frame);
     if (!result)

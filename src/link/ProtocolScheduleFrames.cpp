@@ -47,13 +47,13 @@ QByteArray ProtocolCommonV2::get79CommandFrame(const QString &mac)
     return ScheduleFrames::get79CommandFrame(mac);
 }
 
-void ProtocolCommonV2::parse0x78CommandFrame(const QByteArray &frame)
+void ProtocolCommonV2::parse0x78CommandFrame(QByteArrayView frame)
 {
     if (ScheduleFrames::read78CommandFrame(frame))
         m_notifications.post(Notification::k78Command);
 }
 
-void ProtocolCommonV2::parse0x79CommandFrame(const QByteArray &frame)
+void ProtocolCommonV2::parse0x79CommandFrame(QByteArrayView frame)
 {
     const auto record = ScheduleFrames::read79CommandFrame(frame);
     if (!record)
@@ -64,10 +64,8 @@ void ProtocolCommonV2::parse0x79CommandFrame(const QByteArray &frame)
     schedule->name = record->name;
     schedule->type = record->type;
     for (const QString &mac : record->roomMacs) {
-        for (const KivoDevicePtr &room : std::as_const(m_state.roomList)) {
-            if (room->MAC == mac)
-                schedule->room_arr.append(room);
-        }
+        if (const KivoDevicePtr room = m_state.roomWithMac(mac))
+            schedule->room_arr.append(room);
     }
     schedule->week = record->week;
     schedule->on_off = record->on_off;

@@ -89,7 +89,7 @@ QByteArray get0CCommandFrame(const QString &mac)
     return address ? Frame::build(0x0C, {}, *address) : QByteArray();
 }
 
-std::optional<int> readResult(const QByteArray &frame)
+std::optional<int> readResult(QByteArrayView frame)
 {
     Frame::Reader reader(frame);
     const int result = reader.byte(Frame::kDataOffset);
@@ -98,7 +98,7 @@ std::optional<int> readResult(const QByteArray &frame)
     return result;
 }
 
-std::optional<QStringList> read0ECommandFrame(const QByteArray &frame)
+std::optional<QStringList> read0ECommandFrame(QByteArrayView frame)
 {
     Frame::Reader reader(frame);
     const int count = reader.byte(Frame::kDataOffset);
@@ -110,7 +110,7 @@ std::optional<QStringList> read0ECommandFrame(const QByteArray &frame)
     return macs;
 }
 
-std::optional<BoundUser> read0CCommandFrame(const QByteArray &frame)
+std::optional<BoundUser> read0CCommandFrame(QByteArrayView frame)
 {
     Frame::Reader reader(frame);
     const int length = reader.byte(Frame::kDataOffset);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -25,10 +26,10 @@ QByteArray get0CCommandFrame(const QString &mac); // the user bound to a control
 
 // Byte 19 of an answer: the result code (0 = done) of 0x01, 0x02, 0x09, 0x0B,
 // 0x0D, 0x0F, 0x48 and 0x7E answers.
-std::optional<int> readResult(const QByteArray &frame);
+std::optional<int> readResult(QByteArrayView frame);
 
 // 0x0E: the account's controller addresses.
-std::optional<QStringList> read0ECommandFrame(const QByteArray &frame);
+std::optional<QStringList> read0ECommandFrame(QByteArrayView frame);
 
 // 0x0C: the user name bound to a controller, six-per-em spaces removed;
 // hasUser is false when the answer names none.
@@ -37,6 +38,6 @@ struct BoundUser
     bool hasUser = false;
     QString name;
 };
-std::optional<BoundUser> read0CCommandFrame(const QByteArray &frame);
+std::optional<BoundUser> read0CCommandFrame(QByteArrayView frame);
 
 } // namespace RelayFrames

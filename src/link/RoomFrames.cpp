@@ -5,21 +5,18 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace RoomFrames {
 
 namespace {
 
 constexpr std::uint8_t kSubCommand = 0x01; // first data byte of 0x51, 0x52 and 0x55 requests
 
-bool isByte(int value)
-{
-    return value >= 0 && value <= 255;
-}
-
 // A run of parameters must stay inside the block's one-byte offsets.
 bool isRun(int offset, qsizetype count)
 {
-    return isByte(offset) && count >= 0 && offset + count <= 256;
+    return Frame::fitsByte(offset) && count >= 0 && offset + count <= 256;
 }
 
 QByteArray bytes(std::initializer_list<int> values)
@@ -43,7 +40,7 @@ QString decodeName(const QByteArray &field)
 
 QByteArray get51CommandFrame(const QString &mac, int offset, const QByteArray &data)
 {
-    if (!isRun(offset, data.size()))
+    if (data.isEmpty() || !isRun(offset, data.size()))
         return {};
     return Frame::build(0x51, mac, bytes({kSubCommand, offset}) + data);
 }
@@ -55,14 +52,14 @@ QByteArray get52CommandFrame(const QString &roomMac, const QByteArray &pairs)
 
 QByteArray get55CommandFrame(const QString &roomMac, int offset, int length)
 {
-    if (!isByte(length) || !isRun(offset, length))
+    if (!Frame::fitsByte(length) || !isRun(offset, length))
         return {};
     return Frame::build(0x55, roomMac, bytes({kSubCommand, offset, length}));
 }
 
 QByteArray get77CommandFrame(const QString &controllerMac, const QByteArray &payload, int group)
 {
-    if (!isByte(group))
+    if (!Frame::fitsByte(group) || payload.isEmpty())
         return {};
     return Frame::build(0x77, controllerMac, bytes({group}) + payload);
 }
@@ -83,32 +80,37 @@ QByteArray get7ECommandFrame(const QString &controllerMac, const QString &roomMa
 QByteArray groupPayload(int offset, int value)
 {
     const int number = RoomParameters::groupParameterNumber(offset);
-    if (!isByte(number))
+    const QByteArray valueBytes = RoomParameters::valueBytes(offset, value);
+    if (!Frame::fitsByte(number) || valueBytes.isEmpty())
         return {};
-    return bytes({0x51, kSubCommand, number}) + RoomParameters::valueBytes(offset, value);
+    return bytes({0x51, kSubCommand, number}) + valueBytes;
 }
 
-std::optional<StatusReport> read70CommandFrame(const QByteArray &frame)
+StatusReport::Item StatusReport::item(qsizetype j) const
+{
+    const qsizetype at = Frame::kDataOffset + 3 * j;
+    return {std::uint8_t(frame.at(at + 1)), std::uint8_t(frame.at(at + 2))};
+}
+
+std::optional<StatusReport> read70CommandFrame(QByteArrayView frame)
 {
     Frame::Reader reader(frame);
     StatusReport report;
-    report.roomMac = reader.mac(9);
-    const qsizetype groups = (reader.dataEnd() - Frame::kDataOffset) / 3;
-    for (qsizetype j = 0; j < groups; ++j) {
-        const qsizetype at = Frame::kDataOffset + 3 * j;
-        report.items.append({reader.byte(at + 1), reader.byte(at + 2)});
-    }
+    report.room = reader.address(Frame::kSourceOffset);
+    // The groups lie between the code and the check byte, so item() stays inside.
+    report.count = std::max<qsizetype>(0, (reader.dataEnd() - Frame::kDataOffset) / 3);
+    report.frame = frame;
     if (!reader.ok())
         return std::nullopt;
     return report;
 }
 
-std::optional<ParameterBlock> read55CommandFrame(const QByteArray &frame)
+std::optional<ParameterBlock> read55CommandFrame(QByteArrayView frame)
 {
     constexpr qsizetype kFirstValue = 21;
     Frame::Reader reader(frame);
     ParameterBlock block;
-    block.roomMac = reader.mac(9);
+    block.room = reader.address(Frame::kSourceOffset);
     for (int offset = 0; offset < RoomParameters::BlockSize; ++offset)
         block.values[offset] = std::uint8_t(reader.byte(kFirstValue + 3 * offset));
     if (!reader.ok())
@@ -116,7 +118,7 @@ std::optional<ParameterBlock> read55CommandFrame(const QByteArray &frame)
     return block;
 }
 
-std::optional<DeletionResult> read7ECommandFrame(const QByteArray &frame)
+std::optional<DeletionResult> read7ECommandFrame(QByteArrayView frame)
 {
     Frame::Reader reader(frame);
     DeletionResult result;
@@ -128,7 +130,7 @@ std::optional<DeletionResult> read7ECommandFrame(const QByteArray &frame)
     return result;
 }
 
-std::optional<DeviceList> read7BCommandFrame(const QByteArray &frame)
+std::optional<DeviceList> read7BCommandFrame(QByteArrayView frame)
 {
     constexpr qsizetype kModuleSize = 10; // address, version, unit count
     constexpr qsizetype kUnitSize = 12;   // address, identifier, version, type
@@ -159,7 +161,7 @@ std::optional<DeviceList> read7BCommandFrame(const QByteArray &frame)
     return list;
 }
 
-std::optional<UnitNames> read7DCommandFrame(const QByteArray &frame)
+std::optional<UnitNames> read7DCommandFrame(QByteArrayView frame)
 {
     constexpr qsizetype kEntrySize = 27; // address, 20 name bytes
     Frame::Reader reader(frame);

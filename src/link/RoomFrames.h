@@ -4,6 +4,7 @@
 #include "model/RoomParameters.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -17,13 +18,15 @@
 namespace RoomFrames {
 
 // 0x51: a run of values for the parameters offset, offset + 1, ... of one
-// room (addressed to a controller at offset 195: its clock).
+// room (addressed to a controller at offset 195: its clock); refused without
+// a value.
 QByteArray get51CommandFrame(const QString &mac, int offset, const QByteArray &data);
 // 0x52: (offset, value) pairs for one room.
 QByteArray get52CommandFrame(const QString &roomMac, const QByteArray &pairs);
 // 0x55: read count parameters of one room from offset on.
 QByteArray get55CommandFrame(const QString &roomMac, int offset, int length);
-// 0x77: the payload for every room of a group of the controller (0: all of them).
+// 0x77: the payload for every room of a group of the controller (0: all of
+// them); refused for an empty payload.
 QByteArray get77CommandFrame(const QString &controllerMac, const QByteArray &payload, int group);
 // 0x7B: the controller's device list.
 QByteArray get7BCommandFrame(const QString &controllerMac);
@@ -32,10 +35,13 @@ QByteArray get7ECommandFrame(const QString &controllerMac, const QString &roomMa
 
 // The payload of a group command: 0x51 0x01, the parameter number, then the
 // value (two bytes, low first, for the two-byte parameters). Empty for an
-// offset that has no parameter number.
+// offset that has no parameter number and for a value that does not fit its
+// one or two bytes.
 QByteArray groupPayload(int offset, int value);
 
-// 0x70: the (offset, value) groups of a room's status report, in frame order.
+// 0x70: a room's status report, read where the frame lies (the receive path
+// takes one per report): the reporting room and its (offset, value) groups,
+// in frame order. It refers to the frame, so it is valid only as long as that is.
 struct StatusReport
 {
     struct Item
@@ -43,19 +49,22 @@ struct StatusReport
         int offset = 0;
         int value = 0;
     };
-    QString roomMac;
-    QList<Item> items;
+    quint64 room = 0;    // the source address as RoomIndex::Key
+    qsizetype count = 0; // (L - 1) / 3 groups
+    Item item(qsizetype j) const;
+
+    QByteArrayView frame;
 };
-std::optional<StatusReport> read70CommandFrame(const QByteArray &frame);
+std::optional<StatusReport> read70CommandFrame(QByteArrayView frame);
 
 // 0x55 answer to a read of the whole block: the value of offset k stands at
 // frame byte 21 + 3k. nullopt when the frame is too short for offset 70.
 struct ParameterBlock
 {
-    QString roomMac;
+    quint64 room = 0; // the source address as RoomIndex::Key
     RoomParameters::Block values{};
 };
-std::optional<ParameterBlock> read55CommandFrame(const QByteArray &frame);
+std::optional<ParameterBlock> read55CommandFrame(QByteArrayView frame);
 
 // 0x7E answer: the controller deleted the room only when the frame holds a
 // result byte and it is 0.
@@ -64,7 +73,7 @@ struct DeletionResult
     QString controllerMac;
     bool deleted = false;
 };
-std::optional<DeletionResult> read7ECommandFrame(const QByteArray &frame);
+std::optional<DeletionResult> read7ECommandFrame(QByteArrayView frame);
 
 // 0x7B: the modules and units of a controller's device list. nullopt when
 // any entry runs past the frame: the whole list is ignored.
@@ -81,7 +90,7 @@ struct DeviceList
     QList<KivoRFModule> modules;
     QList<Unit> units;
 };
-std::optional<DeviceList> read7BCommandFrame(const QByteArray &frame);
+std::optional<DeviceList> read7BCommandFrame(QByteArrayView frame);
 
 // 0x7D: names of units. A name is cut at its first zero byte and read as
 // UTF-8, an incomplete last sequence dropped.
@@ -95,6 +104,6 @@ struct UnitNames
     QString controllerMac;
     QList<Entry> entries;
 };
-std::optional<UnitNames> read7DCommandFrame(const QByteArray &frame);
+std::optional<UnitNames> read7DCommandFrame(QByteArrayView frame);
 
 } // namespace RoomFrames

@@ -47,10 +47,10 @@ QString nameFromField(const QByteArray &field)
 QByteArray get78CommandFrame(const QString &controllerMac, int manageType, const CommandDictionary &postCommand,
                              const QList<KivoDevicePtr> &object, const ScheduleMold &scheduleInfo, int scheduleID)
 {
-    if (scheduleID < 0 || scheduleID > 255)
+    if (!Frame::fitsByte(manageType) || !Frame::fitsByte(scheduleID))
         return {};
     QByteArray data;
-    data.append(char(manageType & 0xFF)).append(char(scheduleID));
+    data.append(char(manageType)).append(char(scheduleID));
     if (manageType == Delete || manageType == DeleteShortForm)
         return Frame::build(0x78, controllerMac, data);
 
@@ -64,7 +64,9 @@ QByteArray get78CommandFrame(const QString &controllerMac, int manageType, const
             return {};
         data.append(*address);
     }
-    data.append(char((scheduleInfo.week & 0x7F) | (scheduleInfo.on_off ? kDisabledBit : 0)));
+    if (scheduleInfo.week < 0 || scheduleInfo.week > 0x7F)
+        return {};
+    data.append(char(scheduleInfo.week | (scheduleInfo.on_off ? kDisabledBit : 0)));
     const QTime &time = scheduleInfo.time;
     if (!time.isValid())
         return {};
@@ -88,7 +90,7 @@ QByteArray get79CommandFrame(const QString &controllerMac)
     return Frame::build(0x79, controllerMac, QByteArray(1, '\xFF'));
 }
 
-std::optional<Record> read79CommandFrame(const QByteArray &frame)
+std::optional<Record> read79CommandFrame(QByteArrayView frame)
 {
     constexpr qsizetype kMinLength = 40;
     Frame::Reader reader(frame);
@@ -109,7 +111,7 @@ std::optional<Record> read79CommandFrame(const QByteArray &frame)
     const int hour = reader.byte(at + 1);
     const int minute = reader.byte(at + 2);
     const int second = reader.byte(at + 3);
-    record.time = QTime(hour, minute, second);
+    record.time = QTime::isValid(hour, minute, second) ? QTime(hour, minute, second) : QTime();
     const int dates = reader.byte(at + 4);
     at += 5;
     bool datesEnded = false;
@@ -120,7 +122,7 @@ std::optional<Record> read79CommandFrame(const QByteArray &frame)
             record.dates.append(date);
     }
     const int block = reader.byte(at);
-    if (!reader.ok() || !record.time.isValid() || block <= 3)
+    if (!reader.ok() || block <= 3)
         return std::nullopt;
     record.pairs = reader.bytes(at + 3, block - 2);
     if (!reader.ok())
@@ -128,7 +130,7 @@ std::optional<Record> read79CommandFrame(const QByteArray &frame)
     return record;
 }
 
-bool read78CommandFrame(const QByteArray &frame)
+bool read78CommandFrame(QByteArrayView frame)
 {
     Frame::Reader reader(frame);
     const int manageType = reader.byte(19);

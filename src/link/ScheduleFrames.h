@@ -5,6 +5,7 @@
 #include "model/ScheduleMold.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -29,7 +30,8 @@ constexpr int NameFieldSize = 20;  // FF FE, then at most 9 UTF-16 units
 // 0x78: for Delete and DeleteShortForm the short form with the record
 // number; otherwise an add of one record: name, weekdays, on_off, time and
 // exception dates from the schedule, targets and pairs from the arguments.
-// Empty (nothing is sent) when a count would wrap, the frame would pass 1024
+// Empty (nothing is sent) when the manage type does not fit its byte or the
+// weekday mask its seven bits, a count would wrap, the frame would pass 1024
 // bytes, an address is not 14 hexadecimal digits, the time is not a time of
 // day or a date falls outside the years 2000 to 2255.
 QByteArray get78CommandFrame(const QString &controllerMac, int manageType, const CommandDictionary &postCommand,
@@ -44,8 +46,9 @@ QByteArray nameField(const QString &name);
 QString nameFromField(const QByteArray &field);
 
 // One record of a 0x79 answer. nullopt when the frame is to be ignored: its
-// first data byte is 0, it is too short, a count runs past it, its time is not
-// a time of day, or its block holds no pair.
+// first data byte is 0, it is too short, a count runs past it, or its block
+// holds no pair. A time that is not a time of day is read as no time (a null
+// QTime): the record is kept.
 struct Record
 {
     int ID = 0;
@@ -55,13 +58,13 @@ struct Record
     QStringList roomMacs;
     int week = 0;
     int on_off = 0;
-    QTime time;
+    QTime time; // null when the record's time is not a time of day
     QList<QDate> dates; // up to the first that is not a calendar date
     QByteArray pairs;
 };
-std::optional<Record> read79CommandFrame(const QByteArray &frame);
+std::optional<Record> read79CommandFrame(QByteArrayView frame);
 
 // 0x78 answer: true when it confirms an add (byte 19 not 2, byte 21 zero).
-bool read78CommandFrame(const QByteArray &frame);
+bool read78CommandFrame(QByteArrayView frame);
 
 } // namespace ScheduleFrames

@@ -55,9 +55,11 @@ QByteArray get48CommandFrame(const WifiSetup &setup, const QString &wifiMac)
     const auto password = countedAscii(setup.WifiPwd);
     if (!name || !password)
         return {};
+    if (!Frame::fitsByte(setup.WifiType) || !Frame::fitsByte(setup.WifiIP))
+        return {};
     QByteArray data = *name + *password;
-    data.append(char(setup.WifiType & 0xFF)).append(char(setup.WifiIP & 0xFF));
-    if (setup.WifiIP & 0xFF) {
+    data.append(char(setup.WifiType)).append(char(setup.WifiIP));
+    if (setup.WifiIP != 0) {
         for (const QString *address : {&setup.IPAddress, &setup.SubnetMask, &setup.Gateway,
                                        &setup.FirstDNS, &setup.SecondDNS}) {
             const auto bytes = addressBytes(*address);
@@ -82,7 +84,7 @@ QByteArray getWifiCommandFrame(const QString &controllerMac, const QDateTime &no
     return RoomFrames::get51CommandFrame(controllerMac, RoomParameters::Clock, clock);
 }
 
-std::optional<WifiNetwork> read47CommandFrame(const QByteArray &frame)
+std::optional<WifiNetwork> read47CommandFrame(QByteArrayView frame)
 {
     Frame::Reader reader(frame);
     const int length = reader.byte(21);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 
@@ -29,7 +30,8 @@ struct WifiSetup
 QByteArray get47CommandFrame(const QString &controllerMac);
 
 // 0x48 carries the Wi-Fi password: never log it. Refused when the name or
-// the password is not ASCII or too long for its count byte, or when a static
+// the password is not ASCII or too long for its count byte, when the security
+// type or the addressing choice does not fit its byte, or when a static
 // address is asked for and any of the five addresses is not four numbers
 // from 0 to 255.
 QByteArray get48CommandFrame(const WifiSetup &setup, const QString &wifiMac);
@@ -44,6 +46,6 @@ struct WifiNetwork
     int WifiType = 0;
     int WifiSign = 0;
 };
-std::optional<WifiNetwork> read47CommandFrame(const QByteArray &frame);
+std::optional<WifiNetwork> read47CommandFrame(QByteArrayView frame);
 
 } // namespace SetupFrames

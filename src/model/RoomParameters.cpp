@@ -34,9 +34,12 @@ bool isHighByte(int offset)
 
 QByteArray valueBytes(int offset, int value)
 {
+    const bool twoBytes = isTwoByte(offset);
+    if (value < 0 || value > (twoBytes ? 0xFFFF : 0xFF))
+        return {};
     QByteArray bytes(1, char(value & 0xFF));
-    if (isTwoByte(offset))
-        bytes.append(char((value >> 8) & 0xFF));
+    if (twoBytes)
+        bytes.append(char(value >> 8));
     return bytes;
 }
 

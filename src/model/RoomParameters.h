@@ -54,7 +54,8 @@ bool isTwoByte(int offset);
 bool isHighByte(int offset);
 
 // The bytes a value is sent as: two, low byte first, for a two-byte
-// parameter (a temperature in tenths), else one.
+// parameter (a temperature in tenths), else one; none for a value that does
+// not fit them.
 QByteArray valueBytes(int offset, int value);
 
 // Sets one of the temperatures (18, 23, 25, 27) from its raw value in tenths

@@ -18,3 +18,9 @@ void SharedState::reset()
 {
     *this = SharedState{};
 }
+
+KivoDevicePtr SharedState::roomWithMac(const QString &mac)
+{
+    const qsizetype position = roomIndex.indexOf(roomList, mac);
+    return position < 0 ? nullptr : roomList.at(position);
+}

@@ -3,6 +3,7 @@
 #include "model/KivoDevice.h"
 #include "model/KivoGroup.h"
 #include "model/KivoWiFiHost.h"
+#include "model/RoomIndex.h"
 #include "model/ScheduleMold.h"
 
 #include <QList>
@@ -20,6 +21,7 @@ struct SharedState
     QList<KivoWiFiHostPtr> lanHostList;  // seen on the local network
     QList<KivoWiFiHostPtr> userHostList; // bound to the account
     QList<KivoDevicePtr> roomList;       // every room, in tile order
+    RoomIndex roomIndex;                 // finds rooms of roomList by address
     QList<KivoGroupPtr> groupList;       // rebuilt from the rooms' group slots
     QList<KivoDevicePtr> webRoomList;    // room records of the web service
     QList<KivoGroupPtr> webGroupList;    // group records of the web service
@@ -29,6 +31,10 @@ struct SharedState
     int serverConnectAttempts = 0;
     bool isRemoteLogin = false;
     bool sceneListChanged = false;
+
+    // The room of roomList with this address (14 hexadecimal digits, either
+    // case), or null; constant time.
+    KivoDevicePtr roomWithMac(const QString &mac);
 
     // The MD5 text of the current login's password, for the frames that carry
     // it: in memory only, whatever the credential store can keep.

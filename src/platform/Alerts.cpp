@@ -1,6 +1,6 @@
 #include "platform/Alerts.h"
 
-#include <QDebug>
+#include "platform/LogCategories.h"
 
 namespace {
 AlertPresenter *g_presenter = nullptr;
@@ -14,7 +14,7 @@ void show(const AlertRequest &request)
         g_presenter->present(request);
         return;
     }
-    qInfo().noquote() << "alert:" << request.title << "-" << request.message;
+    qCDebug(lcStatus).noquote() << "alert:" << request.title << "-" << request.message;
 }
 
 void showNotice(const QString &message)

@@ -1,9 +1,9 @@
 #include "platform/KeychainCredentialStore.h"
 
+#include "platform/LogCategories.h"
 #include "platform/TimerService.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QEventLoop>
 #include <QPointer>
 #include <QThread>
@@ -11,6 +11,7 @@
 #include <qt6keychain/keychain.h>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -21,7 +22,7 @@ auto onMainThread(F f) -> decltype(f())
 {
     QCoreApplication *app = QCoreApplication::instance();
     if (!app) {
-        qWarning("keychain: no application, the credential store is unavailable");
+        qCWarning(lcKeychain, "keychain: no application, the credential store is unavailable");
         return {};
     }
     if (QThread::currentThread() == app->thread())
@@ -90,10 +91,11 @@ KeychainCredentialStore::Outcome KeychainCredentialStore::run(Operation operatio
                          outcome->ok = error == QKeychain::NoError || absent;
                          if (operation == Operation::Read && error == QKeychain::NoError)
                              outcome->secret = static_cast<QKeychain::ReadPasswordJob *>(finished)->textData();
-                         if (outcome->ok)
+                         if (outcome->ok) {
                              m_known[item] = operation == Operation::Write ? std::optional(secret) : outcome->secret;
-                         else
-                             qWarning().noquote() << "keychain:" << item.first << "failed:" << finished->errorString();
+                             m_failing = false;
+                         } else if (!std::exchange(m_failing, true))
+                             qCWarning(lcKeychain).noquote() << "keychain:" << item.first << "failed:" << finished->errorString();
                          if (waiting)
                              waiting->quit();
                      });
@@ -102,7 +104,7 @@ KeychainCredentialStore::Outcome KeychainCredentialStore::run(Operation operatio
     job->start();
     if (!outcome->done)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!outcome->done)
-        qWarning().noquote() << "keychain:" << service << "did not answer";
+    if (!outcome->done && !std::exchange(m_failing, true))
+        qCWarning(lcKeychain).noquote() << "keychain:" << service << "did not answer";
     return *outcome;
 }

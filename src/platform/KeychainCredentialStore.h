@@ -40,5 +40,6 @@ private:
     // What the keychain holds as far as finished jobs tell (an absent item as
     // nullopt), so that repeated and nested reads need no job.
     std::map<std::pair<QString, QString>, std::optional<QString>> m_known;
+    bool m_failing = false; // a failure is logged once, until a job succeeds
     QObject m_context; // ends the job callbacks when the store goes away
 };

@@ -46,9 +46,10 @@ public:
     // of the phone's "stay open in the background".
     void setStayOpenInBackground();
 
-    // Target of the latest connect.
+    // Target of the latest connect, and why it last failed or closed.
     QString host() const { return m_host; }
     quint16 port() const { return m_port; }
+    QString errorString() const { return m_socket.errorString(); }
 
 signals:
     void connected();

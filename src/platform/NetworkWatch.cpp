@@ -1,8 +1,8 @@
 #include "platform/NetworkWatch.h"
 
 #include "platform/Config.h"
+#include "platform/LogCategories.h"
 
-#include <QDebug>
 #include <QHostInfo>
 #include <QMetaObject>
 #include <QNetworkInformation>
@@ -42,7 +42,7 @@ void NetworkWatch::start()
         connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, this,
                 &NetworkWatch::evaluate);
     } else {
-        qInfo() << "network watch: no reachability backend, taking the network as reachable";
+        qCDebug(lcNetwork) << "network watch: no reachability backend, taking the network as reachable";
     }
     QMetaObject::invokeMethod(this, &NetworkWatch::evaluate, Qt::QueuedConnection);
 }
@@ -68,7 +68,13 @@ void NetworkWatch::report(bool reachable)
 {
     if (m_reachable == reachable)
         return;
+    const bool wasUnreachable = m_reachable == false;
     m_reachable = reachable;
-    qInfo() << "network watch:" << (reachable ? "reachable" : "unreachable");
+    if (!reachable)
+        qCWarning(lcNetwork) << "network watch: unreachable";
+    else if (wasUnreachable)
+        qCInfo(lcNetwork) << "network watch: reachable again";
+    else
+        qCDebug(lcNetwork) << "network watch: reachable";
     emit reachabilityChanged(reachable);
 }

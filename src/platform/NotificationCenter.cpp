@@ -37,12 +37,22 @@ void NotificationCenter::removeObserver(QObject *owner, const QString &name)
 
 void NotificationCenter::post(const QString &name, const QVariantMap &userInfo)
 {
-    std::vector<std::shared_ptr<Observation>> snapshot;
+    deliver(observersOf(name), userInfo);
+}
+
+NotificationCenter::Snapshot NotificationCenter::observersOf(const QString &name) const
+{
+    Snapshot snapshot;
     for (const auto &o : m_observations)
         if (o->name == name && !o->removed)
             snapshot.push_back(o);
+    return snapshot;
+}
+
+void NotificationCenter::deliver(const Snapshot &observers, const QVariantMap &userInfo)
+{
     ++m_posting;
-    for (const auto &o : snapshot) {
+    for (const auto &o : observers) {
         if (o->removed || o->owner.isNull())
             continue;
         o->handler(userInfo);

@@ -1,8 +1,8 @@
 #include "platform/Sqlite.h"
 
+#include "platform/LogCategories.h"
 #include "platform/OwnerOnly.h"
 
-#include <QDebug>
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -20,7 +20,7 @@ Database::Database(const QString &path, bool create)
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK) {
-        qWarning().noquote() << "database: cannot open" << path << (db ? sqlite3_errmsg(db) : "");
+        qCWarning(lcDatabase).noquote() << "database: cannot open" << path << (db ? sqlite3_errmsg(db) : "");
         sqlite3_close(db);
         return;
     }
@@ -41,7 +41,7 @@ bool Database::execute(const QString &sql)
     char *error = nullptr;
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error);
     if (rc != SQLITE_OK) {
-        qWarning().noquote() << "database:" << (error ? error : "error");
+        qCWarning(lcDatabase).noquote() << "database:" << (error ? error : "error");
         sqlite3_free(error);
         return false;
     }
@@ -71,7 +71,7 @@ Statement::Statement(Database &db, const QString &sql)
     }
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(db.handle(), text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK) {
-        qWarning().noquote() << "database: cannot prepare:" << db.lastError();
+        qCWarning(lcDatabase).noquote() << "database: cannot prepare:" << db.lastError();
         m_stmt = nullptr;
         m_failed = true;
     }
@@ -132,7 +132,7 @@ bool Statement::next()
     if (rc == SQLITE_ROW)
         return true;
     if (rc != SQLITE_DONE) {
-        qWarning().noquote() << "database: step failed:" << sqlite3_errmsg(sqlite3_db_handle(m_stmt));
+        qCWarning(lcDatabase).noquote() << "database: step failed:" << sqlite3_errmsg(sqlite3_db_handle(m_stmt));
         m_failed = true;
     }
     return false;

@@ -1,6 +1,6 @@
 #include "platform/StatusReports.h"
 
-#include <QDebug>
+#include "platform/LogCategories.h"
 
 namespace {
 StatusPresenter *g_presenter = nullptr;
@@ -8,7 +8,7 @@ StatusPresenter *g_presenter = nullptr;
 
 void StatusPresenter::showSuccess(const QString &text, int)
 {
-    qInfo().noquote() << "status: success" << text;
+    qCDebug(lcStatus).noquote() << "status: success" << text;
 }
 
 namespace StatusReports {
@@ -19,7 +19,7 @@ void showError(const QString &text, int durationMs)
         g_presenter->showError(text, durationMs);
         return;
     }
-    qInfo().noquote() << "status: error" << text;
+    qCDebug(lcStatus).noquote() << "status: error" << text;
 }
 
 void showSuccess(const QString &text, int durationMs)
@@ -28,7 +28,7 @@ void showSuccess(const QString &text, int durationMs)
         g_presenter->showSuccess(text, durationMs);
         return;
     }
-    qInfo().noquote() << "status: success" << text;
+    qCDebug(lcStatus).noquote() << "status: success" << text;
 }
 
 void dismiss()

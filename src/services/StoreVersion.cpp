@@ -2,6 +2,7 @@
 
 #include "platform/Alerts.h"
 #include "platform/Config.h"
+#include "platform/LogCategories.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/StatusReports.h"
@@ -9,7 +10,6 @@
 #include "services/Tool.h"
 #include "services/WebService.h"
 
-#include <QDebug>
 #include <QJsonArray>
 #include <QUrl>
 
@@ -22,7 +22,7 @@ void offerStorePage()
                       if (index != 1)
                           return;
                       if (Config::storePageServer().isEmpty()) {
-                          qInfo() << "store: no store page configured";
+                          qCWarning(lcWeb) << "store: no store page configured";
                           return;
                       }
                       UrlOpener::open(QUrl(Config::storePageServer() + QStringLiteral("/cn/app/id")

@@ -5,6 +5,7 @@
 #include "model/RoomParameters.h"
 #include "model/SharedState.h"
 #include "platform/CredentialStore.h"
+#include "platform/LogCategories.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/SettingsStore.h"
@@ -16,7 +17,6 @@
 #include "services/WebService.h"
 
 #include <QDateTime>
-#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
@@ -62,9 +62,9 @@ QString checkedPath()
     case Sqlite::FileState::Damaged: {
         const QString aside = setAside(path);
         if (aside.isEmpty()) {
-            qWarning().noquote() << "user database:" << path << "is not a database and cannot be moved aside";
+            qCWarning(lcDatabase).noquote() << "user database:" << path << "is not a database and cannot be moved aside";
         } else {
-            qWarning().noquote() << "user database:" << path << "is not a database; kept as" << aside
+            qCWarning(lcDatabase).noquote() << "user database:" << path << "is not a database; kept as" << aside
                                  << "and started anew";
         }
         checked.insert(path);
@@ -311,7 +311,7 @@ void getSceneList()
         if (answer.failed) {
             StatusReports::showError(QStringLiteral("网络错误，请检查网络."), 1000);
         } else {
-            qInfo().noquote() << "scene list:" << answer.text;
+            qCDebug(lcWeb).noquote() << "scene list:" << answer.text;
             mergeSceneList(answer, sessionId);
         }
         NotificationCenter::defaultCenter().post(Notification::kSceneAllSuccess);

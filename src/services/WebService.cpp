@@ -1,10 +1,10 @@
 #include "services/WebService.h"
 
 #include "platform/Config.h"
+#include "platform/LogCategories.h"
 #include "platform/TimerService.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -107,9 +107,9 @@ private:
         if (m_reply->error() == QNetworkReply::NoError) {
             answer = WebService::readAnswer(m_reply->readAll(),
                                             m_reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
-            qInfo().noquote() << "web:" << m_label << "answered";
+            qCDebug(lcWeb).noquote() << "web:" << m_label << "answered";
         } else {
-            qInfo().noquote() << "web:" << m_label << "failed:" << (m_timeOut.isEmpty() ? m_reply->errorString() : m_timeOut);
+            qCWarning(lcWeb).noquote() << "web:" << m_label << "failed:" << (m_timeOut.isEmpty() ? m_reply->errorString() : m_timeOut);
         }
         deleteLater();
         if (m_hasContext && !m_context)
@@ -135,7 +135,7 @@ void start(QNetworkReply *reply, const QString &label, QObject *context, WebServ
 
 void failLater(const QString &label, QObject *context, WebService::Completion done)
 {
-    qInfo().noquote() << "web:" << label << "not sent: no address configured";
+    qCWarning(lcWeb).noquote() << "web:" << label << "not sent: no address configured";
     QPointer<QObject> guard(context);
     const bool hasContext = context != nullptr;
     QTimer::singleShot(0, QCoreApplication::instance(), [guard, hasContext, done = std::move(done)] {

@@ -2,6 +2,7 @@
 
 #include "platform/SettingsStore.h"
 #include "ui/ImageView.h"
+#include "ui/Images.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -38,7 +39,7 @@ void ImageLoader::load(QObject *target, const QString &url, const QImage &placeh
     if (!target || !apply)
         return;
     m_waits.remove(target);
-    apply(QPixmap::fromImage(placeholder));
+    apply(Images::shared(placeholder));
     const QUrl address(url);
     if (address.scheme() != QLatin1String("http") && address.scheme() != QLatin1String("https"))
         return;

@@ -4,7 +4,6 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmapCache>
 
 namespace ui {
 
@@ -29,15 +28,7 @@ void ImageView::setPixmap(const QPixmap &pixmap)
 
 void ImageView::setImage(const QImage &image)
 {
-    // Views that show one picture (a default picture on a thousand tiles) share one pixmap of it.
-    const QString key = QStringLiteral("ui::ImageView/%1").arg(image.cacheKey());
-    QPixmap pixmap;
-    if (image.isNull() || !QPixmapCache::find(key, &pixmap)) {
-        pixmap = QPixmap::fromImage(image);
-        if (!image.isNull())
-            QPixmapCache::insert(key, pixmap);
-    }
-    setPixmap(pixmap);
+    setPixmap(Images::shared(image));
 }
 
 void ImageView::setImageNamed(const QString &name)

@@ -1,10 +1,12 @@
 #include "ui/Images.h"
 
-#include <QDebug>
+#include "platform/LogCategories.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 
 namespace ui::Images {
@@ -62,7 +64,7 @@ QPixmap named(const QString &name, const QSize &size)
         return *it;
     const QString path = pathOf(base);
     if (path.isEmpty()) {
-        qWarning().noquote() << "images: no picture named" << name;
+        qCWarning(lcUi).noquote() << "images: no picture named" << name;
         return {};
     }
     const QPixmap pixmap = render(path, size);
@@ -86,6 +88,19 @@ QStringList allNames()
     for (const QFileInfo &info : QDir(kFolder).entryInfoList(QDir::Files, QDir::Name))
         names << info.completeBaseName();
     return names;
+}
+
+QPixmap shared(const QImage &image)
+{
+    if (image.isNull())
+        return {};
+    const QString key = QStringLiteral("ui::Images/%1").arg(image.cacheKey());
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = QPixmap::fromImage(image);
+        QPixmapCache::insert(key, pixmap);
+    }
+    return pixmap;
 }
 
 } // namespace ui::Images

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
@@ -15,6 +16,9 @@ namespace ui::Images {
 QPixmap named(const QString &name);
 QPixmap named(const QString &name, const QSize &size);
 bool exists(const QString &name);
+// One pixmap of a picture for every view that shows it (a default picture on a
+// thousand tiles is converted and held once).
+QPixmap shared(const QImage &image);
 QStringList allNames(); // every picture of the set, without suffix
 
 // Pictures are drawn at this many device pixels per point, so that they stay

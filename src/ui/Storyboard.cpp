@@ -1,8 +1,7 @@
 #include "ui/Storyboard.h"
 
+#include "platform/LogCategories.h"
 #include "ui/NavigationController.h"
-
-#include <QDebug>
 
 namespace ui {
 
@@ -26,7 +25,7 @@ ViewController *Storyboard::instantiate(const QString &identifier) const
 {
     const auto it = m_screens.constFind(identifier);
     if (it == m_screens.constEnd()) {
-        qWarning().noquote() << "storyboard: no screen" << identifier;
+        qCWarning(lcUi).noquote() << "storyboard: no screen" << identifier;
         return nullptr;
     }
     ViewController *controller = (*it)();
@@ -39,12 +38,12 @@ bool Storyboard::perform(ViewController *source, const QString &identifier, cons
 {
     const auto it = m_segues.constFind(identifier);
     if (it == m_segues.constEnd()) {
-        qWarning().noquote() << "storyboard: no segue" << identifier;
+        qCWarning(lcUi).noquote() << "storyboard: no segue" << identifier;
         return false;
     }
     NavigationController *stack = source ? source->navigationController() : nullptr;
     if (!source || (it->presentation == Push && !stack)) {
-        qWarning().noquote() << "storyboard: segue" << identifier << "has no navigation stack to push on";
+        qCWarning(lcUi).noquote() << "storyboard: segue" << identifier << "has no navigation stack to push on";
         return false;
     }
     ViewController *destination = instantiate(it->destination);

@@ -6,12 +6,11 @@
 #include "platform/LinkSocket.h"
 #include "platform/SettingsStore.h"
 #include "services/Tool.h"
-#include "support/TestSupport.h"
+#include "support/EngineFixture.h"
+#include "support/LinkLog.h"
 #include "ui/Metrics.h"
 
 #include <QSettings>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 
 // Start-up and link supervision against the fake controller and relay on
@@ -20,12 +19,8 @@ class AppDelegateTest : public QObject
 {
     Q_OBJECT
 
-    struct Fixture
+    struct Fixture : EngineFixture
     {
-        TestEnvironment env;
-        SharedState state;
-        NotificationCenter center;
-        ProtocolCommonV2 engine{state, center};
         AppDelegate delegate{engine};
         FakeController controller;
         FakeRelay relay;
@@ -56,9 +51,6 @@ class AppDelegateTest : public QObject
         }
     };
 
-    // Lets loopback traffic run for a moment, for checks that nothing arrives.
-    static void settle() { waitUntil([] { return false; }, 150); }
-
 private slots:
     void startUpDiscoversConnectsAndResetsTheContext()
     {
@@ -66,13 +58,14 @@ private slots:
         for (const char *key : {"AppHaveLogin", "FromGroup", "GroupControl"})
             SettingsStore::settings().setValue(key, true);
         f.state.roomList.append(std::make_shared<KivoDevice>());
+        const int observers = f.center.observerCount("ConnectTimeout");
 
         QVERIFY(f.startUp());
         QCOMPARE(f.controller.discoveryRequests(), QList<QByteArray>{ProtocolCommonV2::get41CommandFrame()});
         QCOMPARE(f.controller.discoveryRequests().first().size(), 20);
         QVERIFY(f.state.roomList.isEmpty());
         QCOMPARE(f.state.serverConnectAttempts, 0);
-        QCOMPARE(f.center.observerCount("ConnectTimeout"), 1);
+        QCOMPARE(f.center.observerCount("ConnectTimeout"), observers + 1);
         QCOMPARE(ui::Metrics::contentTopInset(), 65.0);
         QVERIFY(waitUntil([&] { return f.state.isRemoteLogin; }));
 
@@ -102,36 +95,33 @@ private slots:
         QCOMPARE(f.relay.acceptedConnections(), 1);
     }
 
-    void lostConnectionsAreReopenedAtOnceThenEveryThreeSeconds()
+    // A relay that accepts and closes every connection and a controller that
+    // refuses them, for more than a minute (a heartbeat pass included): each
+    // is tried again and again, never twice within 3.0 s, and said once.
+    void lostConnectionsAreTriedAgainOnceEveryThreeSeconds()
     {
         Fixture f;
+        LinkLog log;
         QVERIFY(f.startUp());
+        f.controller.refuse();
         f.controller.dropConnections();
-        QVERIFY(waitUntil([&] { return f.controller.acceptedConnections() == 2; }));
+        f.relay.closeOnAccept(true);
+        f.relay.dropConnections();
+        for (qint64 t = 0; t < AppDelegate::kHeartbeatIntervalMs + 5000; t += 250) {
+            f.env.clock.advance(250);
+            waitUntil([] { return false; }, 10);
+        }
 
-        // A relay that accepts and drops every connection at once.
-        QTcpServer dropping;
-        QVERIFY(dropping.listen(QHostAddress::LocalHost, 0));
-        int accepted = 0;
-        connect(&dropping, &QTcpServer::newConnection, &dropping, [&] {
-            while (QTcpSocket *s = dropping.nextPendingConnection()) {
-                ++accepted;
-                s->abort();
-                s->deleteLater();
-            }
-        });
-        Fixture::useRelayPort(dropping.serverPort());
-        f.engine.connectToKivoServer();
-        QVERIFY(waitUntil([&] { return accepted == 2; }));
-        settle();
-        QCOMPARE(accepted, 2); // the loss is answered at once, the retry's loss is not
-        f.env.clock.advance(2999);
-        settle();
-        QCOMPARE(accepted, 2);
-        f.env.clock.advance(1);
-        QVERIFY(waitUntil([&] { return accepted >= 3; }));
-        settle();
-        QVERIFY(accepted <= 4); // held back again, not a tight loop
+        for (const quint16 port : {f.controller.port(), f.relay.port()}) {
+            const QList<qint64> attempts = log.times("connecting to 127.0.0.1:" + QString::number(port));
+            QVERIFY2(attempts.size() >= 20, qPrintable(QString::number(attempts.size())));
+            for (qsizetype i = 1; i < attempts.size(); ++i)
+                QVERIFY2(attempts[i] - attempts[i - 1] >= 3000, qPrintable(QString::number(attempts[i])));
+        }
+        QVERIFY(f.relay.acceptedConnections() >= 20);
+        QCOMPARE(log.lines("connection to 127.0.0.1:" + QString::number(f.relay.port()) + " lost").size(), 1);
+        QCOMPARE(log.lines("connection to 127.0.0.1:" + QString::number(f.controller.port()) + " lost").size(), 1);
+        QVERIFY(log.lines("cannot connect to").isEmpty()); // the controller's failure was said when it was lost
         QVERIFY(f.env.alerts.shown.empty());
     }
 

@@ -1,5 +1,6 @@
 #include "LegacyFixtures.h"
 
+#include <QLoggingCategory>
 #include <QTest>
 
 namespace {
@@ -9,12 +10,14 @@ LogCapture *g_capture = nullptr;
 LogCapture::LogCapture()
 {
     g_capture = this;
+    QLoggingCategory::setFilterRules(QStringLiteral("kivo.legacy.*.debug=true"));
     m_previous = qInstallMessageHandler(&LogCapture::handler);
 }
 
 LogCapture::~LogCapture()
 {
     qInstallMessageHandler(m_previous);
+    QLoggingCategory::setFilterRules({});
     g_capture = nullptr;
 }
 

@@ -62,7 +62,7 @@ struct RecordingOverlay : LegacyStatusOverlay
     void dismiss() override { shown.append("dismiss"); }
 };
 
-// Every message logged while it lives.
+// Every message logged while it lives, the earlier engine's traces switched on.
 class LogCapture
 {
 public:

@@ -113,6 +113,10 @@ private slots:
         QVERIFY(!tail7E.isEmpty());
         QByteArray badCheck = a;
         badCheck[badCheck.size() - 1] = char(badCheck.at(badCheck.size() - 1) ^ 0x55);
+        // The frame with 7E 7E in its data, its length corrupted to a
+        // plausible 80: a candidate that would wait for 99 bytes.
+        QByteArray stalled = withPair;
+        stalled[17] = 80;
 
         QTest::addColumn<QList<QByteArray>>("deliveries");
         QTest::addColumn<QList<QByteArray>>("frames");
@@ -127,6 +131,12 @@ private slots:
         QTest::newRow("bad check byte then good") << QList<QByteArray>{badCheck + b} << QList<QByteArray>{b};
         QTest::newRow("huge length then good") << QList<QByteArray>{hexBytes("7E7E 00000000000000 00000000000000 FFFF") + a}
                                                << QList<QByteArray>{a};
+        QTest::newRow("bad candidate waiting, good frame behind it") << QList<QByteArray>{stalled + b}
+                                                                    << QList<QByteArray>{b};
+        QTest::newRow("bad candidate waiting, good frame in the next delivery")
+            << QList<QByteArray>{stalled, b.left(10), b.mid(10)} << QList<QByteArray>{b};
+        QTest::newRow("bad candidate waiting, good frame then more") << QList<QByteArray>{stalled + b + a.left(5), a.mid(5)}
+                                                                    << QList<QByteArray>{b, a};
         QTest::newRow("byte by byte") << [&] {
             QList<QByteArray> parts;
             for (char c : a + b)

@@ -8,9 +8,8 @@
 #include "peers/FakeRelay.h"
 #include "platform/Config.h"
 #include "platform/LinkSocket.h"
-#include "platform/StatusReports.h"
 #include "services/Tool.h"
-#include "support/TestSupport.h"
+#include "support/EngineFixture.h"
 
 #include <QTest>
 
@@ -20,15 +19,6 @@ const QString kRoomA = QStringLiteral("0A0A0A0A0A0A0A");
 const QString kRoomB = QStringLiteral("0B0B0B0B0B0B0B");
 const QString kRoomC = QStringLiteral("0C0C0C0C0C0C0C");
 
-struct RecordedStatus : StatusPresenter
-{
-    QStringList errors;
-    QStringList successes;
-    void showError(const QString &text, int) override { errors << text; }
-    void showSuccess(const QString &text, int) override { successes << text; }
-    void dismiss() override {}
-};
-
 } // namespace
 
 // Every frame of the link end to end: the engine against the fake controllers
@@ -37,64 +27,9 @@ class LinkFramesTest : public QObject
 {
     Q_OBJECT
 
-    struct Fixture
-    {
-        TestEnvironment env;
-        SharedState state;
-        NotificationCenter center;
-        ProtocolCommonV2 engine{state, center};
-        QObject observer;
-        RecordedStatus status;
-        QList<QPair<QString, QVariantMap>> posted;
-
-        Fixture()
-        {
-            StatusReports::setPresenter(&status);
-            for (const char *name : {"51Command", "55Command", "70Command", "77Command", "7BCommand", "78Command",
-                                     "79Command", "47Command", "48Command", "02Command", "09Command", "0BCommand",
-                                     "0CCommand", "0DCommand", "0ECommand", "0FCommand", "BindingFailure"})
-                center.observe(&observer, name, [this, name](const QVariantMap &info) { posted.append({name, info}); });
-        }
-        ~Fixture() { StatusReports::setPresenter(nullptr); }
-
-        QList<QVariantMap> postedAs(const QString &name) const
-        {
-            QList<QVariantMap> infos;
-            for (const auto &[n, info] : posted)
-                if (n == name)
-                    infos << info;
-            return infos;
-        }
-        bool waitFor(const QString &name, int count = 1)
-        {
-            return waitUntil([&] { return postedAs(name).size() >= count; });
-        }
-        // Discovers the controllers one after the other, then reads their device lists.
-        bool connect(std::initializer_list<FakeController *> controllers)
-        {
-            Config::setValue("DiscoveryAddress", "127.0.0.1");
-            for (FakeController *controller : controllers) {
-                Config::setValue("DiscoveryPort", QString::number(controller->discoveryPort()));
-                const auto before = state.hostList.size();
-                engine.send41CommandFrame();
-                if (!waitUntil([&] { return state.hostList.size() > before && state.hostList.last()->socket->isConnected(); }))
-                    return false;
-            }
-            const int lists = int(postedAs("7BCommand").size());
-            engine.send7BCommandFrame();
-            return waitFor("7BCommand", lists + int(controllers.size()));
-        }
-        KivoDevicePtr room(const QString &mac) const
-        {
-            for (const KivoDevicePtr &r : state.roomList)
-                if (r->MAC == mac)
-                    return r;
-            return nullptr;
-        }
-    };
+    using Fixture = EngineFixture;
 
     static QByteArray dataOf(const QByteArray &frame) { return frame.mid(19, frame.size() - 20); }
-    static void settle() { waitUntil([] { return false; }, 150); }
 
 private slots:
     void roomReadSetAndReport()
@@ -216,6 +151,36 @@ private slots:
         QCOMPARE(f.postedAs("78Command").size(), 3); // deletions post nothing
     }
 
+    // A record whose time is not a time of day is listed without a time, so
+    // that deleting its schedule by name deletes it too.
+    void aRecordWithoutATimeIsListedAndDeleted()
+    {
+        Fixture f;
+        FakeController controller;
+        controller.addRoom(kRoomA);
+        QVERIFY(controller.start());
+        QVERIFY(f.connect({&controller}));
+        ScheduleMold schedule;
+        schedule.name = "起床";
+        schedule.time = QTime(7, 30);
+        QByteArray add = ScheduleFrames::get78CommandFrame(controller.mac(), ScheduleFrames::Add, {{16, 0xAA}},
+                                                           {f.room(kRoomA)}, schedule, ScheduleFrames::NewRecord);
+        QByteArray body = dataOf(add).mid(2);
+        body[20 + 2 + 7 + 1] = 24; // the hour, after name, type, count, the room and the weekdays
+        controller.addRecord(body);
+
+        f.engine.send79CommandFrame();
+        QVERIFY(f.waitFor("79Command"));
+        const auto record = f.postedAs("79Command")[0].value("schedule").value<ScheduleMoldPtr>();
+        QVERIFY(record);
+        QCOMPARE(record->name, QString("起床"));
+        QVERIFY(record->time.isNull());
+        QCOMPARE(record->room_arr, QList<KivoDevicePtr>{f.room(kRoomA)});
+        f.state.scheduleRecordList.append(record);
+        f.engine.send78CommandFrame(ScheduleFrames::Delete, schedule);
+        QVERIFY(waitUntil([&] { return controller.records().isEmpty(); }));
+    }
+
     void accountsThroughTheRelay()
     {
         Fixture f;
@@ -235,8 +200,8 @@ private slots:
         QVERIFY(f.connect({&local}));
 
         f.engine.send01CommandFrame("ab", Tool::MD5("wrong"));
-        QVERIFY(waitUntil([&] { return !f.status.errors.isEmpty(); }));
-        QCOMPARE(f.status.errors, QStringList{"登陆失败!"});
+        QVERIFY(waitUntil([&] { return !f.status.errors().isEmpty(); }));
+        QCOMPARE(f.status.errors(), QStringList{"登陆失败!"});
         QCOMPARE(relay.frames(0x01).size(), 1);
 
         // The account's controllers: the local one directly, the other through the relay.
@@ -261,6 +226,7 @@ private slots:
         // A new relay connection, the old one lost: the proxy follows the new one.
         const auto oldRelay = f.state.serverSocket;
         f.engine.connectToKivoServer();
+        f.env.clock.advance(ConnectionPacer::kMinimumInterval); // one attempt per destination every 3.0 s
         QVERIFY(waitUntil([&] { return f.engine.isServerConnected() && relay.acceptedConnections() == 2; }));
         oldRelay->close();
         f.engine.send51CommandFrame(*far, RoomParameters::OnOff, QByteArray(1, char(RoomParameters::Off)));
@@ -273,12 +239,12 @@ private slots:
         QVERIFY(relay.account("ab")->controllers.contains("C4C4C4C4C4C4C4"));
         f.engine.send0BCommandFrame("ab", digest, "C5C5C5C5C5C5C5");
         QVERIFY(f.waitFor("BindingFailure"));
-        QCOMPARE(f.status.errors.last(), QString("绑定失败，此Wi-Fi主机已经被绑定."));
+        QCOMPARE(f.status.errors().last(), QString("绑定失败，此Wi-Fi主机已经被绑定."));
         f.engine.send0DCommandFrame("ab", digest, "C4C4C4C4C4C4C4");
         QVERIFY(f.waitFor("0DCommand"));
         f.engine.send0DCommandFrame("ab", digest, "C4C4C4C4C4C4C4");
         QVERIFY(f.waitFor("BindingFailure", 2));
-        QCOMPARE(f.status.errors.last(), QString("解除绑定失败!"));
+        QCOMPARE(f.status.errors().last(), QString("解除绑定失败!"));
         f.engine.send0CCommandFrame(remote.mac());
         QVERIFY(f.waitFor("0CCommand"));
         QCOMPARE(f.postedAs("0CCommand")[0].value("0CCommand").toString(), QString("ab"));
@@ -286,7 +252,7 @@ private slots:
         // Registration, password and user name.
         f.engine.send02CommandFrame("ef", digest, {"C6C6C6C6C6C6C6"});
         QVERIFY(f.waitFor("02Command"));
-        QCOMPARE(f.status.successes, QStringList{"注册成功!"});
+        QCOMPARE(f.status.successes(), QStringList{"注册成功!"});
         QCOMPARE(relay.account("ef")->controllers, QStringList{"C6C6C6C6C6C6C6"});
         f.engine.send09CommandFrame("ef", Tool::MD5("654321"));
         QVERIFY(f.waitFor("09Command"));

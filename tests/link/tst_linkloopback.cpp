@@ -1,11 +1,14 @@
-#include "LinkLog.h"
+#include "link/Frame.h"
+#include "link/LinkLimits.h"
 #include "link/ProtocolCommonV2.h"
 #include "peers/FakeController.h"
 #include "peers/FakeRelay.h"
 #include "peers/PeerFrames.h"
+#include "peers/SilentPeer.h"
 #include "platform/Config.h"
 #include "platform/LinkSocket.h"
-#include "support/TestSupport.h"
+#include "support/EngineFixture.h"
+#include "support/LinkLog.h"
 
 #include <QTest>
 
@@ -16,50 +19,17 @@ class LinkLoopbackTest : public QObject
 {
     Q_OBJECT
 
-    // One engine on its own state, pointed at the peers.
-    struct Fixture
+    using Fixture = EngineFixture;
+
+    // Lets the manual clock run for ms in steps, the loopback traffic of each
+    // step answered before the next.
+    static void runFor(EngineFixture &f, qint64 ms)
     {
-        TestEnvironment env;
-        SharedState state;
-        NotificationCenter center;
-        ProtocolCommonV2 engine{state, center};
-        QObject observer;
-        int connectTimeouts = 0;
-
-        Fixture()
-        {
-            center.observe(&observer, "ConnectTimeout", [this](const QVariantMap &) { ++connectTimeouts; });
+        for (qint64 t = 0; t < ms; t += 250) {
+            f.env.clock.advance(250);
+            waitUntil([] { return false; }, 10);
         }
-        void discoverVia(const FakeController &controller)
-        {
-            Config::setValue("DiscoveryAddress", "127.0.0.1");
-            Config::setValue("DiscoveryPort", QString::number(controller.discoveryPort()));
-            engine.send41CommandFrame();
-        }
-        void useRelay(const FakeRelay &relay)
-        {
-            Config::setValue("RelayServer", "127.0.0.1");
-            Config::setValue("RelayPort", QString::number(relay.port()));
-        }
-        // What start-up does on "ConnectTimeout": reconnect everything.
-        void reconnectOnConnectTimeout()
-        {
-            center.observe(&observer, "ConnectTimeout", [this](const QVariantMap &) {
-                engine.reconnectToKivoServer();
-                for (const KivoWiFiHostPtr &host : std::as_const(state.hostList))
-                    engine.connectHost(*host, 3000);
-            });
-        }
-        bool allConnected() const
-        {
-            return !state.hostList.isEmpty() && std::all_of(state.hostList.begin(), state.hostList.end(), [](const auto &h) {
-                return h->socket->isConnected();
-            });
-        }
-    };
-
-    // Lets loopback traffic run for a moment, for checks that nothing arrives.
-    static void settle() { waitUntil([] { return false; }, 150); }
+    }
 
 private slots:
     void discoveryConnectsToThePortTheAnswerNames()
@@ -103,6 +73,78 @@ private slots:
         QCOMPARE(f.connectTimeouts, 0); // the old connection was let go, not lost
     }
 
+    // One sender floods answers that name its address and port under 200
+    // controller addresses, again at every discovery: one controller entry,
+    // and it is tried once every 3.0 s although it closes every connection.
+    void aFloodOfAnswersForOneDestinationGivesOneEntry()
+    {
+        Fixture f;
+        LinkLog log;
+        f.reconnectOnConnectTimeout();
+        FakeController flooding, marker("0A0B0C0D0E0F10");
+        QVERIFY(flooding.start() && marker.start());
+        flooding.closeOnAccept(true);
+        flooding.setDiscoveryResponder([&](const QByteArray &) {
+            QList<QByteArray> answers;
+            for (int i = 0; i < 200; ++i)
+                answers << PeerFrames::discoveryAnswer("127.0.0.1", flooding.port(), QStringLiteral("C0C0C0C0C0%1").arg(i, 4, 10, QLatin1Char('0')));
+            return answers << marker.discoveryAnswer();
+        });
+        for (int round = 0; round < 4; ++round) {
+            f.discoverVia(flooding);
+            QVERIFY(waitUntil([&] { return marker.acceptedConnections() == 1; }));
+            QCOMPARE(f.state.hostList.size(), 2);
+            runFor(f, 10000);
+        }
+        QCOMPARE(f.state.hostList.first()->MAC, QString("C0C0C0C0C00000"));
+        const QList<qint64> accepted = flooding.acceptTimes();
+        QVERIFY(accepted.size() >= 10);
+        for (qsizetype i = 1; i < accepted.size(); ++i)
+            QVERIFY2(accepted[i] - accepted[i - 1] >= 3000, qPrintable(QString::number(accepted[i])));
+    }
+
+    // Answers count from the discovery frame for one heartbeat period.
+    void answersAreTakenWhileADiscoveryIsUnderWay()
+    {
+        Fixture f;
+        FakeController first, second("0A0B0C0D0E0F10");
+        QVERIFY(first.start() && second.start());
+        first.setDiscoveryResponder([](const QByteArray &) { return QList<QByteArray>{}; });
+        f.discoverVia(first);
+        QVERIFY(waitUntil([&] { return first.discoveryRequests().size() == 1; }));
+        f.env.clock.advance(LinkLimits::kDiscoveryWindowMs - 1);
+        first.sendDiscoveryAnswers({first.discoveryAnswer()});
+        QVERIFY(waitUntil([&] { return f.state.hostList.size() == 1; }));
+        f.env.clock.advance(1);
+        QVERIFY(!f.engine.isDiscovering());
+        first.sendDiscoveryAnswers({second.discoveryAnswer()});
+        settle();
+        QCOMPARE(f.state.hostList.size(), 1);
+        QCOMPARE(second.acceptedConnections(), 0);
+    }
+
+    // A controller that sends device list after device list of new units:
+    // the room list takes what one list can carry for it, and says so once.
+    void aFloodOfDeviceListsStaysWithinTheRoomLimit()
+    {
+        Fixture f;
+        LinkLog log;
+        FakeController controller;
+        QVERIFY(controller.start());
+        QVERIFY(f.connect({&controller}));
+        QByteArray lists;
+        for (int list = 0; list < 20; ++list) {
+            QByteArray data = hexBytes("01") + *Frame::macBytes(controller.mac()) + hexBytes("0100") + char(80);
+            for (int unit = 0; unit < 80; ++unit)
+                data += *Frame::macBytes(QStringLiteral("0D%1").arg(list * 80 + unit, 12, 16, QLatin1Char('0'))) + hexBytes("0001 0100 01");
+            lists += PeerFrames::build(0x7B, controller.mac(), data);
+        }
+        controller.send(lists);
+        QVERIFY(f.waitFor("7BCommand", 21));
+        QCOMPARE(f.state.roomList.size(), LinkLimits::kRoomsPerController);
+        QCOMPARE(log.lines("device list of " + controller.mac() + " past the room limit").size(), 1);
+    }
+
     void answersThatDoNotNameTheirSenderAreIgnored()
     {
         Fixture f;
@@ -138,7 +180,7 @@ private slots:
         QCOMPARE(second.frames(), QList<QByteArray>{ProtocolCommonV2::getF3CommandFrame("0A0B0C0D0E0F10")});
     }
 
-    void aDroppedConnectionIsReopenedAtOnce()
+    void aDroppedConnectionIsReopenedAtOnceUnlessItWasJustMade()
     {
         Fixture f;
         f.reconnectOnConnectTimeout();
@@ -146,9 +188,58 @@ private slots:
         QVERIFY(controller.start());
         f.discoverVia(controller);
         QVERIFY(waitUntil([&] { return f.allConnected(); }));
+        f.env.clock.advance(60000);
         controller.dropConnections();
         QVERIFY(waitUntil([&] { return controller.acceptedConnections() == 2 && f.allConnected(); }));
         QCOMPARE(f.connectTimeouts, 1);
+
+        // Lost right after it was made: the destination waits its 3.0 s.
+        controller.dropConnections();
+        QVERIFY(waitUntil([&] { return f.connectTimeouts == 2; }));
+        settle();
+        QCOMPARE(controller.acceptedConnections(), 2);
+        f.env.clock.advance(ConnectionPacer::kMinimumInterval);
+        QVERIFY(waitUntil([&] { return controller.acceptedConnections() == 3 && f.allConnected(); }));
+    }
+
+    // Whichever way a destination fails, and however many entries lead there,
+    // it is tried once every 3.0 s, and tried again every time.
+    void reconnectsArePacedPerDestination_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("refused") << "refused";
+        QTest::newRow("accepts and closes") << "accepts and closes";
+        QTest::newRow("silent") << "silent";
+    }
+
+    void reconnectsArePacedPerDestination()
+    {
+        QFETCH(QString, mode);
+        Fixture f;
+        LinkLog log;
+        f.reconnectOnConnectTimeout();
+        FakeController peer;
+        SilentPeer silent;
+        QVERIFY(mode == "silent" ? silent.start() : peer.start());
+        if (mode == "refused")
+            peer.refuse();
+        peer.closeOnAccept(mode == "accepts and closes");
+        const quint16 port = mode == "silent" ? silent.port() : peer.port();
+        for (const char *mac : {"C1C1C1C1C1C1C1", "C2C2C2C2C2C2C2"}) {
+            const KivoWiFiHostPtr host = f.addController(mac);
+            host->port = QString::number(port);
+            f.engine.connectHost(*host, 3000);
+        }
+        runFor(f, 30000);
+
+        const QList<qint64> attempts = log.times("connecting to 127.0.0.1:" + QString::number(port));
+        QVERIFY2(attempts.size() >= 10, qPrintable(QString::number(attempts.size())));
+        for (qsizetype i = 1; i < attempts.size(); ++i)
+            QVERIFY2(attempts[i] - attempts[i - 1] >= 3000, qPrintable(QString::number(attempts[i])));
+        if (mode == "accepts and closes") // every attempt reached the peer (the last may be under way)
+            QVERIFY(attempts.size() - peer.acceptedConnections() <= 1);
+        // Said once, not once per attempt.
+        QCOMPARE(log.lines("cannot connect to").size() + log.lines("connection to 127.0.0.1:" + QString::number(port) + " lost").size(), 1);
     }
 
     void aRefusedConnectionIsTriedOnlyEvery3s()

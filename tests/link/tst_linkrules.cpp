@@ -16,15 +16,15 @@ class LinkRulesTest : public QObject
 private slots:
     void pacing_data()
     {
-        // Steps: "a@t" attempt at t, "o" the connection opened, "?t=d" the
-        // wait asked at t must be d.
+        // Steps: "a@t" an attempt at t, "?t=d" the wait asked at t must be d.
+        // Each way a peer fails asks for the next attempt when it has failed.
         QTest::addColumn<QStringList>("steps");
         QTest::newRow("first attempt at once") << QStringList{"?0=0"};
         QTest::newRow("refused: 3 s apart") << QStringList{"a@0", "?0=3000", "?2999=1", "?3000=0"};
-        QTest::newRow("long open connection lost: at once") << QStringList{"a@0", "o", "?60000=0"};
-        QTest::newRow("lost soon after opening: at once") << QStringList{"a@0", "o", "?10=0"};
-        QTest::newRow("accepts and drops: every other retry waits")
-            << QStringList{"a@0", "o", "?0=0", "a@0", "o", "?0=3000", "a@3000", "o", "?3000=0"};
+        QTest::newRow("accepts and closes at once: 3 s apart")
+            << QStringList{"a@0", "?1=2999", "a@3000", "?3002=2998", "?6000=0"};
+        QTest::newRow("silent until the 3 s time-out: at once") << QStringList{"a@0", "?3000=0"};
+        QTest::newRow("long open connection lost: at once") << QStringList{"a@0", "?60000=0"};
         QTest::newRow("an attempt made when due counts anew") << QStringList{"a@0", "a@5000", "?6000=2000"};
     }
 
@@ -34,9 +34,7 @@ private slots:
         ConnectionPacer pacer;
         const QString host = "127.0.0.1";
         for (const QString &step : steps) {
-            if (step == "o") {
-                pacer.connectionOpened(host, 7015);
-            } else if (step.startsWith('a')) {
+            if (step.startsWith('a')) {
                 pacer.attemptMade(host, 7015, step.mid(2).toLongLong());
             } else {
                 const auto parts = step.mid(1).split('=');
@@ -45,6 +43,7 @@ private slots:
         }
         // Destinations are paced one by one.
         QCOMPARE(pacer.delayBeforeAttempt(host, 7016, 0), 0);
+        QCOMPARE(pacer.delayBeforeAttempt("127.0.0.2", 7015, 0), 0);
     }
 
     void discoveryAnswers_data()

@@ -1,10 +1,10 @@
-#include "LinkLog.h"
 #include "link/Frame.h"
 #include "link/ProtocolCommonV2.h"
 #include "peers/PeerFrames.h"
 #include "platform/Config.h"
 #include "platform/LinkSocket.h"
-#include "support/TestSupport.h"
+#include "support/EngineFixture.h"
+#include "support/LinkLog.h"
 
 #include <QTest>
 
@@ -19,12 +19,9 @@ class ProtocolEngineTest : public QObject
 private slots:
     void dispatchesTheFramesOfADeliveryInOrder()
     {
-        TestEnvironment env;
-        SharedState state;
-        NotificationCenter center;
-        ProtocolCommonV2 engine(state, center);
+        EngineFixture f;
         LinkLog log;
-        const auto controller = engine.createSocket();
+        const auto controller = f.engine.createSocket();
         const QString room = "0A0B0C0D0E0F10";
         QByteArray badCheck = PeerFrames::build(0x55, room, hexBytes("01"));
         badCheck[badCheck.size() - 1] = char(badCheck.at(badCheck.size() - 1) ^ 1);
@@ -34,8 +31,8 @@ private slots:
         const QByteArray stream = hexBytes("00 7E 13") + PeerFrames::build(0x51, room, hexBytes("01")) + badCheck
             + PeerFrames::build(0x70, room, hexBytes("00 10 AA")) + badLength + PeerFrames::build(0x99, room)
             + PeerFrames::build(0x7B, "B53715C01E0000", hexBytes("00"));
-        engine.receiveBytes(controller.get(), stream.left(30));
-        engine.receiveBytes(controller.get(), stream.mid(30));
+        f.engine.receiveBytes(controller.get(), stream.left(30));
+        f.engine.receiveBytes(controller.get(), stream.mid(30));
         QStringList codes;
         for (const QString &line : log.lines("received "))
             codes << code(line);
@@ -44,30 +41,27 @@ private slots:
 
     void relayAnswersCountOnlyOnTheRelayConnection()
     {
-        TestEnvironment env;
-        SharedState state;
-        NotificationCenter center;
-        ProtocolCommonV2 engine(state, center);
+        EngineFixture f;
         LinkLog log;
-        const auto controller = engine.createSocket();
-        state.serverSocket = engine.createSocket();
+        const auto controller = f.engine.createSocket();
+        f.state.serverSocket = f.engine.createSocket();
         for (int relayCode : {0x01, 0x02, 0x09, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F}) {
             const QByteArray answer = PeerFrames::build(std::uint8_t(relayCode), "00000000000000", hexBytes("00"));
-            engine.receiveBytes(controller.get(), answer);
-            engine.receiveBytes(nullptr, answer);
+            f.engine.receiveBytes(controller.get(), answer);
+            f.engine.receiveBytes(nullptr, answer);
             QCOMPARE(log.lines("received ").size(), 0);
-            engine.receiveBytes(state.serverSocket.get(), answer);
+            f.engine.receiveBytes(f.state.serverSocket.get(), answer);
             QCOMPARE(log.lines("received ").size(), 1);
             log.clear();
         }
         // The relay also passes on what bound controllers send.
-        engine.receiveBytes(state.serverSocket.get(), PeerFrames::build(0x70, "0A0B0C0D0E0F10", hexBytes("00 10 AA")));
+        f.engine.receiveBytes(f.state.serverSocket.get(), PeerFrames::build(0x70, "0A0B0C0D0E0F10", hexBytes("00 10 AA")));
         QCOMPARE(log.lines("received ").size(), 1);
         // A frame of the old relay connection does not count once it is replaced.
-        const auto oldRelay = state.serverSocket;
-        state.serverSocket = engine.createSocket();
+        const auto oldRelay = f.state.serverSocket;
+        f.state.serverSocket = f.engine.createSocket();
         log.clear();
-        engine.receiveBytes(oldRelay.get(), PeerFrames::build(0x0E, "00000000000000", hexBytes("00")));
+        f.engine.receiveBytes(oldRelay.get(), PeerFrames::build(0x0E, "00000000000000", hexBytes("00")));
         QCOMPARE(log.lines("received ").size(), 0);
     }
 
@@ -81,39 +75,33 @@ private slots:
 
     void postNotificationWaitsForEveryController()
     {
-        TestEnvironment env;
-        SharedState state;
-        NotificationCenter center;
-        ProtocolCommonV2 engine(state, center);
+        EngineFixture f;
         QObject owner;
         int posted = 0;
-        center.observe(&owner, "7BCommand", [&](const QVariantMap &) { ++posted; });
-        state.hostList = {std::make_shared<KivoWiFiHost>(), std::make_shared<KivoWiFiHost>()};
-        state.hostList[0]->response = true;
-        engine.postNotification("7BCommand");
+        f.center.observe(&owner, "7BCommand", [&](const QVariantMap &) { ++posted; });
+        f.state.hostList = {std::make_shared<KivoWiFiHost>(), std::make_shared<KivoWiFiHost>()};
+        f.state.hostList[0]->response = true;
+        f.engine.postNotification("7BCommand");
         QCOMPARE(posted, 0);
-        QVERIFY(state.hostList[0]->response);
-        state.hostList[1]->response = true;
-        engine.postNotification("7BCommand");
+        QVERIFY(f.state.hostList[0]->response);
+        f.state.hostList[1]->response = true;
+        f.engine.postNotification("7BCommand");
         QCOMPARE(posted, 1);
-        QVERIFY(!state.hostList[0]->response && !state.hostList[1]->response);
+        QVERIFY(!f.state.hostList[0]->response && !f.state.hostList[1]->response);
     }
 
     void unconfiguredAddressesAreNotUsed()
     {
-        TestEnvironment env;
-        SharedState state;
-        NotificationCenter center;
-        ProtocolCommonV2 engine(state, center);
+        EngineFixture f;
         LinkLog log;
         Config::setValue("DiscoveryAddress", "");
-        engine.send41CommandFrame();
+        f.engine.send41CommandFrame();
         QCOMPARE(log.lines("sent ").size(), 0);
-        engine.connectToKivoServer(); // no relay server configured
-        QVERIFY(state.serverSocket);
-        QVERIFY(!state.serverSocket->isConnecting());
-        QCOMPARE(state.serverConnectAttempts, 0);
-        QVERIFY(!engine.reconnectToKivoServer());
+        f.engine.connectToKivoServer(); // no relay server configured
+        QVERIFY(f.state.serverSocket);
+        QVERIFY(!f.state.serverSocket->isConnecting());
+        QCOMPARE(f.state.serverConnectAttempts, 0);
+        QVERIFY(!f.engine.reconnectToKivoServer());
     }
 };
 

@@ -1,14 +1,19 @@
 #include "link/Frame.h"
 #include "link/LinkAnswers.h"
+#include "link/LinkLimits.h"
 #include "link/ProtocolCommonV2.h"
 #include "link/ScheduleFrames.h"
 #include "peers/PeerFrames.h"
 #include "platform/Config.h"
 #include "platform/LinkSocket.h"
-#include "platform/StatusReports.h"
-#include "support/TestSupport.h"
+#include "support/EngineFixture.h"
+#include "support/LinkLog.h"
 
+#include <QTcpServer>
 #include <QTest>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -18,74 +23,7 @@ const QString kC2 = QStringLiteral("C2C2C2C2C2C2C2");
 const QString kR1 = QStringLiteral("0A0B0C0D0E0F10");
 const QString kR2 = QStringLiteral("0A0B0C0D0E0F11");
 
-struct RecordedStatus : StatusPresenter
-{
-    QStringList shown; // "error: text", "success: text", "dismiss"
-    void showError(const QString &text, int) override { shown << "error: " + text; }
-    void showSuccess(const QString &text, int) override { shown << "success: " + text; }
-    void dismiss() override { shown << "dismiss"; }
-};
-
-// The engine without a network: frames are dispatched as if they had
-// arrived on a controller's connection or on the relay connection.
-struct Fixture
-{
-    TestEnvironment env;
-    SharedState state;
-    NotificationCenter center;
-    ProtocolCommonV2 engine{state, center};
-    QObject observer;
-    RecordedStatus status;
-    QList<QPair<QString, QVariantMap>> posted;
-    std::shared_ptr<LinkSocket> controllerSocket = engine.createSocket();
-
-    Fixture()
-    {
-        StatusReports::setPresenter(&status);
-        engine.connectToKivoServer(); // none configured: a relay connection that stays closed
-        for (const char *name : {"51Command", "55Command", "56Command", "70Command", "77Command", "7BCommand",
-                                 "7DCommand", "7ECommand", "02Command", "09Command", "0BCommand", "0CCommand",
-                                 "0DCommand", "0ECommand", "0FCommand", "47Command", "48Command", "78Command",
-                                 "79Command", "BindingFailure"})
-            center.observe(&observer, name, [this, name](const QVariantMap &info) { posted.append({name, info}); });
-    }
-    ~Fixture() { StatusReports::setPresenter(nullptr); }
-
-    QStringList names() const
-    {
-        QStringList list;
-        for (const auto &[name, info] : posted)
-            list << name;
-        return list;
-    }
-    void fromController(std::uint8_t code, const QString &source, const QByteArray &data)
-    {
-        engine.dispatchFrame(controllerSocket.get(), PeerFrames::build(code, source, data));
-    }
-    void fromRelay(std::uint8_t code, const QByteArray &data)
-    {
-        engine.dispatchFrame(state.serverSocket.get(), PeerFrames::build(code, kRelay, data));
-    }
-    KivoWiFiHostPtr addController(const QString &mac)
-    {
-        auto host = std::make_shared<KivoWiFiHost>();
-        host->MAC = mac;
-        host->IP = "127.0.0.1";
-        host->port = "9";
-        host->socket = engine.createSocket();
-        state.hostList.append(host);
-        return host;
-    }
-    KivoDevicePtr addRoom(const QString &mac, const KivoWiFiHostPtr &host = nullptr)
-    {
-        auto room = std::make_shared<KivoDevice>();
-        room->MAC = mac;
-        room->type = "1";
-        room->wifiHost = host;
-        state.roomList.append(room);
-        return room;
-    }
-};
+using Fixture = EngineFixture;
 
 QByteArray unit(const QString &mac, int type)
 {
@@ -183,9 +121,19 @@ private slots:
         f.fromController(0x51, kR1, hexBytes("00"));
         f.fromController(0x52, kR1, hexBytes("00"));
         f.fromController(0x77, kC1, hexBytes("03"));
-        QCOMPARE(f.names(), (QStringList{"55Command", "7ECommand", "51Command", "77Command"}));
+        const QByteArray pairs = PeerFrames::build(0x56, kR1, hexBytes("01 10 AA"));
+        f.engine.dispatchFrame(f.controllerSocket.get(), pairs);
+        // A rename answer is ignored: nothing is posted and no room changes.
+        const auto room = f.addRoom(kR1);
+        room->name = "客厅";
+        f.fromController(0x7C, kC1, hexBytes("00"));
+        QCOMPARE(f.names(), (QStringList{"55Command", "7ECommand", "51Command", "77Command", "56Command"}));
         QCOMPARE(f.posted[0].second.value("ReceivedData").toByteArray(), read);
         QCOMPARE(f.posted[1].second.value("ReceivedData").toByteArray(), deleted);
+        QVERIFY(LinkAnswers::from<LinkAnswers::Deletion>(f.posted[1].second)->deleted);
+        QCOMPARE(LinkAnswers::from<LinkAnswers::GroupCommand>(f.posted[3].second)->controllerMac, kC1);
+        QCOMPARE(f.posted[4].second.value("ReceivedData").toByteArray(), pairs);
+        QCOMPARE(room->name, QString("客厅"));
     }
 
     void relayResults_data()
@@ -282,14 +230,42 @@ private slots:
         QVERIFY(proxy->socket != f.state.serverSocket);
         QCOMPARE(f.engine.connectionFor(*proxy), f.state.serverSocket.get());
 
-        // A second answer: the first answer's proxy comes back from lanHostList.
+        // A second answer: the first answer's proxy comes back from lanHostList,
+        // which keeps each controller once.
         f.fromRelay(0x0E, hexBytes("01") + *Frame::macBytes(kC2));
-        QCOMPARE(f.state.lanHostList.size(), 4);
+        QCOMPARE(f.state.lanHostList, (QList<KivoWiFiHostPtr>{local, other, proxy}));
         QCOMPARE(f.state.hostList, QList<KivoWiFiHostPtr>{proxy});
         f.fromRelay(0x0E, hexBytes("02") + *Frame::macBytes(kC2)); // count past the frame: ignored
         QCOMPARE(f.state.hostList, QList<KivoWiFiHostPtr>{proxy});
         f.fromRelay(0x0E, hexBytes("00"));
         QVERIFY(f.state.hostList.isEmpty());
+    }
+
+    // The controller lists stop at their limit, and say so once.
+    void controllerListsAreBounded()
+    {
+        Fixture f;
+        LinkLog log;
+        std::vector<std::unique_ptr<QTcpServer>> listeners;
+        for (int i = 0; i < LinkLimits::kControllers + 6; ++i) {
+            listeners.push_back(std::make_unique<QTcpServer>());
+            QVERIFY(listeners.back()->listen(QHostAddress::LocalHost, 0));
+            const QString mac = QStringLiteral("C0C0C0C0C0%1").arg(i, 4, 10, QLatin1Char('0'));
+            f.engine.parse41CommandFrame(PeerFrames::discoveryAnswer("127.0.0.1", listeners.back()->serverPort(), mac),
+                                         QHostAddress::LocalHost);
+        }
+        QCOMPARE(f.state.hostList.size(), LinkLimits::kControllers);
+        QCOMPARE(log.lines("controller list full").size(), 1);
+
+        QByteArray macs(1, char(LinkLimits::kControllers + 6));
+        for (int i = 0; i < LinkLimits::kControllers + 6; ++i)
+            macs += *Frame::macBytes(QStringLiteral("C1C1C1C1C1%1").arg(i, 4, 10, QLatin1Char('0')));
+        f.fromRelay(0x0E, macs);
+        f.fromRelay(0x0E, macs);
+        QCOMPARE(f.state.userHostList.size(), LinkLimits::kControllers);
+        QCOMPARE(f.state.hostList.size(), LinkLimits::kControllers);
+        QCOMPARE(f.state.lanHostList.size(), LinkLimits::kControllers);
+        QCOMPARE(log.lines("the account names").size(), 1);
     }
 
     void wifiNetwork()

@@ -155,6 +155,9 @@ private slots:
         QTest::newRow("number above 255") << refused([](auto &s) { s.IPAddress = "192.168.1.256"; }) << QByteArray();
         QTest::newRow("not a number") << refused([](auto &s) { s.SubnetMask = "255.255.x.0"; }) << QByteArray();
         QTest::newRow("sign") << refused([](auto &s) { s.FirstDNS = "+8.8.8.8"; }) << QByteArray();
+        QTest::newRow("security type past its byte") << refused([](auto &s) { s.WifiType = 256; }) << QByteArray();
+        QTest::newRow("addressing choice past its byte") << refused([](auto &s) { s.WifiIP = 256; }) << QByteArray();
+        QTest::newRow("negative security type") << refused([](auto &s) { s.WifiType = -1; }) << QByteArray();
         QTest::newRow("addresses unused without the flag")
             << refused([](auto &s) { s.WifiIP = 0; s.IPAddress.clear(); }).mid(16, 9) << hexBytes("0007 48 02 6162 00 00 00");
     }

@@ -1,5 +1,6 @@
 #include "link/Frame.h"
 #include "link/RoomFrames.h"
+#include "model/RoomIndex.h"
 #include "peers/PeerFrames.h"
 #include "support/TestSupport.h"
 
@@ -35,12 +36,18 @@ private slots:
         QTest::newRow("pairs") << RoomFrames::get52CommandFrame(kRoom, hexBytes("10AA 1204 1301")).mid(16, 10)
                                << hexBytes("0008 52 01 10AA12041301");
         // Refusals: nothing is built, so nothing is sent.
+        QTest::newRow("set without a value") << RoomFrames::get51CommandFrame(kRoom, 18, {}) << QByteArray();
         QTest::newRow("run past offset 255") << RoomFrames::get51CommandFrame(kRoom, 250, QByteArray(7, '\0')) << QByteArray();
         QTest::newRow("read count wraps") << RoomFrames::get55CommandFrame(kRoom, 0, 256) << QByteArray();
         QTest::newRow("group number wraps") << RoomFrames::get77CommandFrame(kController, hexBytes("510100AA"), 256) << QByteArray();
         QTest::newRow("pairs past 1024 bytes") << RoomFrames::get52CommandFrame(kRoom, QByteArray(1004, '\x10')) << QByteArray();
         QTest::newRow("bad room address") << RoomFrames::get7ECommandFrame(kController, "0A0B0C") << QByteArray();
         QTest::newRow("no group parameter") << RoomFrames::groupPayload(10, 1) << QByteArray();
+        QTest::newRow("value past its byte") << RoomFrames::groupPayload(16, 426) << QByteArray();
+        QTest::newRow("negative value") << RoomFrames::groupPayload(16, -1) << QByteArray();
+        QTest::newRow("temperature past two bytes") << RoomFrames::groupPayload(18, 0x10000) << QByteArray();
+        QTest::newRow("largest temperature") << RoomFrames::groupPayload(18, 0xFFFF) << hexBytes("51 01 02 FFFF");
+        QTest::newRow("group command without payload") << RoomFrames::get77CommandFrame(kController, {}, 3) << QByteArray();
     }
 
     void builders()
@@ -64,12 +71,13 @@ private slots:
     {
         QFETCH(QByteArray, data);
         QFETCH(QList<int>, flat);
-        const auto report = RoomFrames::read70CommandFrame(PeerFrames::build(0x70, kRoom, data));
+        const QByteArray frame = PeerFrames::build(0x70, kRoom, data);
+        const auto report = RoomFrames::read70CommandFrame(frame);
         QVERIFY(report);
-        QCOMPARE(report->roomMac, kRoom);
+        QCOMPARE(report->room, RoomIndex::keyOf(kRoom));
         QList<int> got;
-        for (const auto &item : report->items)
-            got << item.offset << item.value;
+        for (qsizetype j = 0; j < report->count; ++j)
+            got << report->item(j).offset << report->item(j).value;
         QCOMPARE(got, flat);
     }
 

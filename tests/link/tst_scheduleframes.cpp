@@ -67,6 +67,15 @@ private slots:
                                 << hexBytes("7E7E B53715C01E0000 01020304050600 0003 78 0205 D5");
         QTest::newRow("list") << ScheduleFrames::get79CommandFrame(kController)
                               << hexBytes("7E7E B53715C01E0000 01020304050600 0002 79 FF 2D");
+        // Refusals: nothing is built, so nothing is sent.
+        QTest::newRow("manage type past its byte")
+            << ScheduleFrames::get78CommandFrame(kController, 256 + ScheduleFrames::Delete, {}, {}, {}, 5) << QByteArray();
+        ScheduleMold everyDayAndMore = wakeUp();
+        everyDayAndMore.week = 0xFF;
+        QTest::newRow("weekdays past seven bits")
+            << ScheduleFrames::get78CommandFrame(kController, ScheduleFrames::Add, {{16, 0xAA}}, {room("0A0B0C0D0E0F10")},
+                                                 everyDayAndMore, ScheduleFrames::NewRecord)
+            << QByteArray();
     }
 
     void shortFrames()
@@ -161,21 +170,25 @@ private slots:
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<bool>("taken");
         QTest::addColumn<int>("dateCount");
-        QTest::newRow("plain") << head + oneRoom + when + hexBytes("00") + block << true << 0;
+        QTest::addColumn<QTime>("time");
+        QTest::newRow("plain") << head + oneRoom + when + hexBytes("00") + block << true << 0 << QTime(6, 30);
         QTest::newRow("month and day 0: no date, block after it")
-            << head + oneRoom + when + hexBytes("01 0F0000") + block << true << 0;
+            << head + oneRoom + when + hexBytes("01 0F0000") + block << true << 0 << QTime(6, 30);
         QTest::newRow("first of three invalid: none kept")
-            << head + oneRoom + when + hexBytes("03 0F0230 0F0101 0F0102") + block << true << 0;
+            << head + oneRoom + when + hexBytes("03 0F0230 0F0101 0F0102") + block << true << 0 << QTime(6, 30);
         QTest::newRow("second of two invalid: first kept")
-            << head + oneRoom + when + hexBytes("02 0F0101 0F0D01") + block << true << 1;
-        QTest::newRow("block without pairs") << head + oneRoom + when + hexBytes("00 03 5201 10") << false << 0;
+            << head + oneRoom + when + hexBytes("02 0F0101 0F0D01") + block << true << 1 << QTime(6, 30);
+        QTest::newRow("block without pairs") << head + oneRoom + when + hexBytes("00 03 5201 10") << false << 0 << QTime();
         QTest::newRow("first byte 0") << QByteArray(1, '\0') + head.mid(1) + oneRoom + when + hexBytes("00") + block
-                                      << false << 0;
-        QTest::newRow("L of 39") << head + hexBytes("00") + when + hexBytes("00 07 5201 10AA120413") << false << 0;
-        QTest::newRow("hour 24") << head + oneRoom + hexBytes("7F 180000 00") + block << false << 0;
+                                      << false << 0 << QTime();
+        QTest::newRow("L of 39") << head + hexBytes("00") + when + hexBytes("00 07 5201 10AA120413") << false << 0 << QTime();
+        QTest::newRow("hour 24: kept without a time") << head + oneRoom + hexBytes("7F 180000 00") + block << true << 0
+                                                      << QTime();
+        QTest::newRow("minute 60: kept without a time") << head + oneRoom + hexBytes("7F 063C00 00") + block << true << 0
+                                                        << QTime();
         QTest::newRow("rooms past the frame") << head + hexBytes("09 0A0B0C0D0E0F10") + when + hexBytes("00") + block
-                                              << false << 0;
-        QTest::newRow("pairs past the frame") << head + oneRoom + when + hexBytes("00 10 5201 10AA") << false << 0;
+                                              << false << 0 << QTime();
+        QTest::newRow("pairs past the frame") << head + oneRoom + when + hexBytes("00 10 5201 10AA") << false << 0 << QTime();
     }
 
     void records()
@@ -190,7 +203,7 @@ private slots:
         QCOMPARE(record->pairs, hexBytes("10AA"));
         QCOMPARE(record->week, 0x7F);
         QCOMPARE(record->on_off, 0);
-        QCOMPARE(record->time, QTime(6, 30, 0));
+        QTEST(record->time, "time");
     }
 
     void writeResult_data()

@@ -48,9 +48,16 @@ void FakeController::onDatagrams()
     while (m_discovery.hasPendingDatagrams()) {
         const QNetworkDatagram request = m_discovery.receiveDatagram();
         m_requests.append(request.data());
-        for (const QByteArray &answer : m_responder(request.data()))
-            m_discovery.writeDatagram(answer, request.senderAddress(), quint16(request.senderPort()));
+        m_requester = request.senderAddress();
+        m_requesterPort = quint16(request.senderPort());
+        sendDiscoveryAnswers(m_responder(request.data()));
     }
+}
+
+void FakeController::sendDiscoveryAnswers(const QList<QByteArray> &answers)
+{
+    for (const QByteArray &answer : answers)
+        m_discovery.writeDatagram(answer, m_requester, m_requesterPort);
 }
 
 FakeController::Room &FakeController::addRoom(const QString &mac, QList<int> groups, int type)
@@ -229,11 +236,16 @@ void FakeController::onSchedule(QTcpSocket &from, const QByteArray &frame)
         answer(from, 0x78, m_mac, QByteArray::fromHex("00FF01"));
         return;
     }
+    addRecord(data.mid(2));
+    answer(from, 0x78, m_mac, QByteArray(1, char(manageType)) + char(m_records.last().ID) + '\0');
+}
+
+void FakeController::addRecord(const QByteArray &body)
+{
     int id = 0;
     while (std::any_of(m_records.cbegin(), m_records.cend(), [&](const Record &r) { return r.ID == id; }))
         ++id;
-    m_records.append({id, data.mid(2)});
-    answer(from, 0x78, m_mac, QByteArray(1, char(manageType)) + char(id) + '\0');
+    m_records.append({id, body});
 }
 
 // 0x79: one frame per stored record.

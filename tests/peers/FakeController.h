@@ -3,6 +3,7 @@
 #include "peers/FramePeer.h"
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QList>
 #include <QString>
 #include <QUdpSocket>
@@ -52,6 +53,9 @@ public:
     // The answer of a controller at 127.0.0.1 on its TCP port.
     QByteArray discoveryAnswer() const;
     const QList<QByteArray> &discoveryRequests() const { return m_requests; }
+    // Sends datagrams to where the latest discovery request came from, as an
+    // answer that comes late.
+    void sendDiscoveryAnswers(const QList<QByteArray> &answers);
 
     // A unit behind the controller: off, cooling, 26 °C, fan auto, in the given groups.
     Room &addRoom(const QString &mac, QList<int> groups = {}, int type = 1);
@@ -60,6 +64,8 @@ public:
     bool serves(const QString &address) const; // the controller's or one of its rooms' address
 
     const QList<Record> &records() const { return m_records; }
+    // Stores a record as an add would, under the lowest free record number.
+    void addRecord(const QByteArray &body);
     // Answers adds with a refusal (byte 21 not 0) and stores nothing.
     void setRefuseAdds(bool refuse) { m_refuseAdds = refuse; }
 
@@ -94,6 +100,8 @@ private:
     QUdpSocket m_discovery;
     DiscoveryResponder m_responder;
     QList<QByteArray> m_requests;
+    QHostAddress m_requester;
+    quint16 m_requesterPort = 0;
     QList<Room> m_rooms;
     QList<Record> m_records;
     bool m_refuseAdds = false;

@@ -1,5 +1,7 @@
 #include "peers/FramePeer.h"
 
+#include "platform/TimerService.h"
+
 #include <QHostAddress>
 #include <QTest>
 
@@ -81,8 +83,14 @@ void FramePeer::dropConnections()
 void FramePeer::onNewConnection()
 {
     while (QTcpSocket *client = m_server.nextPendingConnection()) {
-        client->setParent(nullptr);
         ++m_accepted;
+        m_acceptTimes.append(TimerService::instance().now());
+        if (m_closeOnAccept) {
+            client->abort();
+            client->deleteLater();
+            continue;
+        }
+        client->setParent(nullptr);
         m_clients.emplace(client, Frame::Cutter{});
         connect(client, &QTcpSocket::readyRead, this, [this, client] { onBytes(client); });
         connect(client, &QTcpSocket::disconnected, this, [this, client] {

@@ -33,6 +33,8 @@ public:
     bool listen();
     // Stops listening: connects are refused (the open connections stay).
     void refuse();
+    // Closes every connection as soon as it is accepted (or, false, keeps them).
+    void closeOnAccept(bool close) { m_closeOnAccept = close; }
     quint16 port() const { return m_port; }
 
     // Answers frames of one function code (replacing an earlier handler).
@@ -42,6 +44,8 @@ public:
     const QList<QByteArray> &frames() const { return m_frames; }
     QList<QByteArray> frames(std::uint8_t code) const;
     int acceptedConnections() const { return m_accepted; }
+    // When each connection was accepted, on the timer service's clock.
+    const QList<qint64> &acceptTimes() const { return m_acceptTimes; }
     int openConnections() const { return int(m_clients.size()); }
 
     // Writes bytes to every open connection. With pieces (sizes), each piece
@@ -65,6 +69,8 @@ private:
     QTcpServer m_server;
     quint16 m_port = 0;
     int m_accepted = 0;
+    QList<qint64> m_acceptTimes;
+    bool m_closeOnAccept = false;
     std::map<QTcpSocket *, Frame::Cutter> m_clients;
     std::map<std::uint8_t, Handler> m_handlers;
     QList<QByteArray> m_frames;

@@ -1,0 +1,111 @@
+#include "model/RoomIndex.h"
+
+#include "model/HexDigit.h"
+
+namespace {
+
+constexpr int kAddressSize = 7;
+
+} // namespace
+
+RoomIndex::Key RoomIndex::keyOf(const char *address)
+{
+    Key key = 0;
+    for (int i = 0; i < kAddressSize; ++i)
+        key = (key << 8) | std::uint8_t(address[i]);
+    return key;
+}
+
+bool RoomIndex::parseKey(const QString &mac, Key &key)
+{
+    if (mac.size() != 2 * kAddressSize)
+        return false;
+    key = 0;
+    for (QChar ch : mac) {
+        const int digit = hexDigitValue(ch.unicode());
+        if (digit < 0)
+            return false;
+        key = (key << 4) | Key(digit);
+    }
+    return true;
+}
+
+std::optional<RoomIndex::Key> RoomIndex::keyOf(const QString &mac)
+{
+    Key key = 0;
+    return parseKey(mac, key) ? std::optional<Key>(key) : std::nullopt;
+}
+
+qsizetype RoomIndex::indexOf(const QList<KivoDevicePtr> &rooms, Key key)
+{
+    const auto it = m_entries.constFind(key);
+    if (it != m_entries.cend()) {
+        if (it->position < rooms.size() && sameRecord(rooms.at(it->position), it->room))
+            return it->position;
+    } else if (isBuiltFrom(rooms)) {
+        return -1;
+    }
+    rebuild(rooms);
+    return checkedPosition(rooms, key);
+}
+
+qsizetype RoomIndex::indexOf(const QList<KivoDevicePtr> &rooms, const QString &mac)
+{
+    Key key = 0;
+    return parseKey(mac, key) ? indexOf(rooms, key) : -1;
+}
+
+void RoomIndex::append(QList<KivoDevicePtr> &rooms, KivoDevicePtr room)
+{
+    const bool current = isBuiltFrom(rooms);
+    rooms.append(std::move(room));
+    if (!current)
+        return; // rebuilt at the next miss
+    const KivoDevicePtr &added = rooms.last();
+    Key key = 0;
+    if (added && parseKey(added->MAC, key) && !m_entries.contains(key))
+        m_entries.insert(key, {rooms.size() - 1, added});
+    m_shape = shapeOf(rooms);
+}
+
+bool RoomIndex::sameRecord(const KivoDevicePtr &room, const Record &record)
+{
+    return !room.owner_before(record) && !record.owner_before(room);
+}
+
+RoomIndex::Shape RoomIndex::shapeOf(const QList<KivoDevicePtr> &rooms)
+{
+    if (rooms.isEmpty())
+        return {nullptr, 0, {}, {}};
+    return {rooms.constData(), rooms.size(), rooms.first(), rooms.last()};
+}
+
+bool RoomIndex::isBuiltFrom(const QList<KivoDevicePtr> &rooms) const
+{
+    if (rooms.size() != m_shape.size)
+        return false;
+    return rooms.isEmpty()
+           || (rooms.constData() == m_shape.data && sameRecord(rooms.first(), m_shape.first)
+               && sameRecord(rooms.last(), m_shape.last));
+}
+
+void RoomIndex::rebuild(const QList<KivoDevicePtr> &rooms)
+{
+    m_entries.clear();
+    m_entries.reserve(rooms.size());
+    for (qsizetype i = 0; i < rooms.size(); ++i) {
+        const KivoDevicePtr &room = rooms.at(i);
+        Key key = 0;
+        if (room && parseKey(room->MAC, key) && !m_entries.contains(key))
+            m_entries.insert(key, {i, room});
+    }
+    m_shape = shapeOf(rooms);
+}
+
+qsizetype RoomIndex::checkedPosition(const QList<KivoDevicePtr> &rooms, Key key) const
+{
+    const auto it = m_entries.constFind(key);
+    if (it == m_entries.cend() || it->position >= rooms.size() || !sameRecord(rooms.at(it->position), it->room))
+        return -1;
+    return it->position;
+}
