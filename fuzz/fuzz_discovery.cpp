@@ -6,10 +6,10 @@
 // is 127.0.0.1 (the answer's sender is always 127.0.0.1, and an answer
 // counts only for the address it came from), its port is one this process
 // holds (a peer that keeps connections, one that drops them at once, one
-// that refuses them) or 0, and the relay server and discovery are set to
-// ports of this process too. Answers are handed to the engine as its
-// discovery socket hands them; that socket is never opened, so no datagram
-// from the network reaches the engine.
+// that refuses them) or 0, and the relay server is a port of this process
+// too. Answers are handed to the engine as its discovery socket hands them;
+// discovery is not configured, so that socket is never opened and no
+// datagram from the network reaches the engine.
 //
 // Input: a run of steps, each a step byte (bits 0-2: what happens, see
 // step(); bits 3-7: its argument) and the bytes that step takes (see answer()).
@@ -27,10 +27,8 @@
 
 #include <QCoreApplication>
 #include <QHostAddress>
-#include <QNetworkDatagram>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QUdpSocket>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -103,14 +101,12 @@ private:
         socket->deleteLater();
     }
 
-
     bool m_drops;
 };
 
 struct Network
 {
     ManualClock clock;
-    QUdpSocket discoveryTarget;
     Peer keeps{false};
     Peer drops{true};
     Peer relay{false};
@@ -121,21 +117,11 @@ struct Network
     Network()
     {
         TimerService::setInstance(&clock);
-        Fuzz::require(discoveryTarget.bind(QHostAddress::LocalHost, 0));
-        drain(&discoveryTarget);
-        Config::setValue(QStringLiteral("DiscoveryAddress"), QStringLiteral("127.0.0.1"));
-        Config::setValue(QStringLiteral("DiscoveryPort"), QString::number(discoveryTarget.localPort()));
+        Config::setValue(QStringLiteral("DiscoveryAddress"), QString()); // not configured: never broadcast
+        Fuzz::require(Config::discoveryAddress().isEmpty());
         Config::setValue(QStringLiteral("RelayServer"), QStringLiteral("127.0.0.1"));
         Config::setValue(QStringLiteral("RelayPort"), QString::number(relay.serverPort()));
         controllerPorts = {keeps.serverPort(), drops.serverPort(), refuses.port(), relay.serverPort(), 0};
-    }
-
-    static void drain(QUdpSocket *socket)
-    {
-        QObject::connect(socket, &QUdpSocket::readyRead, socket, [socket] {
-            while (socket->hasPendingDatagrams())
-                socket->receiveDatagram();
-        });
     }
 
     void turn()
