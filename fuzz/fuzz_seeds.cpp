@@ -126,17 +126,17 @@ void linkSeeds()
     for (const LinkFrame &f : linkFrames()) {
         const QByteArray frame = PeerFrames::build(f.code, QLatin1String(f.source), f.data);
         // A stream: the frame after a byte of noise, in two chunks.
-        QByteArray one(1, '\x00');
+        QByteArray alone(1, '\x00');
         const QByteArray bytes = QByteArray(1, '\x55') + frame;
         const qsizetype half = bytes.size() / 2;
         for (const QByteArray &chunk : {bytes.left(half), bytes.mid(half)}) {
             for (qsizetype at = 0; at < chunk.size(); at += 0x7F) {
                 const QByteArray piece = chunk.mid(at, 0x7F);
-                one.append(char((f.relay ? 0x80 : 0x00) | piece.size())).append(piece);
+                alone.append(char((f.relay ? 0x80 : 0x00) | piece.size())).append(piece);
             }
         }
-        write("link", QStringLiteral("stream-") + QLatin1String(f.name), one);
-        stream += one.mid(1);
+        write("link", QStringLiteral("stream-") + QLatin1String(f.name), alone);
+        stream += alone.mid(1);
 
         QByteArray record(1, char(f.code));
         record.append(char(f.relay ? 0x01 : 0x00)).append(mac(f.source)).append(char(f.data.size())).append(f.data);
