@@ -15,6 +15,7 @@
 #include "rooms/RoomScrollViewController.h"
 #include "rooms/RoomViewController.h"
 #include "rooms/RoomWindViewController.h"
+#include "settings/SettingViewController.h"
 #include "shell/ShellWindow.h"
 #include "ui/AppWindow.h"
 #include "ui/Storyboard.h"
@@ -32,6 +33,7 @@ Application::Application() : m_engine(ProtocolCommonV2::sharedProtocol())
     RoomMoreViewController::registerScreens(board, m_engine);
     RoomWindViewController::registerScreens(board, m_engine);
     RoomEditViewController::registerScreens(board, m_engine);
+    SettingViewController::registerScreens(board, m_engine);
     GroupViewController::registerScreens(board, m_engine);
     GroupScrollViewController::registerScreens(board, m_engine);
     GroupEditViewController::registerScreens(board, m_engine);

@@ -16,6 +16,7 @@
 #include "shell/CustomTabBar.h"
 #include "ui/Appearance.h"
 #include "ui/BarButton.h"
+#include "ui/FormWidgets.h"
 #include "ui/ImageButton.h"
 #include "ui/ImageView.h"
 #include "ui/Metrics.h"
@@ -201,13 +202,8 @@ void GroupEditViewController::buildForm()
     pictureButton->move(m_ivGroup->pos());
     pictureButton->setAdjustsImageWhenHighlighted(false);
 
-    auto *fieldBackground = new ui::ImageView(QStringLiteral("login_input_bg"), root);
-    fieldBackground->setGeometry(20, top + 108, w - 40, 40);
-    m_tfGroupName = new QLineEdit(root);
+    m_tfGroupName = ui::FormWidgets::inputField(QStringLiteral("请输入组名"), {20, top + 108, w - 40, 40}, root);
     m_tfGroupName->setObjectName(QStringLiteral("tf_groupName"));
-    m_tfGroupName->setGeometry(20, top + 108, w - 40, 40);
-    m_tfGroupName->setPlaceholderText(QStringLiteral("请输入组名"));
-    ui::Appearance::styleFormField(m_tfGroupName);
     connect(m_tfGroupName, &QLineEdit::returnPressed, this, &GroupEditViewController::closedKeyBoard);
 
     m_tvRoom = new ui::TableView(root);
@@ -215,14 +211,10 @@ void GroupEditViewController::buildForm()
     m_tvRoom->setGeometry(20, kTableTop, w - 40, 0);
     m_tvRoom->setDataSource(this);
 
-    m_btnAddRoom = ui::ImageButton::make(QSize(w - 40, 40), [this] { addRoomAction(); }, root);
+    m_btnAddRoom = ui::FormWidgets::wideButton(QStringLiteral("选择房间"), root);
     m_btnAddRoom->setObjectName(QStringLiteral("btn_addRoom"));
-    m_btnAddRoom->setTitle(QStringLiteral("选择房间"));
-    m_btnAddRoom->setTitleColor(Qt::white);
-    m_btnAddRoom->setTitleFont(ui::Appearance::systemFont(16));
-    m_btnAddRoom->setBackgroundImage(QStringLiteral("blue_btn_normal"));
-    m_btnAddRoom->setBackgroundImage(QStringLiteral("blue_btn_selected"), ui::ImageButton::Highlighted);
-    m_btnAddRoom->move(20, kButtonGap);
+    m_btnAddRoom->setGeometry(20, kButtonGap, w - 40, 40);
+    connect(m_btnAddRoom, &QAbstractButton::clicked, this, &GroupEditViewController::addRoomAction);
 }
 
 void GroupEditViewController::viewWillAppear(bool)

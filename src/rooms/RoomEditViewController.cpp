@@ -12,6 +12,7 @@
 #include "services/WebService.h"
 #include "ui/Appearance.h"
 #include "ui/BarButton.h"
+#include "ui/FormWidgets.h"
 #include "ui/ImageButton.h"
 #include "ui/ImageView.h"
 #include "ui/Images.h"
@@ -57,11 +58,10 @@ void RoomEditViewController::viewDidLoad()
 {
     setTitle(m_device ? m_device->name : QString());
     ui::NavigationItem &item = navigationItem();
-    item.setLeftView(ui::BarButton::imagePair(QStringLiteral("nav_back_normal"), QStringLiteral("nav_back_selected"),
-                                              {34, 44}, this, [this] {
-                                                  if (ui::NavigationController *navigation = navigationController())
-                                                      navigation->pop(true);
-                                              }));
+    item.setLeftView(ui::BarButton::back(this, [this] {
+        if (ui::NavigationController *navigation = navigationController())
+            navigation->pop(true);
+    }));
     auto *done = ui::BarButton::barItemWithTitle(QStringLiteral("完成"), QStringLiteral("nav_btn"), {0, 0, 50, 44},
                                                  this, [this] { completeEdit(); });
     done->setObjectName(QStringLiteral("btn_done"));
@@ -95,13 +95,8 @@ void RoomEditViewController::viewDidLoad()
     caption->setGeometry(30, top + 196, w - 60, 22);
     caption->setFont(ui::Appearance::systemFont(14));
     ui::Appearance::setTextColor(caption, ui::Appearance::kInputText);
-    auto *fieldBackground = new ui::ImageView(QStringLiteral("login_input_bg"), root);
-    fieldBackground->setGeometry(30, top + 222, w - 60, 40);
-    m_tfRoomName = new QLineEdit(root);
+    m_tfRoomName = ui::FormWidgets::inputField(QStringLiteral("请输入房间名称"), {30, top + 222, w - 60, 40}, root);
     m_tfRoomName->setObjectName(QStringLiteral("tf_roomName"));
-    m_tfRoomName->setGeometry(30, top + 222, w - 60, 40);
-    m_tfRoomName->setPlaceholderText(QStringLiteral("请输入房间名称"));
-    ui::Appearance::styleFormField(m_tfRoomName);
     connect(m_tfRoomName, &QLineEdit::returnPressed, this, &RoomEditViewController::closedKeyBoard);
 
     m_picture = new EditorPicture(m_ivRoom, Notification::kChangeRoomImage, [this] {

@@ -1,7 +1,6 @@
 #include "ui/Appearance.h"
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QWidget>
 
 namespace ui::Appearance {
@@ -34,13 +33,6 @@ void setBackgroundColor(QWidget *widget, const QColor &color)
     palette.setColor(QPalette::Window, color);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
-}
-
-void styleFormField(QLineEdit *field)
-{
-    field->setFrame(false);
-    field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; padding-left: 12px; }")
-                             .arg(kInputText.name()));
 }
 
 } // namespace ui::Appearance

@@ -4,7 +4,6 @@
 #include <QFont>
 #include <QString>
 
-class QLineEdit;
 class QWidget;
 
 // The application-wide look: the CJK font every text is drawn in (the
@@ -37,8 +36,5 @@ QFont systemFont(qreal size, bool bold = false);
 void setTextColor(QWidget *widget, const QColor &color);
 // A plain background colour filled behind a widget's own drawing.
 void setBackgroundColor(QWidget *widget, const QColor &color);
-// The look of a form's text field, drawn over its field picture: no frame,
-// no background of its own, typed text in kInputText, inset from the left.
-void styleFormField(QLineEdit *field);
 
 } // namespace ui::Appearance

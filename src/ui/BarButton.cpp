@@ -27,6 +27,14 @@ ImageButton *imagePair(const QString &normal, const QString &highlighted, const 
     return button;
 }
 
+ImageButton *back(QObject *target, std::function<void()> action)
+{
+    ImageButton *button = imagePair(QStringLiteral("nav_back_normal"), QStringLiteral("nav_back_selected"),
+                                    QSize(34, 44), target, std::move(action));
+    button->setObjectName(QStringLiteral("backButton"));
+    return button;
+}
+
 ImageButton *barItemWithTitle(const QString &title, const QString &imgName, const QRect &frame, QObject *target,
                               std::function<void()> action)
 {

@@ -16,6 +16,9 @@ namespace ui::BarButton {
 ImageButton *imagePair(const QString &normal, const QString &highlighted, const QSize &size, QObject *target,
                        std::function<void()> action);
 
+// The back button of a pushed screen: the pictures "nav_back_normal" and,
+// while pressed, "nav_back_selected" (objectName "backButton").
+ImageButton *back(QObject *target, std::function<void()> action);
 // A titled button over the backgrounds "<imgName>_normal" and, while pressed,
 // "<imgName>_selected": white bold 13-point title.
 ImageButton *barItemWithTitle(const QString &title, const QString &imgName, const QRect &frame, QObject *target,
