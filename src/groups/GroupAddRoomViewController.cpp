@@ -72,8 +72,7 @@ void GroupAddRoomViewController::registerScreens(ui::Storyboard &board)
 void GroupAddRoomViewController::viewDidLoad()
 {
     ui::NavigationItem &item = navigationItem();
-    item.setLeftView(ui::BarButton::imagePair(QStringLiteral("nav_back_normal"), QStringLiteral("nav_back_selected"),
-                                              {34, 44}, this, [this] { backToPreviousView(); }));
+    item.setLeftView(ui::BarButton::back(this, [this] { backToPreviousView(); }));
     auto *submitButton = ui::BarButton::barItemWithTitle(QStringLiteral("提交"), QStringLiteral("nav_btn"),
                                                          {0, 0, 50, 44}, this, [this] { submit(); });
     submitButton->setObjectName(QStringLiteral("btn_submit"));

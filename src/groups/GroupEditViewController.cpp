@@ -176,8 +176,7 @@ void GroupEditViewController::viewDidLoad()
 void GroupEditViewController::buildForm()
 {
     ui::NavigationItem &item = navigationItem();
-    item.setLeftView(ui::BarButton::imagePair(QStringLiteral("nav_back_normal"), QStringLiteral("nav_back_selected"),
-                                              {34, 44}, this, [this] { backToPreviousView(); }));
+    item.setLeftView(ui::BarButton::back(this, [this] { backToPreviousView(); }));
     auto *done = ui::BarButton::barItemWithTitle(QStringLiteral("完成"), QStringLiteral("nav_btn"), {0, 0, 50, 44},
                                                  this, [this] { completeEdit(); });
     done->setObjectName(QStringLiteral("btn_done"));

@@ -75,8 +75,7 @@ void GroupScrollViewController::viewDidLoad()
 {
     ui::PagedContainer::viewDidLoad();
     ui::NavigationItem &item = navigationItem();
-    item.setLeftView(ui::BarButton::imagePair(QStringLiteral("nav_back_normal"), QStringLiteral("nav_back_selected"),
-                                              {34, 44}, this, [this] { backToPreviousView(); }));
+    item.setLeftView(ui::BarButton::back(this, [this] { backToPreviousView(); }));
     auto *scan = ui::BarButton::barItemWithTitle(QStringLiteral("查看"), QStringLiteral("nav_btn"), {0, 0, 50, 44},
                                                  this, [this] { scanRoom(); });
     scan->setObjectName(QStringLiteral("btn_scan"));
