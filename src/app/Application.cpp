@@ -6,6 +6,7 @@
 #include "link/ProtocolCommonV2.h"
 #include "rooms/RoomScrollViewController.h"
 #include "rooms/RoomViewController.h"
+#include "scenes/SceneViewController.h"
 #include "shell/ShellWindow.h"
 #include "ui/AppWindow.h"
 #include "ui/Storyboard.h"
@@ -17,6 +18,7 @@ Application::Application() : m_engine(ProtocolCommonV2::sharedProtocol())
     RoomViewController::registerScreens(board, m_engine);
     LoginViewController::registerScreens(board, m_engine);
     RoomScrollViewController::registerScreens(board, m_engine);
+    SceneViewController::registerScreens(board, m_engine);
     m_delegate = std::make_unique<AppDelegate>(m_engine);
 }
 

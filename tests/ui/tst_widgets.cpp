@@ -149,6 +149,8 @@ private slots:
         tap(&cell, {150, 30});
         QCOMPARE(content->x(), 20);
         QCOMPARE(Animations::opacity(action), 0.0);
+        tap(&cell, {310, 30}); // the closed cell's delete button takes no tap
+        QCOMPARE(deleted, 1);
         QVERIFY(!open->testAttribute(Qt::WA_TransparentForMouseEvents));
         tap(open);
         QCOMPARE(opened, 1);
