@@ -67,7 +67,8 @@ void CommandComposer::setLook(Control control, int state)
 
 void CommandComposer::apply(int code, int state, int value)
 {
-    using namespace RoomParameters;
+    using RoomParameters::Off;
+    using RoomParameters::On;
     // The controls that are on (1) or off (2) by one byte, or left out (0).
     const auto flag = [&](Control control, int offset, int onValue = 1, int offValue = 0) {
         if (state < 0 || state > 2)
@@ -79,14 +80,14 @@ void CommandComposer::apply(int code, int state, int value)
             m_command.insert(offset, quint8(state == 1 ? onValue : offValue));
     };
     switch (code) {
-    case kSwitch: flag(Switch, OnOff, On, Off); break;
+    case kSwitch: flag(Switch, RoomParameters::OnOff, On, Off); break;
     case kMode:
         if (state == 1) {
             m_modeShownOn = true;
-            m_command.insert(Mode, quint8(value));
+            m_command.insert(RoomParameters::Mode, quint8(value));
         } else if (state == 0) {
             m_modeShownOn = false;
-            m_command.remove(Mode);
+            m_command.remove(RoomParameters::Mode);
         }
         break;
     case kTemp:
@@ -95,9 +96,9 @@ void CommandComposer::apply(int code, int state, int value)
             setTemperatureKeys();
         } else if (state == 0) {
             m_figureShownOn = false;
-            if (m_command.contains(SetTemperature)) {
-                m_command.remove(SetTemperature);
-                m_command.remove(SetTemperature + 1);
+            if (m_command.contains(RoomParameters::SetTemperature)) {
+                m_command.remove(RoomParameters::SetTemperature);
+                m_command.remove(RoomParameters::SetTemperature + 1);
             }
         }
         if (state == 0 || state == 1) {
@@ -109,16 +110,16 @@ void CommandComposer::apply(int code, int state, int value)
         m_fanPicture = value;
         if (state == 1) {
             setLook(Fan, 2); // the fan's "on" look is the plain one
-            m_command.insert(Fan, quint8(value));
+            m_command.insert(RoomParameters::Fan, quint8(value));
         } else if (state == 0) {
             setLook(Fan, 0);
-            m_command.remove(Fan);
+            m_command.remove(RoomParameters::Fan);
         }
         break;
     case kSleep: flag(Sleep, RoomParameters::Sleep); break;
     case kAway: flag(Away, RoomParameters::Away); break;
-    case kSwingLR: flag(SwingLR, SwingHorizontal); break;
-    case kSwingTB: flag(SwingTB, SwingVertical); break;
+    case kSwingLR: flag(SwingLR, RoomParameters::SwingHorizontal); break;
+    case kSwingTB: flag(SwingTB, RoomParameters::SwingVertical); break;
     default: break;
     }
 }

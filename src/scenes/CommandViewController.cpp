@@ -121,9 +121,9 @@ void CommandViewController::buildControls()
 
     // The mode, the set temperature and the fan, above the keys.
     const int middle = top + (bottomTop - top) / 2;
-    buttons[Control::Temp] = makeButton(root, QStringLiteral("btn_temp"), {20, top + 14, 60, 40}, [this] { openTemp(); });
-    buttons[Control::Temp]->setTitle(QStringLiteral("温度"));
-    buttons[Control::Temp]->setTitleFont(ui::Appearance::systemFont(14));
+    buttons[Control::Temp] = makeKey(root, QStringLiteral("btn_temp"), QStringLiteral("scene_cmd_temp"),
+                                     {24, top + 12, 52, 52}, [this] { openTemp(); });
+    makeCaption(root, QStringLiteral("label_tempKey"), QStringLiteral("设定温度"), {10, top + 68, 80, 18});
     buttons[Control::Mode] = makeButton(root, QStringLiteral("btn_mode"), {(w - 60) / 2, top + 8, 60, 60},
                                         [this] { changeMode(); });
     buttons[Control::Mode]->setContentInsets({8, 8, 8, 8});
@@ -158,7 +158,7 @@ void CommandViewController::buildControls()
     const int key = 52;
     auto keyFrame = [&](int i) { return QRect(10 + i * pitch + (pitch - key) / 2, b.keyRow, key, key); };
     auto captionFrame = [&](int i, int row) { return QRect(10 + i * pitch, row + key + 4, pitch, 18); };
-    buttons[Control::Switch] = makeKey(bottom, QStringLiteral("btn_switch"), QStringLiteral("room_detail_power"),
+    buttons[Control::Switch] = makeKey(bottom, QStringLiteral("btn_switch"), QStringLiteral("scene_cmd_power"),
                                        keyFrame(0), [this] { switchRoom(); });
     buttons[Control::Cool] = makeKey(bottom, QStringLiteral("btn_zl"), QStringLiteral("room_mode_zl1"), keyFrame(1),
                                      [this] { changeModeToZL(); });
@@ -166,7 +166,7 @@ void CommandViewController::buildControls()
                                     [this] { changeWind(); });
     buttons[Control::Heat] = makeKey(bottom, QStringLiteral("btn_zr"), QStringLiteral("room_mode_zr1"), keyFrame(3),
                                      [this] { changeModeToZR(); });
-    auto *func = makeKey(bottom, QStringLiteral("btn_func"), QStringLiteral("room_detail_func"), keyFrame(4),
+    auto *func = makeKey(bottom, QStringLiteral("btn_func"), QStringLiteral("scene_cmd_func"), keyFrame(4),
                          [this] { openFuncView(); });
     func->setBackgroundImage(QStringLiteral("rd_func_btn_default"));
     const char *const keyCaptions[] = {"开关", "制冷", "风速", "制热", "功能"};
@@ -193,11 +193,11 @@ void CommandViewController::buildControls()
         const char *caption;
     };
     const Toggle toggles[] = {
-        {Control::Sleep, "btn_sleep", "room_detail_sleep", &CommandViewController::sleepAction, "label_sleep", "睡眠"},
-        {Control::Away, "btn_out", "room_detail_out", &CommandViewController::outtingAction, "label_out", "外出"},
-        {Control::SwingTB, "btn_windTB", "room_detail_windTB", &CommandViewController::windTBAction, "label_windTB",
+        {Control::Sleep, "btn_sleep", "scene_cmd_sleep", &CommandViewController::sleepAction, "label_sleep", "睡眠"},
+        {Control::Away, "btn_out", "scene_cmd_out", &CommandViewController::outtingAction, "label_out", "外出"},
+        {Control::SwingTB, "btn_windTB", "scene_cmd_windTB", &CommandViewController::windTBAction, "label_windTB",
          "上下扫风"},
-        {Control::SwingLR, "btn_windLR", "room_detail_windLR", &CommandViewController::windLRAction, "label_windLR",
+        {Control::SwingLR, "btn_windLR", "scene_cmd_windLR", &CommandViewController::windLRAction, "label_windLR",
          "左右扫风"},
     };
     for (int i = 0; i < int(std::size(toggles)); ++i) {

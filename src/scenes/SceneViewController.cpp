@@ -90,6 +90,8 @@ void SceneViewController::viewDidLoad()
     // Only the first synchronisation rebuilds the list.
     NotificationCenter::defaultCenter().observe(this, Notification::kSceneAllSuccess,
                                                 [this](const QVariantMap &) { setDataSource(); });
+    // The tab may load before the room tab has made the table: the synchronisation writes into it.
+    Tool::createNewTable();
     initWithSceneArray();
     m_sceneTable->reloadData();
     if (SharedState::shared().isRemoteLogin)

@@ -23,15 +23,6 @@
 using namespace ui;
 
 namespace {
-void drag(QWidget *w, QPoint from, QPoint to)
-{
-    QTest::mousePress(w, Qt::LeftButton, {}, from);
-    const int steps = 5;
-    for (int i = 1; i <= steps; ++i)
-        QTest::mouseMove(w, from + (to - from) * i / steps);
-    QTest::mouseRelease(w, Qt::LeftButton, {}, to);
-}
-
 struct Rows : TableViewDataSource
 {
     QStringList first{"a", "b", "c"};
