@@ -41,10 +41,10 @@ AddSceneCell::AddSceneCell(QWidget *parent) : ui::TableViewCell(QStringLiteral("
     // The command's text runs through a field that clips it.
     auto *field = new QWidget(bg_view);
     field->setObjectName(QStringLiteral("contrl_field"));
-    field->setGeometry(100, 10, 160, 24);
+    field->setGeometry(100, 13, 160, 20);
     contrl_lab = new ui::MarqueeLabel(field);
     contrl_lab->setObjectName(QStringLiteral("contrl_lab"));
-    contrl_lab->setGeometry(0, 0, 160, 24);
+    contrl_lab->setGeometry(0, 0, 160, 20);
     contrl_lab->setFont(ui::Appearance::systemFont(13));
     ui::Appearance::setTextColor(contrl_lab, ui::Appearance::kDarkGrey);
 

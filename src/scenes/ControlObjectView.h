@@ -31,6 +31,9 @@ public:
     void setRowIndex(const QString &row) { m_rowIndex = row; }
     void setSectionIndex(const QString &mode) { m_sectionIndex = mode; }
     void setSelectRoomArr(const QList<KivoDevicePtr> &rooms) { m_selectRoomArr = rooms; }
+    QString rowIndex() const { return m_rowIndex; }
+    QString sectionIndex() const { return m_sectionIndex; }
+    const QList<KivoDevicePtr> &selectRoomArr() const { return m_selectRoomArr; }
 
     void btnClick(int section);   // expands or collapses a section
     void clickChoose(int section); // the section's choose-all button

@@ -15,7 +15,7 @@ MarqueeLabel::MarqueeLabel(QWidget *parent) : QLabel(parent)
 void MarqueeLabel::sizeToText()
 {
     setWordWrap(true);
-    const QRect bounds = QFontMetrics(font()).boundingRect(QRect(0, 0, 9999, height()), Qt::TextWordWrap, text());
+    const QRect bounds = QFontMetrics(font()).boundingRect(QRect(0, 0, 9999, height()), Qt::TextWordWrap | Qt::TextExpandTabs, text());
     resize(bounds.size());
 }
 
@@ -25,10 +25,12 @@ void MarqueeLabel::roll(int startX, int durationMs)
     m_rolling = true;
     m_startX = startX;
     m_durationMs = durationMs;
-    move(startX, y());
     // A run of 999999 loops has no end state to jump to: with animations off it does not start.
-    if (!Animations::enabled() || durationMs <= 0)
+    if (!Animations::enabled() || durationMs <= 0) {
+        move(0, y());
         return;
+    }
+    move(startX, y());
     m_animation = new QPropertyAnimation(this, "pos", this);
     m_animation->setStartValue(QPoint(startX, y()));
     m_animation->setEndValue(QPoint(rollEndX(), y()));

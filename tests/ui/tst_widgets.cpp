@@ -6,6 +6,7 @@
 #include "ui/Gestures.h"
 #include "ui/ImageButton.h"
 #include "ui/ImageView.h"
+#include "ui/MarqueeLabel.h"
 #include "ui/Metrics.h"
 #include "ui/PageDots.h"
 #include "ui/PullToRefreshHeader.h"
@@ -102,6 +103,40 @@ private slots:
         QCOMPARE(button.currentState(), ImageButton::Disabled);
         button.setTag(10003);
         QCOMPARE(viewWithTag(&button, 10003), &button);
+    }
+
+    void marqueeRunsItsTextThroughTheClippingParent()
+    {
+        QWidget field;
+        field.resize(160, 24);
+        auto *label = new MarqueeLabel(&field);
+        label->setGeometry(0, 2, 160, 20);
+        label->setText(QStringLiteral("开关:开\t\t模式:制冷\t\t设定温度:26℃\t\t"));
+        label->sizeToText();
+        QVERIFY(label->width() > 160);
+
+        label->roll(155, 8800);
+        QVERIFY(!label->animation()); // off: the text rests where it can be read
+        QCOMPARE(label->pos(), QPoint(0, 2));
+
+        Animations::setEnabled(true);
+        label->roll(155, 8800);
+        QPropertyAnimation *run = label->animation();
+        QVERIFY(run);
+        QCOMPARE(label->pos(), QPoint(155, 2));
+        QCOMPARE(run->startValue().toPoint(), QPoint(155, 2));
+        QCOMPARE(run->endValue().toPoint(), QPoint(-label->width(), 2));
+        QCOMPARE(run->duration(), 8800);
+        QCOMPARE(run->loopCount(), 999999);
+        QCOMPARE(run->easingCurve().type(), QEasingCurve::Linear);
+        // A new fill starts anew; the old run stops.
+        QPointer<QPropertyAnimation> old = run;
+        label->roll(155, 8800);
+        QVERIFY(label->animation() != run);
+        QVERIFY(!old || old->state() == QAbstractAnimation::Stopped);
+        label->stopRolling();
+        QVERIFY(!label->isRolling());
+        Animations::setEnabled(false);
     }
 
     void swipeRevealsTheActionViewAndATapClosesIt()
