@@ -1,11 +1,17 @@
 #include "app/Application.h"
 
+#include "account/ExplainViewController.h"
+#include "account/GuideViewController.h"
 #include "account/LoginViewController.h"
+#include "account/UserQuestionView.h"
 #include "app/AppDelegate.h"
 #include "app/PlatformBridges.h"
 #include "link/ProtocolCommonV2.h"
+#include "rooms/RoomEditViewController.h"
+#include "rooms/RoomMoreViewController.h"
 #include "rooms/RoomScrollViewController.h"
 #include "rooms/RoomViewController.h"
+#include "rooms/RoomWindViewController.h"
 #include "scenes/SceneViewController.h"
 #include "shell/ShellWindow.h"
 #include "ui/AppWindow.h"
@@ -17,7 +23,13 @@ Application::Application() : m_engine(ProtocolCommonV2::sharedProtocol())
     ui::Storyboard &board = ui::Storyboard::main();
     RoomViewController::registerScreens(board, m_engine);
     LoginViewController::registerScreens(board, m_engine);
+    ExplainViewController::registerScreens(board, m_engine);
+    GuideViewController::registerScreens(board);
+    UserQuestionView::registerScreens(board);
     RoomScrollViewController::registerScreens(board, m_engine);
+    RoomMoreViewController::registerScreens(board, m_engine);
+    RoomWindViewController::registerScreens(board, m_engine);
+    RoomEditViewController::registerScreens(board, m_engine);
     SceneViewController::registerScreens(board, m_engine);
     m_delegate = std::make_unique<AppDelegate>(m_engine);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/SetupFrames.h"
 #include "model/KivoDevice.h"
 #include "platform/NotificationNames.h"
 
@@ -46,6 +47,10 @@ struct Deletion
     bool deleted = false;
 };
 
+// "47Command": one network the controller sees (also under "WifiName",
+// "WifiType" and "WifiSign").
+using WifiNetwork = SetupFrames::WifiNetwork;
+
 template <class Answer>
 QVariantMap with(const Answer &answer, QVariantMap userInfo = {})
 {
@@ -68,3 +73,4 @@ Q_DECLARE_METATYPE(LinkAnswers::ParameterSet)
 Q_DECLARE_METATYPE(LinkAnswers::RoomStatus)
 Q_DECLARE_METATYPE(LinkAnswers::GroupCommand)
 Q_DECLARE_METATYPE(LinkAnswers::Deletion)
+Q_DECLARE_METATYPE(LinkAnswers::WifiNetwork)

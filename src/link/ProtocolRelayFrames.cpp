@@ -1,5 +1,6 @@
 #include "link/ProtocolCommonV2.h"
 
+#include "link/LinkAnswers.h"
 #include "link/LinkLimits.h"
 #include "link/RelayFrames.h"
 #include "link/SetupFrames.h"
@@ -311,9 +312,10 @@ void ProtocolCommonV2::parse47CommandFrame(QByteArrayView frame)
     const auto network = SetupFrames::read47CommandFrame(frame);
     if (!network)
         return;
-    m_notifications.post(Notification::k47Command, {{Notification::kWifiName, network->WifiName},
-                                                       {Notification::kWifiType, network->WifiType},
-                                                       {Notification::kWifiSign, network->WifiSign}});
+    m_notifications.post(Notification::k47Command,
+                         LinkAnswers::with(*network, {{Notification::kWifiName, network->WifiName},
+                                                      {Notification::kWifiType, network->WifiType},
+                                                      {Notification::kWifiSign, network->WifiSign}}));
 }
 
 void ProtocolCommonV2::parse48CommandFrame(QByteArrayView frame)

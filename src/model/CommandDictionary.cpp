@@ -26,4 +26,26 @@ CommandDictionary toDictionary(const QByteArray &pairs)
     return command;
 }
 
+QVariantMap toUserInfo(const CommandDictionary &command)
+{
+    QVariantMap userInfo;
+    for (auto it = command.cbegin(); it != command.cend(); ++it)
+        userInfo.insert(QString::number(it.key()), int(it.value()));
+    return userInfo;
+}
+
+CommandDictionary fromUserInfo(const QVariantMap &userInfo)
+{
+    CommandDictionary command;
+    for (auto it = userInfo.cbegin(); it != userInfo.cend(); ++it) {
+        bool keyOk = false;
+        bool valueOk = false;
+        const int offset = it.key().toInt(&keyOk);
+        const int value = it.value().toInt(&valueOk);
+        if (keyOk && valueOk && offset >= 0 && offset <= 255 && value >= 0 && value <= 255)
+            command.insert(offset, quint8(value));
+    }
+    return command;
+}
+
 } // namespace CommandPairs

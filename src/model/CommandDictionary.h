@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QMap>
+#include <QVariantMap>
 
 // A command dictionary: room parameter offsets and the one-byte values to set.
 // A two-byte parameter keeps its low byte under its offset and its high byte
@@ -19,5 +20,11 @@ QByteArray fromDictionary(const CommandDictionary &command);
 // Reads (offset, value) pairs; a last odd byte is ignored and a later pair
 // with the same offset replaces the earlier one.
 CommandDictionary toDictionary(const QByteArray &pairs);
+
+// The user information of the notifications that hand a dictionary back
+// ("command_dic", "WindCommandChoose"): the dictionary itself, each offset as
+// its decimal text. Reading keeps only offsets and values of 0 to 255.
+QVariantMap toUserInfo(const CommandDictionary &command);
+CommandDictionary fromUserInfo(const QVariantMap &userInfo);
 
 } // namespace CommandPairs

@@ -17,6 +17,40 @@ int *rawField(KivoDevice &room, int lowOffset)
 
 } // namespace
 
+int *functionField(UnitFunctions &unit, int offset)
+{
+    switch (offset) {
+    case SwingVertical: return &unit.windTB;
+    case SwingHorizontal: return &unit.windLR;
+    case EnergySaving: return &unit.jieneng;
+    case Drying: return &unit.ganzao;
+    case Sleep: return &unit.sleep;
+    case Quiet: return &unit.jingyin;
+    case Ventilation: return &unit.huanqi;
+    case LowTemperatureDry: return &unit.dwcs;
+    case Away: return &unit.outing;
+    case AuxHeatInDry: return &unit.fureForCS;
+    case AuxHeatInHeat: return &unit.fureForZR;
+    case VentilationLevel: return &unit.hqLevel;
+    default: return nullptr;
+    }
+}
+
+int *limitField(UnitFunctions &unit, int lowOffset)
+{
+    switch (lowOffset) {
+    case CoolLowerLimit: return &unit.minTempForZL;
+    case HeatUpperLimit: return &unit.maxTempForZR;
+    case DryLowerLimit: return &unit.minTempForCS;
+    default: return nullptr;
+    }
+}
+
+const int *limitField(const UnitFunctions &unit, int lowOffset)
+{
+    return limitField(const_cast<UnitFunctions &>(unit), lowOffset);
+}
+
 bool isTwoByte(int offset)
 {
     switch (offset) {
@@ -50,13 +84,10 @@ void setRawTemperature(KivoDevice &room, int lowOffset, int raw)
         return;
     *field = raw & 0xFFFF;
     const int degrees = *field / 10;
-    switch (lowOffset) {
-    case SetTemperature: room.curTemp = degrees == 10 ? 8 : degrees; break;
-    case CoolLowerLimit: room.minTempForZL = degrees; break;
-    case HeatUpperLimit: room.maxTempForZR = degrees; break;
-    case DryLowerLimit: room.minTempForCS = degrees; break;
-    default: break;
-    }
+    if (lowOffset == SetTemperature)
+        room.curTemp = degrees == 10 ? 8 : degrees;
+    else
+        *limitField(room, lowOffset) = degrees;
 }
 
 void updateDeviceInfo(KivoDevice &room, int offset, int value)
@@ -67,8 +98,6 @@ void updateDeviceInfo(KivoDevice &room, int offset, int value)
     case OnOff: room.state = v; break;
     case Mode: room.curMode = v; break;
     case Fan: room.curWind = v; break;
-    case SwingVertical: room.windTB = v; break;
-    case SwingHorizontal: room.windLR = v; break;
     case SetTemperature:
     case CoolLowerLimit:
     case HeatUpperLimit:
@@ -85,16 +114,6 @@ void updateDeviceInfo(KivoDevice &room, int offset, int value)
         setRawTemperature(room, offset - 1, (raw & 0x00FF) | (v << 8));
         break;
     }
-    case EnergySaving: room.jieneng = v; break;
-    case Drying: room.ganzao = v; break;
-    case Sleep: room.sleep = v; break;
-    case Quiet: room.jingyin = v; break;
-    case Ventilation: room.huanqi = v; break;
-    case LowTemperatureDry: room.dwcs = v; break;
-    case Away: room.outing = v; break;
-    case AuxHeatInDry: room.fureForCS = v; break;
-    case AuxHeatInHeat: room.fureForZR = v; break;
-    case VentilationLevel: room.hqLevel = v; break;
     case Health: room.jiankang = v & 4; break;
     case Faults68:
         room.fault68 = v;
@@ -105,7 +124,10 @@ void updateDeviceInfo(KivoDevice &room, int offset, int value)
         room.fault70 = v;
         room.fault70_6 = (v & 64) ? 1 : 0;
         break;
-    default: break;
+    default:
+        if (int *field = functionField(room, offset))
+            *field = v;
+        break;
     }
 }
 

@@ -58,6 +58,14 @@ bool isHighByte(int offset);
 // not fit them.
 QByteArray valueBytes(int offset, int value);
 
+// The field of a room or a group that holds the one-byte parameter at the
+// offset: the swing positions (21, 22), the function flags (41 to 47, 49,
+// 52) and the ventilation level (53); nullptr for any other offset.
+int *functionField(UnitFunctions &unit, int offset);
+// The whole-degree field of an energy-saving limit (23, 25, 27), or nullptr.
+int *limitField(UnitFunctions &unit, int lowOffset);
+const int *limitField(const UnitFunctions &unit, int lowOffset);
+
 // Sets one of the temperatures (18, 23, 25, 27) from its raw value in tenths
 // and derives the whole degrees, cutting the fraction; a set temperature of
 // 10 °C reads as 8 (the away setting).

@@ -61,6 +61,8 @@ inline const QString kWifiType = QStringLiteral("WifiType");
 inline const QString kWifiSign = QStringLiteral("WifiSign");
 inline const QString kTiloItem = QStringLiteral("TiloItem");         // the tile whose close button was tapped
 inline const QString kScene = QStringLiteral("scene");               // a SceneMold
+inline const QString kImageName = QStringLiteral("ImageName");       // a built-in tile picture's name
+inline const QString kDetailName = QStringLiteral("DetailName");     // its control-page picture's name
 // The typed payload of an answer of the link (see link/LinkAnswers.h).
 inline const QString kAnswer = QStringLiteral("Answer");
 

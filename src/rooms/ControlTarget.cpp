@@ -32,6 +32,24 @@ int toggleCopy(const ControlTarget::Working &working, Change kind)
     }
 }
 
+// A function or limit change: the record's field that it sets.
+int *functionTarget(UnitFunctions &record, const ControlTarget::SentChange &change)
+{
+    return change.kind == Change::Limit ? RoomParameters::limitField(record, change.offset)
+                                        : RoomParameters::functionField(record, change.offset);
+}
+
+bool isFunction(Change kind)
+{
+    return kind == Change::Function || kind == Change::Limit;
+}
+
+// Quiet on brings the fan to its lowest speed at once.
+bool slowsTheFan(const ControlTarget::SentChange &change)
+{
+    return change.kind == Change::Function && change.offset == RoomParameters::Quiet && change.value == 1;
+}
+
 bool isToggle(Change kind)
 {
     return kind == Change::Sleep || kind == Change::Away || kind == Change::SwingTB || kind == Change::SwingLR;
@@ -70,6 +88,7 @@ public:
             return m_room->state == On;
         return std::nullopt;
     }
+    bool canSet(int) const override { return true; }
 
     void prepareToShow() override
     {
@@ -88,12 +107,17 @@ public:
         // The toggles are written at once; the other changes when the room answers.
         if (isToggle(change.kind))
             toggleField(*m_room, change.kind) = change.value;
+        if (slowsTheFan(change))
+            m_room->curWind = 2;
     }
 
     void changeAnswered(const SentChange &change, Working &working) override
     {
         KivoDevice &room = *m_room;
         switch (change.kind) {
+        // The value sent, not a toggle: a repeated or late answer changes nothing more.
+        case Change::Function: RoomParameters::updateDeviceInfo(room, change.offset, change.value); break;
+        case Change::Limit: RoomParameters::setRawTemperature(room, change.offset, change.value * 10); break;
         case Change::OnOff: room.state = change.value; break;
         case Change::Mode: room.curMode = working.mode; break;
         case Change::Fan: room.curWind = working.wind; break;
@@ -109,6 +133,8 @@ public:
         default: break;
         }
     }
+
+    void changeTimedOut(const SentChange &) override {}
 
     AnswerEffect effectOf(Answer answer, const QString &mac) const override
     {
@@ -151,6 +177,20 @@ public:
     // The members' auxiliary heat is not aggregated: a group lists none.
     QStringList functionNames() const override { return RoomTexts::functionNames(*m_group, 0); }
     std::optional<bool> isOn() const override { return m_group->groupState == On; }
+    bool canSet(int offset) const override
+    {
+        switch (offset) {
+        case RoomParameters::AuxHeatInDry:
+        case RoomParameters::AuxHeatInHeat:
+        case RoomParameters::Health:
+        case RoomParameters::VentilationLevel:
+        case RoomParameters::SwingVertical:
+        case RoomParameters::SwingHorizontal:
+            return false;
+        default:
+            return true;
+        }
+    }
 
     void prepareToShow() override
     {
@@ -182,6 +222,16 @@ public:
             }
             break;
         case Change::Away: group.sleep = 0; break;
+        case Change::Function:
+        case Change::Limit:
+            // Written at once; a time-out puts a function flag back.
+            if (int *field = functionTarget(group, change)) {
+                m_changed = {m_group, *field};
+                *field = change.value;
+            }
+            if (slowsTheFan(change))
+                group.groupWind = 2;
+            break;
         default: break;
         }
     }
@@ -189,6 +239,12 @@ public:
     void changeAnswered(const SentChange &change, Working &working) override
     {
         KivoGroup &group = *m_group;
+        if (isFunction(change.kind)) {
+            // Again: a late answer follows a time-out that put the flag back.
+            if (int *field = functionTarget(group, change))
+                *field = change.value;
+            return;
+        }
         switch (change.kind) {
         case Change::Mode: group.groupMode = working.mode; break;
         case Change::Fan: group.groupWind = working.wind; break;
@@ -220,6 +276,17 @@ public:
             group.groupTemp = 8;
     }
 
+    void changeTimedOut(const SentChange &change) override
+    {
+        // Only a flag, and only in the record it was written into: a group
+        // record made anew since then holds the members' own values.
+        if (change.kind != Change::Function || !m_changed.record || m_changed.record != m_group)
+            return;
+        if (int *field = functionTarget(*m_group, change); field && *field == change.value)
+            *field = m_changed.before;
+        m_changed = {};
+    }
+
     AnswerEffect effectOf(Answer answer, const QString &) const override
     {
         if (answer == Answer::GroupCommand)
@@ -231,6 +298,11 @@ private:
     LinkEngine &m_engine;
     int m_groupID;
     KivoGroupPtr m_group;
+    struct
+    {
+        KivoGroupPtr record;
+        int before = 0;
+    } m_changed; // the function field the latest change wrote at once
 };
 
 } // namespace

@@ -21,13 +21,16 @@ class LinkEngine;
 class ControlTarget
 {
 public:
-    // The kinds of change a control page sends.
-    enum class Change { OnOff, Mode, Fan, Temperature, Sleep, Away, SwingTB, SwingLR };
+    // The kinds of change a control page sends. Function: a function flag or
+    // the ventilation level of the more-functions page, at its room offset;
+    // Limit: an energy-saving limit at its low offset, its value in whole °C.
+    enum class Change { OnOff, Mode, Fan, Temperature, Sleep, Away, SwingTB, SwingLR, Function, Limit };
 
     struct SentChange
     {
         Change kind = Change::OnOff;
         int value = 0;
+        int offset = 0; // Function and Limit
     };
 
     // The page's working values: what its controls show and compose.
@@ -72,6 +75,10 @@ public:
     virtual QStringList functionNames() const = 0;
     // The on/off look: on, off, or as it is (a value that is neither).
     virtual std::optional<bool> isOn() const = 0;
+    // Whether a change of the parameter at this room offset can be sent: a
+    // group command sets neither auxiliary heat, health, the ventilation
+    // level nor the swing positions.
+    virtual bool canSet(int offset) const = 0;
 
     // What the record takes before it is shown.
     virtual void prepareToShow() = 0;
@@ -81,6 +88,9 @@ public:
     // and when its answer arrives.
     virtual void changeSent(const SentChange &change, Working &working) = 0;
     virtual void changeAnswered(const SentChange &change, Working &working) = 0;
+    // No answer came: what the record took when the change went out is undone
+    // (a group's function flag goes back; a room took nothing).
+    virtual void changeTimedOut(const SentChange &change) = 0;
     virtual AnswerEffect effectOf(Answer answer, const QString &mac) const = 0;
 
     static std::unique_ptr<ControlTarget> room(LinkEngine &engine, const KivoDevicePtr &room);

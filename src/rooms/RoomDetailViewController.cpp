@@ -2,6 +2,7 @@
 
 #include "model/RoomParameters.h"
 #include "model/SharedState.h"
+#include "rooms/RoomMoreViewController.h"
 #include "ui/Animations.h"
 #include "ui/AppWindow.h"
 #include "ui/Appearance.h"
@@ -11,7 +12,6 @@
 #include "ui/Images.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
-#include "ui/Storyboard.h"
 
 #include <QLabel>
 
@@ -829,11 +829,14 @@ void RoomDetailViewController::toggle(Change kind)
 
 void RoomDetailViewController::moreAction()
 {
-    ui::NavigationController *navigation = navigationController();
-    if (!navigation)
-        return;
-    if (ui::ViewController *more = ui::Storyboard::main().instantiate(QStringLiteral("RoomMoreViewController")))
-        navigation->push(more, true);
+    // The more-functions page drives what this page drives.
+    ui::pushScreen<RoomMoreViewController>(this, QStringLiteral("RoomMoreViewController"),
+                                           [this](RoomMoreViewController &more) {
+                                               if (m_groupNumber)
+                                                   more.setGroupNumber(*m_groupNumber);
+                                               else
+                                                   more.setRoom(m_curDevice);
+                                           });
 }
 
 void RoomDetailViewController::back()

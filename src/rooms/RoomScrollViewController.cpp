@@ -4,6 +4,7 @@
 #include "platform/NotificationNames.h"
 #include "platform/SettingsStore.h"
 #include "rooms/RoomDetailViewController.h"
+#include "rooms/RoomEditViewController.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
 #include "shell/CustomTabBar.h"
@@ -27,6 +28,8 @@ void RoomScrollViewController::registerScreens(ui::Storyboard &board, LinkEngine
                          [&engine] { return new RoomDetailViewController(engine); });
     board.registerScreen(QStringLiteral("RoomScrollViewController"),
                          [&engine] { return new RoomScrollViewController(engine); });
+    board.registerSegue(QStringLiteral("RoomEditSegue"), QStringLiteral("RoomEditViewController"),
+                        ui::Storyboard::Push);
 }
 
 void RoomScrollViewController::setRooms(const QList<KivoDevicePtr> &rooms, const KivoDevicePtr &opened)
@@ -115,6 +118,14 @@ void RoomScrollViewController::didParsed70Command(const QVariantMap &userInfo)
 {
     if (RoomDetailViewController *page = currentRoomDetailVC())
         page->didParsed70Command(userInfo.value(Notification::kDeviceMAC).toString());
+}
+
+void RoomScrollViewController::prepareForSegue(ui::Segue &segue)
+{
+    // The editor edits the room shown.
+    const int index = currentIndex();
+    if (auto *editor = qobject_cast<RoomEditViewController *>(segue.destination))
+        editor->setRoom(index >= 0 && index < m_rooms.size() ? m_rooms.at(index) : nullptr);
 }
 
 void RoomScrollViewController::editRoom()

@@ -31,7 +31,7 @@ public:
     // The pager keeps them for its life.
     void setRooms(const QList<KivoDevicePtr> &rooms, const KivoDevicePtr &opened);
 
-    // The room control page and the pager (the grid registers its segue).
+    // The room control page, the pager (the grid registers its segue) and the segue to the room editor.
     static void registerScreens(ui::Storyboard &board, LinkEngine &engine);
 
     QList<RoomDetailViewController *> viewControllerArray() const;
@@ -46,6 +46,7 @@ protected:
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void currentPageChanged(int index) override;
+    void prepareForSegue(ui::Segue &segue) override;
 
 private:
     void didParsed51Command();

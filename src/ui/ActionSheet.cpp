@@ -6,7 +6,7 @@
 
 namespace ui {
 
-ActionSheet::ActionSheet(QWidget *content) : m_content(content)
+ActionSheet::ActionSheet(QWidget *content, const QColor &dim) : m_content(content)
 {
     setObjectName("actionSheet");
     AppWindow *window = AppWindow::current();
@@ -14,7 +14,7 @@ ActionSheet::ActionSheet(QWidget *content) : m_content(content)
         window->addToLayer(this, AppWindow::Layer::Panel);
         setGeometry(window->rect());
     }
-    m_mask = new TouchMask(this, QColor(0, 0, 0, 100));
+    m_mask = new TouchMask(this, dim);
     m_mask->setGeometry(rect());
     connect(m_mask, &TouchMask::tapped, this, [this] {
         emit tappedOutside();

@@ -16,12 +16,14 @@ class ActionSheet : public QWidget
     Q_OBJECT
 public:
     // The content's height is the panel's; its width becomes the window's.
-    explicit ActionSheet(QWidget *content);
+    // The mask dims the window with the given colour.
+    explicit ActionSheet(QWidget *content, const QColor &dim = QColor(0, 0, 0, 100));
 
     void showSheet();
     void hideSheet(bool animated = true);
     QWidget *content() const { return m_content; }
     QWidget *panel() const { return m_panel; }
+    TouchMask *mask() const { return m_mask; }
 
     static constexpr int kSlideMs = 300;
 

@@ -11,8 +11,7 @@
 
 namespace ui {
 
-AlertPanel::AlertPanel(const AlertRequest &request, const Options &options, QWidget *window)
-    : QWidget(window), m_request(request), m_options(options)
+AlertPanel::AlertPanel(const AlertRequest &request, QWidget *window) : QWidget(window), m_request(request)
 {
     setObjectName("alertPanel");
     if (window)
@@ -41,10 +40,11 @@ AlertPanel::AlertPanel(const AlertRequest &request, const Options &options, QWid
     addLabel(request.title, "alertTitle", true);
     addLabel(request.message, "alertMessage", false);
 
-    if (options.secureTextField) {
+    if (request.textField) {
         m_field = new QLineEdit(m_box);
         m_field->setObjectName("alertTextField");
-        m_field->setEchoMode(QLineEdit::Password);
+        if (request.textField->secure)
+            m_field->setEchoMode(QLineEdit::Password);
         column->addWidget(m_field);
         connect(m_field, &QLineEdit::textChanged, this, &AlertPanel::updateFirstOther);
     }
@@ -83,8 +83,8 @@ QPushButton *AlertPanel::button(int index) const
 
 void AlertPanel::updateFirstOther()
 {
-    if (m_field && m_options.enablesFirstOther && m_buttons.size() > 1)
-        m_buttons.at(1)->setEnabled(m_options.enablesFirstOther(m_field->text()));
+    if (m_field && m_request.textField->enablesFirstOther && m_buttons.size() > 1)
+        m_buttons.at(1)->setEnabled(m_request.textField->enablesFirstOther(m_field->text()));
 }
 
 void AlertPanel::tap(int index)
@@ -98,7 +98,7 @@ void AlertPanel::tap(int index)
         m_field->clear();
     // The panel goes first, so that a callback may show the next alert.
     auto onTap = m_request.onTap;
-    auto onTapWithText = m_options.onTapWithText;
+    auto onTapWithText = m_request.textField ? m_request.textField->onTap : nullptr;
     emit closed();
     deleteLater();
     if (onTapWithText)
@@ -120,20 +120,20 @@ void AlertPanel::paintEvent(QPaintEvent *)
     painter.drawLine(m_box->geometry().left(), lineY, m_box->geometry().right(), lineY);
 }
 
-AlertPanel *AlertView::present(const AlertRequest &request, const AlertPanel::Options &options)
-{
-    if (!m_window)
-        return nullptr;
-    auto *panel = new AlertPanel(request, options, m_window);
-    m_window->addToLayer(panel, AppWindow::Layer::Alert);
-    panel->show();
-    m_panels.append(panel);
-    return panel;
-}
-
 void AlertView::present(const AlertRequest &request)
 {
-    present(request, {});
+    if (!m_window)
+        return;
+    auto *panel = new AlertPanel(request, m_window);
+    m_window->addToLayer(panel, AppWindow::Layer::Alert);
+    panel->show();
+    // The keys typed while the alert shows are its own: into its field, or nowhere.
+    panel->setFocusPolicy(Qt::StrongFocus);
+    if (QLineEdit *field = panel->textField())
+        field->setFocus();
+    else
+        panel->setFocus();
+    m_panels.append(panel);
 }
 
 QList<AlertPanel *> AlertView::shown() const

@@ -18,20 +18,13 @@ class AppWindow;
 
 // One alert on the window's alert layer: a dimmed mask that blocks every
 // touch, a box with the title, the message (plain text) and the buttons.
-// Button 0 is the cancel button. A tap closes the alert and reports the index.
+// Button 0 is the cancel button. A tap closes the alert and reports the index
+// (and the text of its text field, which is then cleared).
 class AlertPanel : public QWidget
 {
     Q_OBJECT
 public:
-    struct Options
-    {
-        bool secureTextField = false;
-        // With a text field: whether the first button after cancel is enabled for the text.
-        std::function<bool(const QString &text)> enablesFirstOther;
-        std::function<void(int index, const QString &text)> onTapWithText;
-    };
-
-    AlertPanel(const AlertRequest &request, const Options &options, QWidget *window);
+    AlertPanel(const AlertRequest &request, QWidget *window);
 
     QString title() const { return m_request.title; }
     QString message() const { return m_request.message; }
@@ -50,7 +43,6 @@ private:
     void updateFirstOther();
 
     AlertRequest m_request;
-    Options m_options;
     QWidget *m_box = nullptr;
     QWidget *m_buttonRow = nullptr;
     QLineEdit *m_field = nullptr;
@@ -65,7 +57,6 @@ class AlertView : public AlertPresenter
 public:
     explicit AlertView(AppWindow *window) : m_window(window) {}
     void present(const AlertRequest &request) override;
-    AlertPanel *present(const AlertRequest &request, const AlertPanel::Options &options);
 
     // The alert on top, if any (tests read and tap it).
     AlertPanel *current() const;

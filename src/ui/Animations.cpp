@@ -106,6 +106,24 @@ void fade(QWidget *widget, qreal endOpacity, int durationMs, std::function<void(
             std::move(completion));
 }
 
+void fadeIn(QWidget *widget, int durationMs, std::function<void()> completion)
+{
+    fade(widget, 1.0, durationMs, [guard = QPointer<QWidget>(widget), completion = std::move(completion)] {
+        // Queued: the effect may be the object whose animation is finishing now.
+        if (guard)
+            QMetaObject::invokeMethod(
+                guard,
+                [guard] {
+                    auto *effect = opacityEffect(guard, false);
+                    if (effect && effect->opacity() >= 1.0 && !running().count({effect, "opacity"}))
+                        guard->setGraphicsEffect(nullptr);
+                },
+                Qt::QueuedConnection);
+        if (completion)
+            completion();
+    });
+}
+
 void finishAll()
 {
     // Completions may start new animations; finish those too, a bounded number of rounds.

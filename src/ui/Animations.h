@@ -26,6 +26,10 @@ void animate(QObject *target, const QByteArray &property, const QVariant &endVal
 qreal opacity(const QWidget *widget);
 void setOpacity(QWidget *widget, qreal opacity);
 void fade(QWidget *widget, qreal endOpacity, int durationMs, std::function<void()> completion = {});
+// A fade to fully opaque after which the widget loses its opacity effect
+// (soon after, once no fade of it runs): a widget that keeps one is drawn
+// with traces of what it showed before. For pages and rows that fade in.
+void fadeIn(QWidget *widget, int durationMs, std::function<void()> completion = {});
 
 // Jumps every running animation to its end and runs the completions (tests
 // that keep animations on, and screens that must settle before they change).

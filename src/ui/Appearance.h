@@ -20,6 +20,10 @@ inline const QColor kWhiteHalf{255, 255, 255, 128}; // a caption of a control th
 inline const QColor kDarkGrey{85, 85, 85};          // dimmed texts on light ground
 inline const QColor kInputText{51, 51, 51};         // typed text in a field
 inline const QColor kPageBackground{0x26, 0x2A, 0x31}; // the control pages
+inline const QColor kLitOrange{255, 158, 0};        // a function that is on, as the function pictures draw it
+inline const QColor kGrey{97, 97, 97};              // a function that is off
+inline const QColor kGreyHalf{97, 97, 97, 128};     // a function that is unavailable
+inline const QColor kLine{0xDA, 0xDA, 0xDA};        // separators on light ground
 
 // Sets the application font; call once after the QApplication is made.
 void install();
@@ -29,5 +33,7 @@ QFont systemFont(qreal size, bool bold = false);
 
 // The colour of a widget's own text (a label's, for example).
 void setTextColor(QWidget *widget, const QColor &color);
+// A plain background colour filled behind a widget's own drawing.
+void setBackgroundColor(QWidget *widget, const QColor &color);
 
 } // namespace ui::Appearance

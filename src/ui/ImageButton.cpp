@@ -76,6 +76,12 @@ void ImageButton::setAdjustsImageWhenHighlighted(bool adjusts)
     m_adjustsImage = adjusts;
 }
 
+void ImageButton::setAdjustsImageWhenDisabled(bool adjusts)
+{
+    m_adjustsWhenDisabled = adjusts;
+    update();
+}
+
 void ImageButton::setSelected(bool selected)
 {
     m_selected = selected;
@@ -184,7 +190,8 @@ void ImageButton::paintEvent(QPaintEvent *)
         painter.setFont(font());
         painter.drawText(titleRect, Qt::AlignCenter | Qt::TextSingleLine, title);
     }
-    if (state == Disabled && m_looks[Disabled].image.isNull() && m_looks[Disabled].background.isNull()) {
+    if (state == Disabled && m_adjustsWhenDisabled && m_looks[Disabled].image.isNull()
+        && m_looks[Disabled].background.isNull()) {
         painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         painter.fillRect(rect(), QColor(0, 0, 0, 140));
     }

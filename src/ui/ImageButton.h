@@ -13,7 +13,9 @@
 // insets, a tag and the "selected" mark the tab and toggle buttons use.
 // clicked() is touch-up inside. By default the image darkens while pressed,
 // as the platform's custom buttons do; setAdjustsImageWhenHighlighted(false)
-// turns that off.
+// turns that off. A disabled state without its own pictures fades what the
+// button draws; setAdjustsImageWhenDisabled(false) turns that off (a button
+// over pictures of its own that show the state).
 namespace ui {
 
 class ImageButton : public QAbstractButton
@@ -35,6 +37,7 @@ public:
     void setTitleFont(const QFont &font);
     void setContentInsets(const QMargins &insets);
     void setAdjustsImageWhenHighlighted(bool adjusts);
+    void setAdjustsImageWhenDisabled(bool adjusts);
 
     void setSelected(bool selected);
     bool isSelected() const { return m_selected; }
@@ -71,6 +74,7 @@ private:
     QMargins m_insets;
     bool m_selected = false;
     bool m_adjustsImage = true;
+    bool m_adjustsWhenDisabled = true;
 };
 
 } // namespace ui

@@ -3,6 +3,7 @@
 #include "ui/AppWindow.h"
 
 #include <QFileDialog>
+#include <QImageReader>
 
 namespace ui {
 
@@ -27,6 +28,14 @@ QImage ImagePicker::squareCrop(const QImage &image)
     return image.copy((image.width() - side) / 2, (image.height() - side) / 2, side, side);
 }
 
+QImage ImagePicker::readPicture(const QString &path)
+{
+    QImageReader reader(path);
+    reader.setAllocationLimit(kAllocationLimitMb);
+    reader.setAutoTransform(true);
+    return reader.read();
+}
+
 bool DesktopImagePicker::isSourceTypeAvailable(Source source) const
 {
     return source == Source::PhotoLibrary;
@@ -45,7 +54,7 @@ void DesktopImagePicker::pick(Source source, bool allowsEditing, Done done)
     QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, allowsEditing, done](int result) {
         QImage image;
         if (result == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
-            image.load(dialog->selectedFiles().first());
+            image = readPicture(dialog->selectedFiles().first());
         if (allowsEditing && !image.isNull())
             image = squareCrop(image);
         if (done)

@@ -24,6 +24,10 @@ public:
     static ImagePicker &instance(); // the installed picker, else the desktop one
     static void setInstance(ImagePicker *picker);
     static QImage squareCrop(const QImage &image);
+    // A picture file the user chose, decoded only when it needs at most
+    // kAllocationLimitMb of memory (a null image otherwise, or when it is none).
+    static constexpr int kAllocationLimitMb = 128;
+    static QImage readPicture(const QString &path);
 };
 
 class DesktopImagePicker : public ImagePicker

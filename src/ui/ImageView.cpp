@@ -54,11 +54,18 @@ void ImageView::setUserInteractionEnabled(bool enabled)
     setAttribute(Qt::WA_TransparentForMouseEvents, !enabled);
 }
 
+void ImageView::setAlpha(qreal alpha)
+{
+    m_alpha = alpha;
+    update();
+}
+
 void ImageView::paintEvent(QPaintEvent *)
 {
     if (m_pixmap.isNull())
         return;
     QPainter painter(this);
+    painter.setOpacity(m_alpha);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     const QRectF bounds = rect();
     if (m_radius > 0) {

@@ -27,6 +27,9 @@ public:
     void setContentMode(ContentMode mode);
     void setCornerRadius(qreal radius);
     void setUserInteractionEnabled(bool enabled);
+    // Draws the picture with this opacity; unlike a fade, safe inside a page that fades.
+    void setAlpha(qreal alpha);
+    qreal alpha() const { return m_alpha; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -36,6 +39,7 @@ private:
     QString m_imageName;
     ContentMode m_mode = ContentMode::ScaleToFill;
     qreal m_radius = 0;
+    qreal m_alpha = 1.0;
 };
 
 } // namespace ui

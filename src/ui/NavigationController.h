@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/Storyboard.h"
 #include "ui/ViewController.h"
 
 #include <QColor>
@@ -92,5 +93,26 @@ private:
     NavigationBar *m_bar = nullptr;
     std::function<void()> m_pendingEnd;
 };
+
+// Pushes the screen of this storyboard identifier on the source's stack,
+// after prepare has handed it its context when it is a T (a test may
+// register a stand-in under the identifier). The screens that open another
+// by its identifier rather than by a segue use it:
+//     ui::pushScreen<RoomWindViewController>(this, "RoomWindViewController",
+//                                            [&](RoomWindViewController &wind) { wind.setRoom(m_room); });
+// Nothing is made when the source is on no stack; nullptr then, or for an
+// unknown identifier (logged).
+template <class T, class Prepare>
+ViewController *pushScreen(ViewController *source, const QString &identifier, Prepare prepare)
+{
+    NavigationController *stack = source ? source->navigationController() : nullptr;
+    ViewController *screen = stack ? Storyboard::main().instantiate(identifier) : nullptr;
+    if (!screen)
+        return nullptr;
+    if (auto *typed = dynamic_cast<T *>(screen))
+        prepare(*typed);
+    stack->push(screen, true);
+    return screen;
+}
 
 } // namespace ui

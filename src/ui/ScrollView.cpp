@@ -57,6 +57,20 @@ void ScrollView::setContentOffset(const QPoint &offset, bool animated)
     Animations::animate(this, "contentOffset", offset, animated ? kSettleMs : 0, QEasingCurve::OutCubic);
 }
 
+void ScrollView::scrollRectToVisible(const QRect &rect, bool animated)
+{
+    QPoint target = m_offset;
+    if (rect.right() >= target.x() + width())
+        target.rx() = rect.right() + 1 - width();
+    if (rect.left() < target.x())
+        target.rx() = rect.left();
+    if (rect.bottom() >= target.y() + height())
+        target.ry() = rect.bottom() + 1 - height();
+    if (rect.top() < target.y())
+        target.ry() = rect.top();
+    setContentOffset(clamped(target), animated);
+}
+
 QPoint ScrollView::clamped(QPoint o) const
 {
     const int maxX = std::max(0, m_contentSize.width() - width());
@@ -67,7 +81,7 @@ QPoint ScrollView::clamped(QPoint o) const
 QPoint ScrollView::rubberBanded(QPoint o) const
 {
     const QPoint inside = clamped(o);
-    return inside + (o - inside) / 2;
+    return m_bounces ? inside + (o - inside) / 2 : inside;
 }
 
 int ScrollView::currentPage() const

@@ -25,12 +25,16 @@ public:
     QPoint contentOffset() const { return m_offset; }
     void setContentOffset(const QPoint &offset);
     void setContentOffset(const QPoint &offset, bool animated);
+    // Scrolls the least distance that shows the rectangle (in content coordinates).
+    void scrollRectToVisible(const QRect &rect, bool animated);
     // Extra room above the content (a pull-to-refresh header keeps the list open by it).
     void setContentInsetTop(int inset);
     int contentInsetTop() const { return m_insetTop; }
 
     void setPagingEnabled(bool paging) { m_paging = paging; }
     bool isPagingEnabled() const { return m_paging; }
+    // Without bouncing a drag stops at the ends instead of going past them.
+    void setBounces(bool bounces) { m_bounces = bounces; }
     void setScrollEnabled(bool enabled) { m_scrollEnabled = enabled; }
     bool isScrollEnabled() const { return m_scrollEnabled; }
     bool isDragging() const;
@@ -60,6 +64,7 @@ private:
     int m_insetTop = 0;
     bool m_paging = false;
     bool m_scrollEnabled = true;
+    bool m_bounces = true;
 };
 
 // A horizontally paging area of whole-width pages (the pagers, the guide).

@@ -66,8 +66,10 @@ void TableView::reloadData()
             m_reusable.insert(row.cell->reuseIdentifier(), row.cell);
         }
     for (const auto &header : m_headers)
-        if (header)
+        if (header) {
+            header->hide(); // gone from the screen now, deleted later
             header->deleteLater();
+        }
     m_rows.clear();
     m_headers.clear();
     if (!m_dataSource)

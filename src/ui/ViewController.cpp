@@ -6,6 +6,8 @@
 #include "ui/Storyboard.h"
 #include "ui/TabBarController.h"
 
+#include <QApplication>
+
 namespace ui {
 
 void NavigationItem::setTitle(const QString &title)
@@ -122,10 +124,14 @@ void ViewController::beginAppearance(bool appearing, bool animated)
     view();
     m_appearance = target;
     m_appearanceAnimated = animated;
-    if (appearing)
+    if (appearing) {
         viewWillAppear(animated);
-    else
+    } else {
+        // A field of a covered screen would go on taking the keys typed on the screen above.
+        if (QWidget *focus = QApplication::focusWidget(); focus && m_view && m_view->isAncestorOf(focus))
+            focus->clearFocus();
         viewWillDisappear(animated);
+    }
     for (ViewController *child : visibleChildren())
         child->beginAppearance(appearing, animated);
 }

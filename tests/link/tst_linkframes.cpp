@@ -8,6 +8,7 @@
 #include "peers/FakeRelay.h"
 #include "platform/Config.h"
 #include "platform/LinkSocket.h"
+#include "platform/NotificationNames.h"
 #include "services/Tool.h"
 #include "support/EngineFixture.h"
 
@@ -272,8 +273,9 @@ private slots:
 
         f.engine.send47CommandFrame();
         QVERIFY(f.waitFor("47Command", 2));
-        QCOMPARE(f.postedAs("47Command")[1],
-                 (QVariantMap{{"WifiName", "office"}, {"WifiType", 2}, {"WifiSign", 40}}));
+        QVariantMap office = f.postedAs("47Command")[1];
+        office.remove(Notification::kAnswer);
+        QCOMPARE(office, (QVariantMap{{"WifiName", "office"}, {"WifiType", 2}, {"WifiSign", 40}}));
 
         const SetupFrames::WifiSetup setup{"home", "secret", 8, 1, "192.168.1.20", "255.255.255.0",
                                            "192.168.1.1", "8.8.8.8", "8.8.4.4"};

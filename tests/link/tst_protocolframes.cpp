@@ -273,7 +273,14 @@ private slots:
         Fixture f;
         f.fromController(0x47, kC1, hexBytes("00 00 04") + QByteArray("home") + hexBytes("10 00 3C"));
         QCOMPARE(f.names(), QStringList{"47Command"});
-        QCOMPARE(f.posted[0].second, (QVariantMap{{"WifiName", "home"}, {"WifiType", 2}, {"WifiSign", 60}}));
+        QVariantMap keys = f.posted[0].second;
+        const auto network = LinkAnswers::from<LinkAnswers::WifiNetwork>(keys);
+        QVERIFY(network);
+        QCOMPARE(network->WifiName, QString("home"));
+        QCOMPARE(network->WifiType, 2);
+        QCOMPARE(network->WifiSign, 60);
+        keys.remove(Notification::kAnswer);
+        QCOMPARE(keys, (QVariantMap{{"WifiName", "home"}, {"WifiType", 2}, {"WifiSign", 60}}));
     }
 
     void networkSettingsRefused()

@@ -84,6 +84,18 @@ private slots:
         QCOMPARE(CommandPairs::toDictionary(hexBytes("10AA 1204 1055 13")),
                  (CommandDictionary{{16, 0x55}, {18, 0x04}}));
     }
+
+    // The hand-back notifications carry the dictionary itself; what is not
+    // an offset and a byte is left out when it is read.
+    void dictionaryAsUserInfo()
+    {
+        const CommandDictionary command{{21, 13}, {23, 0xAA}, {24, 0x00}};
+        const QVariantMap userInfo = CommandPairs::toUserInfo(command);
+        QCOMPARE(userInfo.value("21").toInt(), 13);
+        QCOMPARE(CommandPairs::fromUserInfo(userInfo), command);
+        const QVariantMap odd{{"44", 1}, {"x", 1}, {"300", 1}, {"45", 256}, {"46", "no"}, {"-1", 0}};
+        QCOMPARE(CommandPairs::fromUserInfo(odd), (CommandDictionary{{44, 1}}));
+    }
 };
 
 QTEST_GUILESS_MAIN(RoomParametersTest)

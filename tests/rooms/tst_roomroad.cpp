@@ -7,10 +7,12 @@
 #include "platform/Config.h"
 #include "platform/LinkSocket.h"
 #include "rooms/RoomDetailViewController.h"
+#include "rooms/RoomMoreViewController.h"
 #include "rooms/RoomScrollViewController.h"
 #include "support/UiTestSupport.h"
 #include "ui/AppWindow.h"
 #include "ui/ImageButton.h"
+#include "ui/ImageView.h"
 #include "ui/NavigationController.h"
 #include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
@@ -34,7 +36,7 @@ struct Road
     // has reported itself on, cooling at 26 °C.
     bool open()
     {
-        FakeController::Room &unit = controller.addRoom(kRoom);
+        FakeController::Room &unit = controller.addRoom(kRoom, {5});
         unit.block[16] = char(170);
         if (!controller.start())
             return false;
@@ -54,6 +56,7 @@ struct Road
         room.curWind = 1;
 
         RoomScrollViewController::registerScreens(ui::Storyboard::main(), engine);
+        RoomMoreViewController::registerScreens(ui::Storyboard::main(), engine);
         auto *nav = new ui::NavigationController(new ui::ViewController);
         window.setRootViewController(nav);
         pager = new RoomScrollViewController(engine);
@@ -112,6 +115,41 @@ private slots:
         QCOMPARE(road.overlay()->text(), QStringLiteral("连接超时."));
         QCOMPARE(road.pager->currentRoomDetailVC()->view()->findChild<QLabel *>("label_temp")->text(),
                  QStringLiteral("26"));
+    }
+
+    // The more-functions page on the wire: quiet for the room (0x51), then
+    // drying for its group (0x77); each answer ends the wait with "OK".
+    void moreFunctionsOnTheWire()
+    {
+        Road road;
+        QVERIFY(road.open());
+        RoomDetailViewController *page = road.pager->currentRoomDetailVC();
+        page->moreAction();
+        auto *more = qobject_cast<RoomMoreViewController *>(road.pager->navigationController()->topViewController());
+        QVERIFY(more);
+        tap(more->view()->findChild<ui::ImageButton *>("btn_jy"));
+        QVERIFY(waitUntil([&] { return road.overlay()->text() == QLatin1String("OK"); }));
+        QCOMPARE(road.controller.frames(0x51),
+                 QList<QByteArray>{RoomFrames::get51CommandFrame(kRoom, 44, hexBytes("01"))});
+        QCOMPARE(road.controller.room(kRoom)->parameter(44), quint8(1));
+        QCOMPARE(SharedState::shared().roomList.first()->jingyin, 1);
+        QVERIFY(waitUntil([&] {
+            return more->view()->findChild<ui::ImageView *>("iv_jy")->imageName() == QLatin1String("rd_icon_jy_default");
+        }));
+
+        auto group = std::make_shared<KivoGroup>();
+        group->groupID = 5;
+        group->groupState = 170;
+        group->groupMode = 1;
+        SharedState::shared().groupList = {group};
+        auto *groupMore = new RoomMoreViewController(road.engine);
+        groupMore->setGroupNumber(5);
+        road.pager->navigationController()->push(groupMore, false);
+        road.env.clock.advance(1000);
+        tap(groupMore->view()->findChild<ui::ImageButton *>("btn_gz"));
+        QVERIFY(waitUntil([&] { return road.overlay()->text() == QLatin1String("OK"); }));
+        QCOMPARE(road.controller.room(kRoom)->parameter(42), quint8(1));
+        QCOMPARE(group->ganzao, 1);
     }
 };
 

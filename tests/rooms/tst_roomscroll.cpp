@@ -4,6 +4,8 @@
 #include "platform/NotificationCenter.h"
 #include "platform/SettingsStore.h"
 #include "rooms/RoomDetailViewController.h"
+#include "rooms/RoomEditViewController.h"
+#include "rooms/RoomMoreViewController.h"
 #include "rooms/RoomFixtures.h"
 #include "rooms/RoomScrollViewController.h"
 #include "services/SettingsKeys.h"
@@ -189,20 +191,58 @@ private slots:
     }
 
     // The function panel's entries: the more-functions page on the pager's
-    // stack, and back to the grid.
+    // stack for the room shown, and back to the grid.
     void functionPanelEntries()
     {
-        PagerFixture f(2, 0);
-        ui::Storyboard::main().registerScreen("RoomMoreViewController", [] { return new Cover; });
+        PagerFixture f(2, 1);
+        RoomMoreViewController::registerScreens(ui::Storyboard::main(), f.engine);
         RoomDetailViewController *page = f.pager->currentRoomDetailVC();
         page->openFuncView();
         tap(page->view()->findChild<ui::ImageButton *>("btn_more"));
         QCOMPARE(f.nav->viewControllers().size(), 3);
-        QVERIFY(qobject_cast<Cover *>(f.nav->topViewController()));
+        auto *more = qobject_cast<RoomMoreViewController *>(f.nav->topViewController());
+        QVERIFY(more);
+        QVERIFY(!more->isCommandEditor());
+        tap(more->view()->findChild<ui::ImageButton *>("btn_jy"));
+        QCOMPARE(f.engine.calls, QStringList{"send51CommandFrame " + macOf(1) + " 44 01"});
         f.nav->pop(false);
         page->openFuncView();
         tap(page->view()->findChild<ui::ImageButton *>("btn_back"));
         QCOMPARE(f.nav->viewControllers().size(), 1);
+    }
+
+    // A group's control page opens the more-functions page for its group.
+    void groupPageOpensTheMorePageForItsGroup()
+    {
+        PagerFixture f(2, 0);
+        RoomMoreViewController::registerScreens(ui::Storyboard::main(), f.engine);
+        auto group = std::make_shared<KivoGroup>();
+        group->groupID = 9;
+        group->groupState = 170;
+        group->groupMode = 1;
+        SharedState::shared().groupList = {group};
+        auto *page = new RoomDetailViewController(f.engine);
+        page->setGroupNumber(9);
+        f.nav->push(page, false);
+        page->moreAction();
+        auto *more = qobject_cast<RoomMoreViewController *>(f.nav->topViewController());
+        QVERIFY(more);
+        tap(more->view()->findChild<ui::ImageButton *>("btn_gz"));
+        QCOMPARE(f.engine.calls, QStringList{"send77CommandFrame 51011A01 9"});
+    }
+
+    // "编辑" opens the room editor for the room shown, its name under "RoomTitle".
+    void editOpensTheEditorForTheShownRoom()
+    {
+        PagerFixture f(3, 2);
+        RoomEditViewController::registerScreens(ui::Storyboard::main(), f.engine);
+        tap(qobject_cast<ui::ImageButton *>(f.pager->navigationItem().rightView()));
+        auto *editor = qobject_cast<RoomEditViewController *>(f.nav->topViewController());
+        QVERIFY(editor);
+        QCOMPARE(editor->device(), f.rooms.at(2));
+        QCOMPARE(editor->title(), QStringLiteral("房间2"));
+        QCOMPARE(SettingsStore::settings().value(QLatin1String(SettingsKeys::RoomTitle)).toString(),
+                 QStringLiteral("房间2"));
     }
 
     void backDropsEverything()

@@ -7,7 +7,9 @@
 #include "ui/Storyboard.h"
 #include "ui/TabBarController.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 
@@ -108,6 +110,21 @@ private slots:
         QCOMPARE(b->view()->pos(), QPoint(0, 0));
     }
 
+    // Keys typed on the screen on top never reach a field of the screen below.
+    void aCoveredScreenGivesUpTheKeyboard()
+    {
+        auto *field = new QLineEdit(a->view());
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        field->setFocus();
+        QCOMPARE(QApplication::focusWidget(), field);
+        nav->push(new Probe("B", &log));
+        QVERIFY(QApplication::focusWidget() != field);
+        QTest::keyClicks(window.get(), "secret");
+        QVERIFY(field->text().isEmpty());
+    }
+
     void modalPresentationCoversAndUncoversTheVisibleScreen()
     {
         QPointer<Probe> m = new Probe("M", &log);
@@ -173,6 +190,27 @@ private slots:
         QVERIFY2(presented, "the modal destination is wrapped in its own stack");
         QCOMPARE(presented->topViewController()->title(), QString("D"));
         QVERIFY(presented->topViewController()->navigationController() == presented);
+    }
+
+    // A screen opened by its identifier gets its context when it is of the kind asked for.
+    void pushScreenByIdentifier()
+    {
+        Storyboard::main().registerScreen("Detail", [this] { return new Probe("D", &log); });
+        int prepared = 0;
+        QVERIFY(pushScreen<Probe>(a, "Detail", [&](Probe &probe) {
+            probe.handedContext = 7;
+            ++prepared;
+        }));
+        auto *detail = dynamic_cast<Probe *>(nav->topViewController());
+        QVERIFY(detail);
+        QCOMPARE(detail->handedContext, 7);
+        QVERIFY(pushScreen<NavigationController>(detail, "Detail", [&](NavigationController &) { ++prepared; }));
+        QCOMPARE(nav->viewControllers().size(), 3);
+        QCOMPARE(prepared, 1);
+
+        Probe loose("L", &log);
+        QVERIFY(!pushScreen<Probe>(&loose, "Detail", [&](Probe &) { ++prepared; }));
+        QCOMPARE(prepared, 1);
     }
 
     void unknownSegueIsLoggedAndChangesNothing()

@@ -5,6 +5,7 @@
 #include "ui/AppWindow.h"
 #include "ui/StatusOverlay.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -119,23 +120,29 @@ private slots:
 
     void alertTextIsPlainAndSecureFieldGatesTheFirstButton()
     {
-        AlertRequest request{"温馨提示", "<b>请输入密码</b>", {"取消", "确定"}, {}};
+        QApplication::setActiveWindow(window.get());
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        window->installAlertPresenter();
         QString entered;
         int index = -1;
-        AlertPanel::Options options;
-        options.secureTextField = true;
-        options.enablesFirstOther = [](const QString &t) { return t.size() == 5; };
-        options.onTapWithText = [&](int i, const QString &t) { index = i; entered = t; };
-        AlertPanel *alert = window->alertView()->present(request, options);
+        AlertRequest::TextField field;
+        field.secure = true;
+        field.enablesFirstOther = [](const QString &t) { return t.size() == 5; };
+        field.onTap = [&](int i, const QString &t) { index = i; entered = t; };
+        Alerts::show({"温馨提示", "<b>请输入密码</b>", {"取消", "确定"}, {}, field});
+        AlertPanel *alert = window->alertView()->current();
         auto *message = alert->findChild<QLabel *>("alertMessage");
         QCOMPARE(message->textFormat(), Qt::PlainText);
         QCOMPARE(alert->textField()->echoMode(), QLineEdit::Password);
         QVERIFY(!alert->button(1)->isEnabled());
-        QTest::keyClicks(alert->textField(), "abcde");
+        // Typing goes into the alert's field at once.
+        QVERIFY(alert->textField()->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), "abcde");
         QVERIFY(alert->button(1)->isEnabled());
         alert->tap(1);
         QCOMPARE(index, 1);
         QCOMPARE(entered, QString("abcde"));
+        QVERIFY(alert->textField()->text().isEmpty());
     }
 
 private:

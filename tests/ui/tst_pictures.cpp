@@ -27,6 +27,8 @@ QStringList namedPictures()
         "rd_right_arrow_void", "rd_icon_indicator_default", "rd_func_btn_default", "rd_func_btn_selected",
         "rd_func_gray_normal", "scene_cmd_power", "scene_cmd_sleep", "scene_cmd_out", "scene_cmd_windTB",
         "scene_cmd_windLR", "scene_cmd_func", "scene_cmd_temp",
+        // more-functions and swing pages
+        "rd_icon_indicator_selected", "wind_pos_normal", "wind_pos_selected",
         // room pictures and the default pair
         "room_icon_canting", "room_detail_icon_ct", "room_icon_chufang", "room_detail_icon_cf", "room_icon_ertong",
         "room_detail_icon_et", "room_icon_keting", "room_detail_icon_kf", "room_icon_shufang", "room_detail_icon_sf",

@@ -3,9 +3,13 @@
 #include "ui/ActionSheet.h"
 #include "ui/Animations.h"
 #include "ui/AppWindow.h"
+#include "ui/Appearance.h"
+#include "ui/CustomScrollView.h"
 #include "ui/Gestures.h"
 #include "ui/ImageButton.h"
+#include "ui/ImagePicker.h"
 #include "ui/ImageView.h"
+#include "ui/KeyboardAvoider.h"
 #include "ui/MarqueeLabel.h"
 #include "ui/Metrics.h"
 #include "ui/PageDots.h"
@@ -13,10 +17,16 @@
 #include "ui/ScrollView.h"
 #include "ui/TableView.h"
 #include "ui/Tags.h"
+#include "ui/WrappedLabel.h"
 #include "ui/TextView.h"
 #include "ui/ToolViews.h"
 
+#include <QApplication>
+#include <QFile>
+#include <QFontMetrics>
+#include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -53,6 +63,12 @@ struct Rows : TableViewDataSource
     }
     int heightForHeader(TableView *, int) override { return 45; }
     void didSelectRow(TableView *, const IndexPath &p) override { selected << p; }
+};
+
+struct StartTaps : CustomScrollViewDelegate
+{
+    QList<ImageButton *> buttons;
+    void didClickScrollBtn(ImageButton *button) override { buttons << button; }
 };
 
 struct Refresher : PullToRefreshDelegate
@@ -238,6 +254,125 @@ private slots:
         QCOMPARE(area.contentOffset(), QPoint(640, 0));
     }
 
+    void guidePagerFollowsTheScreenHeight_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QString>("set");
+        QTest::addColumn<int>("buttonY");
+        QTest::newRow("568") << 568 << "i5" << 400;
+        QTest::newRow("480") << 480 << "i4" << 340;
+        QTest::newRow("667") << 667 << "i4" << 340;
+    }
+    void guidePagerFollowsTheScreenHeight()
+    {
+        QFETCH(int, height);
+        QFETCH(QString, set);
+        QFETCH(int, buttonY);
+        Metrics::setHeight(height);
+        StartTaps delegate;
+        CustomScrollView pager(QRect(0, 20, 320, height - 20), &delegate);
+        QCOMPARE(pager.scroll()->geometry(), QRect(0, 20, 320, height - 20));
+        for (int page = 1; page <= CustomScrollView::kPages; ++page) {
+            auto *picture = pager.findChild<ImageView *>(QStringLiteral("guidePage%1").arg(page));
+            QVERIFY(picture);
+            QCOMPARE(picture->imageName(), QStringLiteral("guide_page%1_%2").arg(page).arg(set));
+            QCOMPARE(picture->geometry(), QRect((page - 1) * 320, 0, 320, height - 20));
+        }
+        QCOMPARE(pager.startButton()->geometry(), QRect(80, buttonY, 160, 70));
+        QCOMPARE(pager.startButton()->parentWidget()->objectName(), QString("guidePage4"));
+        pager.show();
+        pager.scroll()->setCurrentPage(3);
+        tap(pager.startButton());
+        QCOMPARE(delegate.buttons, QList<ImageButton *>{pager.startButton()});
+    }
+
+    void guidePagerPagesSidewaysOnlyAndStopsAtTheLastPage()
+    {
+        StartTaps delegate;
+        CustomScrollView pager(QRect(0, 20, 320, 548), &delegate);
+        pager.show();
+        PagingScrollArea *area = pager.scroll();
+        drag(area, {160, 400}, {160, 100});
+        QCOMPARE(area->contentOffset(), QPoint(0, 0));
+        for (int page = 1; page <= 3; ++page) {
+            drag(area, {300, 200}, {100, 200});
+            QCOMPARE(area->contentOffset(), QPoint(page * 320, 0));
+        }
+        // Past the last page the content does not follow the drag at all.
+        QTest::mousePress(area, Qt::LeftButton, {}, {300, 200});
+        for (int x = 280; x >= 40; x -= 40)
+            QTest::mouseMove(area, {x, 200});
+        QCOMPARE(area->contentOffset(), QPoint(960, 0));
+        QTest::mouseRelease(area, Qt::LeftButton, {}, {40, 200});
+        QCOMPARE(area->contentOffset(), QPoint(960, 0));
+    }
+
+    // The field that takes the focus scrolls into sight with a margin, by the
+    // least distance: down to a field below, back up to one above.
+    void keyboardAvoiderKeepsTheFocusedFieldInSight()
+    {
+        QWidget window;
+        window.resize(320, 300);
+        auto *scroll = new ScrollView(&window, Qt::Vertical);
+        scroll->setGeometry(0, 50, 320, 200);
+        scroll->setContentSize({320, 700});
+        auto *top = new QLineEdit(scroll->contentView());
+        top->setGeometry(20, 30, 200, 40);
+        auto *bottom = new QLineEdit(scroll->contentView());
+        bottom->setGeometry(20, 500, 200, 40);
+        auto *outside = new QLineEdit(&window);
+        outside->setGeometry(20, 260, 200, 30);
+        KeyboardAvoider avoider(scroll, &window);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        bottom->setFocus();
+        QCOMPARE(scroll->contentOffset(), QPoint(0, 540 + KeyboardAvoider::kMargin - 200));
+        outside->setFocus();
+        QCOMPARE(scroll->contentOffset(), QPoint(0, 540 + KeyboardAvoider::kMargin - 200));
+        top->setFocus();
+        QCOMPARE(scroll->contentOffset(), QPoint(0, 30 - KeyboardAvoider::kMargin));
+    }
+
+    // A widget that faded in is drawn without an effect again, unless a fade
+    // out began meanwhile.
+    void fadeInLeavesNoEffectBehind()
+    {
+        QWidget page;
+        Animations::setOpacity(&page, 0.0);
+        Animations::fadeIn(&page, 300);
+        QVERIFY(page.graphicsEffect());
+        QCoreApplication::processEvents();
+        QVERIFY(!page.graphicsEffect());
+        QCOMPARE(Animations::opacity(&page), 1.0);
+
+        Animations::setOpacity(&page, 0.0);
+        Animations::fadeIn(&page, 300);
+        Animations::setEnabled(true);
+        Animations::fade(&page, 0.0, 300);
+        QCoreApplication::processEvents();
+        QVERIFY(page.graphicsEffect());
+        Animations::setEnabled(false);
+        QCOMPARE(Animations::opacity(&page), 0.0);
+    }
+
+    void wrappedLabelMeasuresWrapsAtAnyCharacter()
+    {
+        const QFont font = Appearance::systemFont(13, true);
+        const QFontMetrics metrics(font);
+        const int oneLine = WrappedLabel::heightFor("短", font, 280);
+        QVERIFY(oneLine >= metrics.height() && oneLine < 2 * metrics.height());
+        QCOMPARE(WrappedLabel::heightFor({}, font, 280), 0);
+        // A run without spaces does not fit one line of 280 points: it wraps
+        // between characters, where word wrapping would leave it one line.
+        const QString run(120, QLatin1Char('w'));
+        QCOMPARE(metrics.boundingRect(QRect(0, 0, 280, 9999), Qt::TextWordWrap, run).height(), oneLine);
+        const int lines = (metrics.horizontalAdvance(run) + 279) / 280;
+        QVERIFY(lines >= 3);
+        QVERIFY(WrappedLabel::heightFor(run, font, 280) >= lines * metrics.height());
+    }
+
     void tableViewReusesCellsAndReportsTappedRows()
     {
         TableView table;
@@ -297,6 +432,34 @@ private slots:
         QCOMPARE(header.state(), PullToRefreshHeader::State::Normal);
         QCOMPARE(table.contentOffset().y(), 0);
         QCOMPARE(header.lastUpdatedText(), QString("最后更新: 03/04/2026 03:04 PM"));
+    }
+
+    // A chosen file is decoded only when its picture fits the allocation limit.
+    void pictureFilesUnderTheAllocationLimit()
+    {
+        QTemporaryDir dir;
+        const QString small = dir.filePath("small.png");
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(small));
+        QCOMPARE(ImagePicker::readPicture(small).size(), QSize(40, 30));
+
+        // A PNG whose header claims 30000 x 30000 pixels of four bytes: 3.4 GB.
+        const QString huge = dir.filePath("huge.png");
+        QFile file(huge);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromHex("89504E470D0A1A0A0000000D49484452000075300000753008060000006627F8BA0000000B4944"
+                                       "4154789C63604005000010000139BD8F650000000049454E44AE426082"));
+        file.close();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("exceeds the current allocation limit"));
+        QVERIFY(ImagePicker::readPicture(huge).isNull());
+
+        const QString text = dir.filePath("notes.png");
+        QFile notes(text);
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("not a picture");
+        notes.close();
+        QVERIFY(ImagePicker::readPicture(text).isNull());
     }
 
     void actionSheetSlidesUpAndATapOutsideHidesIt()

@@ -1,0 +1,228 @@
+#include "rooms/RoomWindViewController.h"
+
+#include "model/RoomParameters.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "ui/Appearance.h"
+#include "ui/BarButton.h"
+#include "ui/ImageButton.h"
+#include "ui/Metrics.h"
+#include "ui/NavigationController.h"
+#include "ui/PageDots.h"
+#include "ui/ScrollView.h"
+#include "ui/Storyboard.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+using RoomParameters::SwingHorizontal;
+using RoomParameters::SwingVertical;
+
+// The tag of a button shows the value tag - 998 (3 for the first position).
+constexpr int kTagToValue = 998;
+
+} // namespace
+
+RoomWindViewController::RoomWindViewController(LinkEngine &engine, QObject *parent)
+    : ui::ViewController(parent)
+    , m_engine(engine)
+    , m_wait(this)
+{
+}
+
+void RoomWindViewController::registerScreens(ui::Storyboard &board, LinkEngine &engine)
+{
+    board.registerScreen(QStringLiteral("RoomWindViewController"),
+                         [&engine] { return new RoomWindViewController(engine); });
+}
+
+void RoomWindViewController::setRoom(const KivoDevicePtr &room)
+{
+    m_isCommandSetting = false;
+    m_curDevice = room;
+    m_target = room ? ControlTarget::room(m_engine, room) : nullptr;
+}
+
+void RoomWindViewController::setCommandEditor(const CommandDictionary &startFrom)
+{
+    m_isCommandSetting = true;
+    m_curDevice = std::make_shared<KivoDevice>();
+    m_commandDic = startFrom;
+    m_target.reset();
+}
+
+int RoomWindViewController::wireValueOfHorizontal(int shown)
+{
+    return shown == 8 ? 13 : shown == 9 ? 14 : shown;
+}
+
+int RoomWindViewController::shownHorizontal(int wireValue)
+{
+    return wireValue == 13 ? 8 : wireValue == 14 ? 9 : wireValue;
+}
+
+// ---- Set-up -------------------------------------------------------------------------------------
+
+void RoomWindViewController::viewDidLoad()
+{
+    setTitle(QStringLiteral("风向设置"));
+    navigationItem().setLeftView(ui::BarButton::imagePair(QStringLiteral("nav_back_normal"),
+                                                          QStringLiteral("nav_back_selected"), {34, 44}, this,
+                                                          [this] { backToPreviousView(); }));
+    QWidget *root = view();
+    root->setAutoFillBackground(true);
+    QPalette palette = root->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    root->setPalette(palette);
+    auto *layout = new QVBoxLayout(root);
+    layout->setContentsMargins(0, ui::Metrics::navigationBarHeight, 0, 0);
+    layout->setSpacing(0);
+
+    const int w = ui::Metrics::width();
+    const int h = ui::Metrics::height() - ui::Metrics::navigationBarHeight - 30;
+    m_svWind = new ui::ScrollView(root, Qt::Horizontal);
+    m_svWind->setObjectName(QStringLiteral("sv_wind"));
+    m_svWind->setPagingEnabled(true);
+    m_svWind->setContentSize({2 * w, h});
+    layout->addWidget(m_svWind, 1);
+    QWidget *windTB = makePanel(QStringLiteral("windTB_view"), QStringLiteral("上下风向"), kVerticalPositions, true);
+    QWidget *windLR = makePanel(QStringLiteral("windLR_view"), QStringLiteral("左右风向"), kHorizontalPositions, false);
+    windTB->setGeometry(0, 0, w, h);
+    windLR->setGeometry(w, 0, w, h);
+
+    m_pageDots = new ui::PageDots(root);
+    m_pageDots->setObjectName(QStringLiteral("pageDots"));
+    m_pageDots->setNumberOfPages(2);
+    m_pageDots->setFixedHeight(30);
+    layout->addWidget(m_pageDots);
+    connect(m_svWind, &ui::ScrollView::scrolled, this,
+            [this] { m_pageDots->setCurrentPage(m_svWind->currentPage()); });
+    connect(m_pageDots, &ui::PageDots::pageChanged, this,
+            [this](int page) { m_svWind->setContentOffset({page * ui::Metrics::width(), 0}, true); });
+
+    updateRoomState();
+}
+
+QWidget *RoomWindViewController::makePanel(const QString &name, const QString &heading, int positions, bool vertical)
+{
+    auto *panel = new QWidget(m_svWind->contentView());
+    panel->setObjectName(name);
+    auto *title = new QLabel(heading, panel);
+    title->setGeometry(0, 16, ui::Metrics::width(), 30);
+    title->setAlignment(Qt::AlignCenter);
+    title->setFont(ui::Appearance::systemFont(17, true));
+    ui::Appearance::setTextColor(title, ui::Appearance::kGrey);
+
+    QList<ui::ImageButton *> &buttons = vertical ? m_windTBButtons : m_windLRButtons;
+    for (int i = 0; i < positions; ++i) {
+        auto *button = new ui::ImageButton(panel);
+        button->setGeometry(20 + (i % 2) * 150, 64 + (i / 2) * 56, 130, 44);
+        button->setTag(kFirstTag + i);
+        button->setObjectName(QStringLiteral("%1_%2").arg(vertical ? QStringLiteral("btn_windTB")
+                                                                   : QStringLiteral("btn_windLR"))
+                                  .arg(kFirstTag + i));
+        button->setBackgroundImage(QStringLiteral("wind_pos_normal"));
+        button->setBackgroundImage(QStringLiteral("wind_pos_selected"), ui::ImageButton::Selected);
+        button->setTitle(QStringLiteral("位置%1").arg(i + 1));
+        button->setTitleColor(ui::Appearance::kGrey);
+        button->setTitleColor(ui::Appearance::kLitOrange, ui::ImageButton::Selected);
+        button->setTitleFont(ui::Appearance::systemFont(15));
+        connect(button, &QAbstractButton::clicked, this, [this, button, vertical] {
+            vertical ? clickWindTB(button) : clickWindLR(button);
+        });
+        buttons << button;
+    }
+    return panel;
+}
+
+// ---- Drawing and taps ---------------------------------------------------------------------------
+
+void RoomWindViewController::updateRoomState()
+{
+    if (!isViewLoaded())
+        return;
+    // The record keeps the unit's values; 13 and 14 mark the eighth and ninth button.
+    const int windTB = m_curDevice ? m_curDevice->windTB : 0;
+    const int windLR = m_curDevice ? shownHorizontal(m_curDevice->windLR) : 0;
+    for (ui::ImageButton *button : std::as_const(m_windLRButtons))
+        button->setSelected(button->tag() == windLR + kTagToValue);
+    for (ui::ImageButton *button : std::as_const(m_windTBButtons))
+        button->setSelected(button->tag() == windTB + kTagToValue);
+}
+
+void RoomWindViewController::clickWindTB(ui::ImageButton *button)
+{
+    tapPosition(button, true);
+}
+
+void RoomWindViewController::clickWindLR(ui::ImageButton *button)
+{
+    tapPosition(button, false);
+}
+
+void RoomWindViewController::tapPosition(ui::ImageButton *button, bool vertical)
+{
+    if (!button || !m_curDevice)
+        return;
+    const int shown = button->isSelected() ? 0 : button->tag() - kTagToValue;
+    const int value = vertical ? shown : wireValueOfHorizontal(shown);
+    const int offset = vertical ? SwingVertical : SwingHorizontal;
+
+    if (m_isCommandSetting) {
+        (vertical ? m_curDevice->windTB : m_curDevice->windLR) = value;
+        updateRoomState();
+        if (button->isSelected())
+            m_commandDic.insert(offset, quint8(value));
+        else
+            m_commandDic.remove(offset);
+        return;
+    }
+    if (!m_target || !m_target->canSend())
+        return;
+    // The record takes the value at once; the buttons keep their marks until the report.
+    m_target->changeSent({.kind = vertical ? ControlTarget::Change::SwingTB : ControlTarget::Change::SwingLR,
+                          .value = value},
+                         m_working);
+    m_target->send(offset, value);
+    m_wait.begin();
+}
+
+void RoomWindViewController::didParsed70Command(const QString &mac)
+{
+    if (!m_target || !m_target->resolve() || !m_target->effectOf(ControlTarget::Answer::StatusReport, mac).redraws)
+        return;
+    if (m_wait.isWaiting())
+        m_wait.succeed();
+    updateRoomState();
+}
+
+// ---- Lifecycle ----------------------------------------------------------------------------------
+
+void RoomWindViewController::viewWillAppear(bool)
+{
+    m_wait.setCovered(false);
+    if (m_isCommandSetting || m_observing)
+        return;
+    m_observing = true;
+    NotificationCenter::defaultCenter().observe(this, Notification::k70Command, [this](const QVariantMap &info) {
+        didParsed70Command(info.value(Notification::kDeviceMAC).toString());
+    });
+}
+
+void RoomWindViewController::viewWillDisappear(bool)
+{
+    m_wait.setCovered(true);
+}
+
+void RoomWindViewController::backToPreviousView()
+{
+    if (m_isCommandSetting)
+        NotificationCenter::defaultCenter().post(Notification::kWindCommandChoose,
+                                                 CommandPairs::toUserInfo(m_commandDic));
+    NotificationCenter::defaultCenter().removeObserver(this);
+    m_observing = false;
+    if (ui::NavigationController *navigation = navigationController())
+        navigation->pop(true);
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "model/CommandDictionary.h"
+#include "model/KivoDevice.h"
+#include "rooms/ControlTarget.h"
+#include "ui/AnswerWait.h"
+#include "ui/ViewController.h"
+
+#include <QList>
+
+#include <memory>
+
+class LinkEngine;
+
+namespace ui {
+class ImageButton;
+class PageDots;
+class ScrollView;
+class Storyboard;
+} // namespace ui
+
+// The fixed louvre positions of one room: ten vertical ones (offset 21,
+// values 3 to 12) and seven horizontal ones (offset 22: 3 to 7, then 13 and
+// 14, shown as the eighth and ninth position), on two panels side by side.
+// A tap on the selected position chooses none (0). The more-functions page
+// opens it in its own role:
+//
+// Live control (setRoom): a tap writes the room's record, sends 0x51 and
+// waits up to 8.0 s for the room's status report, which ends the wait with
+// "OK" and redraws the buttons from the record ("连接超时." when none comes).
+//
+// Command editor (setCommandEditor): it starts with no position selected,
+// whatever the dictionary holds; a tap writes or removes entry 21 or 22, and
+// leaving hands the dictionary back with "WindCommandChoose".
+class RoomWindViewController : public ui::ViewController
+{
+    Q_OBJECT
+public:
+    static constexpr int kFirstTag = 1001;
+    static constexpr int kVerticalPositions = 10;
+    static constexpr int kHorizontalPositions = 7;
+
+    explicit RoomWindViewController(LinkEngine &engine, QObject *parent = nullptr);
+
+    // The screen "RoomWindViewController".
+    static void registerScreens(ui::Storyboard &board, LinkEngine &engine);
+
+    void setRoom(const KivoDevicePtr &room);
+    void setCommandEditor(const CommandDictionary &startFrom);
+    bool isCommandEditor() const { return m_isCommandSetting; }
+    CommandDictionary commandDic() const { return m_commandDic; }
+
+    // Taps of the position buttons (their tags 1001 to 1010 or 1007).
+    void clickWindTB(ui::ImageButton *button);
+    void clickWindLR(ui::ImageButton *button);
+    void backToPreviousView();
+    // Marks the buttons of the record's positions.
+    void updateRoomState();
+
+    // The horizontal positions 8 and 9 are 13 and 14 on the wire.
+    static int wireValueOfHorizontal(int shown);
+    static int shownHorizontal(int wireValue);
+
+    // What the page holds now (tests and tools).
+    KivoDevicePtr curDevice() const { return m_curDevice; }
+    bool isAwaitingAnswer() const { return m_wait.isWaiting(); }
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+private:
+    QWidget *makePanel(const QString &name, const QString &heading, int positions, bool vertical);
+    void tapPosition(ui::ImageButton *button, bool vertical);
+    void didParsed70Command(const QString &mac);
+
+    LinkEngine &m_engine;
+    std::unique_ptr<ControlTarget> m_target;
+    KivoDevicePtr m_curDevice;
+    bool m_isCommandSetting = false;
+    CommandDictionary m_commandDic;
+    bool m_observing = false;
+    ControlTarget::Working m_working; // unused by these changes; the target's interface asks for it
+    ui::AnswerWait m_wait;
+
+    ui::ScrollView *m_svWind = nullptr;
+    ui::PageDots *m_pageDots = nullptr;
+    QList<ui::ImageButton *> m_windTBButtons;
+    QList<ui::ImageButton *> m_windLRButtons;
+};
