@@ -12,15 +12,18 @@
 #include "scenes/ControlObjectView.h"
 #include "scenes/PickerAnswers.h"
 #include "services/CommandString.h"
+#include "services/PhotoUpload.h"
 #include "services/PublicMethod.h"
 #include "services/Tool.h"
 #include "services/UserDatabase.h"
 #include "services/WebService.h"
+#include "shell/CustomActionSheet.h"
 #include "shell/CustomTabBar.h"
 #include "ui/Appearance.h"
 #include "ui/BarButton.h"
 #include "ui/ImageButton.h"
 #include "ui/ImageLoader.h"
+#include "ui/ImagePicker.h"
 #include "ui/ImageView.h"
 #include "ui/Images.h"
 #include "ui/Labels.h"
@@ -32,6 +35,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 
 namespace {
 
@@ -197,6 +201,30 @@ void AddSceneController::closedKeyBoard()
 void AddSceneController::editImage()
 {
     closedKeyBoard();
+    QPointer<AddSceneController> self(this);
+    CustomActionSheet::initWithThreeDelegate([self](CustomActionSheet *, int index) {
+        if (self)
+            self->actionSheetClickedButtonAtIndex(index);
+    })->showInView();
+}
+
+void AddSceneController::actionSheetClickedButtonAtIndex(int index)
+{
+    // Scenes have no built-in pictures (2); 0 is the cancel button.
+    using Source = ui::ImagePicker::Source;
+    ui::ImagePicker &picker = ui::ImagePicker::instance();
+    if (index == 1 && !picker.isSourceTypeAvailable(Source::Camera))
+        return;
+    if (index != 1 && index != 3)
+        return;
+    QPointer<AddSceneController> self(this);
+    picker.pick(index == 1 ? Source::Camera : Source::PhotoLibrary, true, [self](const QImage &image) {
+        if (!self || image.isNull())
+            return; // cancelled
+        self->m_sceneImage = image;
+        self->m_headImg->setImage(image);
+        self->m_addSceneImage = true;
+    });
 }
 
 void AddSceneController::addOperHandle()
@@ -223,14 +251,13 @@ void AddSceneController::deleteCell(const ui::ImageButton *button)
 void AddSceneController::clickCommand(int row)
 {
     closedKeyBoard();
-    ui::NavigationController *stack = navigationController();
-    if (!stack || row < 0 || row >= m_operArr.size())
+    if (row < 0 || row >= m_operArr.size())
         return;
-    if (auto *picker = qobject_cast<CommandViewController *>(
-            ui::Storyboard::main().instantiate(QStringLiteral("CommandViewController")))) {
-        picker->setIndexRow(PickerAnswers::rowText(row));
-        stack->push(picker, true);
-    }
+    // It starts empty: a changed command is composed anew.
+    ui::pushScreen<CommandViewController>(this, QStringLiteral("CommandViewController"),
+                                          [row](CommandViewController &picker) {
+                                              picker.setIndexRow(PickerAnswers::rowText(row));
+                                          });
 }
 
 void AddSceneController::clickObject(int row)
@@ -309,7 +336,15 @@ void AddSceneController::done()
 
 void AddSceneController::uploadPicture()
 {
-    uploadInformation(m_sceneMold.img_url);
+    // The overlay stays up: the record follows the picture at once.
+    PhotoUpload::upload(m_sceneImage, this, [this](const PhotoUpload::Result &result) {
+        switch (result.outcome) {
+        case PhotoUpload::Result::Outcome::Uploaded: uploadInformation(result.url); return;
+        case PhotoUpload::Result::Outcome::Refused: m_wait.fail(QStringLiteral("图片上传失败!")); break;
+        case PhotoUpload::Result::Outcome::Failed: m_wait.fail(QStringLiteral("图片上传失败")); break;
+        }
+        m_saving = false;
+    });
 }
 
 void AddSceneController::uploadInformation(const QString &pictureUrl)

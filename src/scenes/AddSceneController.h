@@ -6,6 +6,7 @@
 #include "ui/TableView.h"
 #include "ui/ViewController.h"
 
+#include <QImage>
 #include <QList>
 #include <QVariantMap>
 
@@ -47,6 +48,7 @@ public:
 
     void closedKeyBoard();
     void editImage();
+    void actionSheetClickedButtonAtIndex(int index);
     void addOperHandle();
     void clickCommand(int row);
     void clickObject(int row);
@@ -86,6 +88,7 @@ private:
     QString m_sceneCommand;
     QString m_saveTime; // of the record and the local row alike
     bool m_addSceneImage = false;
+    QImage m_sceneImage; // the picture chosen, uploaded at the save
     bool m_saving = false;
     ui::AnswerWait m_wait{this};
 

@@ -3,6 +3,7 @@
 #include "platform/Alerts.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "rooms/RoomMoreViewController.h"
 #include "scenes/PickerAnswers.h"
 #include "shell/CustomTabBar.h"
 #include "ui/AnswerWait.h"
@@ -23,8 +24,8 @@ namespace {
 using ui::Appearance::kWhite;
 using ui::Appearance::kWhiteHalf;
 
-const QColor kFigureOn{255, 159, 0};
-const QColor kFigureOff{172, 169, 147};
+using ui::Appearance::kFigureOff;
+using ui::Appearance::kLitOrange;
 
 // Where the controls sit: the 568-point screen has a taller lower part.
 struct Layout
@@ -234,7 +235,7 @@ void CommandViewController::showState()
     ui::Appearance::setTextColor(m_labelMode, c.isModeShownOn() ? kWhite : kWhiteHalf);
 
     m_labelTemp->setText(QString::number(c.figure()));
-    ui::Appearance::setTextColor(m_labelTemp, c.isFigureShownOn() ? kFigureOn : kFigureOff);
+    ui::Appearance::setTextColor(m_labelTemp, c.isFigureShownOn() ? kLitOrange : kFigureOff);
     m_tempUnit->setImageNamed(c.isFigureShownOn() ? QStringLiteral("room_detail_tempUnit")
                                                   : QStringLiteral("room_detail_tempUnit_gray"));
     m_ivFs->setImageNamed(c.fanImage());
@@ -276,11 +277,17 @@ void CommandViewController::closeFuncView()
 
 void CommandViewController::moreAction()
 {
+    // The page edits a copy of the dictionary and the working record itself,
+    // so that its choices are still there when it is opened again.
+    ui::pushScreen<RoomMoreViewController>(this, QStringLiteral("RoomMoreViewController"),
+                                           [this](RoomMoreViewController &more) {
+                                               more.setCommandEditor(m_composer.device(), m_composer.command());
+                                           });
 }
 
 void CommandViewController::getCommand_dic(const QVariantMap &userInfo)
 {
-    Q_UNUSED(userInfo)
+    m_composer.replaceCommand(CommandPairs::fromUserInfo(userInfo));
     showState();
 }
 

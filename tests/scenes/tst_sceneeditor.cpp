@@ -10,6 +10,7 @@
 #include "scenes/PickerAnswers.h"
 #include "scenes/SceneFixtures.h"
 #include "scenes/SceneViewController.h"
+#include "shell/CustomActionSheet.h"
 #include "services/CommandString.h"
 #include "support/EngineFixture.h"
 #include "support/ScreenFixture.h"
@@ -32,6 +33,7 @@ using namespace SceneFixtures;
 namespace {
 
 using Field = std::pair<QString, QString>;
+const CommandDictionary kOn{{16, 170}};
 
 struct Editor : ScreenFixture
 {
@@ -84,7 +86,24 @@ struct Editor : ScreenFixture
         return requests.isEmpty() ? QList<Field>() : requests.last().fields;
     }
 
+    // A photo chosen on the picture sheet's album button.
+    void choosePhoto()
+    {
+        editor->editImage();
+        tap(window.findChild<CustomActionSheet *>()->content()->findChild<ui::ImageButton *>("btn_three"));
+        QImage photo(80, 60, QImage::Format_RGB32);
+        photo.fill(Qt::darkCyan);
+        picker.answer(photo);
+    }
+    // Fills the form so that "完成" saves.
+    void fillIn()
+    {
+        name()->setText(QStringLiteral("晚安"));
+        setRow(0, kOn, {a});
+    }
+
     FakeWebService web;
+    FakeImagePicker picker;
     ui::AppWindow window;
     ui::ViewController *root = nullptr;
     ui::NavigationController *nav = nullptr;
@@ -92,8 +111,6 @@ struct Editor : ScreenFixture
     KivoDevicePtr a;
     KivoDevicePtr b;
 };
-
-const CommandDictionary kOn{{16, 170}};
 
 } // namespace
 
@@ -361,6 +378,74 @@ private slots:
         e.editor->done();
         settle();
         QCOMPARE(e.web.requestsFor(QStringLiteral("Add_Scene")).size(), 1);
+    }
+
+    // The upload's answer does not end the wait: the record follows under the same overlay.
+    void aPictureIsUploadedBeforeTheRecord()
+    {
+        Editor e;
+        e.web.setAnswer(QStringLiteral("Add_Scene"), FakeHttpPeer::Answer{.never = true});
+        e.open();
+        e.choosePhoto();
+        QCOMPARE(e.picker.requests, QList<ui::ImagePicker::Source>{ui::ImagePicker::Source::PhotoLibrary});
+        QVERIFY(e.picker.lastAllowsEditing);
+        QVERIFY(!e.editor->view()->findChild<ui::ImageView *>("head_img")->pixmap().isNull());
+        e.fillIn();
+        e.tapDone();
+        QVERIFY(waitUntil([&] { return !e.web.requestsFor(QStringLiteral("Add_Scene")).isEmpty(); }));
+        const QString url = e.fieldsOf(QStringLiteral("Add_Scene")).value(3).second;
+        QVERIFY(url.startsWith(e.web.baseUrl() + QStringLiteral("/pictures/")));
+        QCOMPARE(e.overlay()->kind(), ui::StatusOverlay::Kind::Busy);
+        e.tapDone();
+        settle();
+        QCOMPARE(e.web.requestsFor(QStringLiteral("UploadPhoto")).size(), 1);
+        QCOMPARE(e.web.requestsFor(QStringLiteral("Add_Scene")).size(), 1);
+    }
+
+    void uploadFailures_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("refused") << 200 << "图片上传失败!";
+        QTest::newRow("request failed") << 500 << "图片上传失败";
+    }
+    void uploadFailures()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, text);
+        Editor e;
+        FakeHttpPeer::Answer answer = FakeHttpPeer::json({{"code", 1}});
+        answer.status = status;
+        e.web.setAnswer(QStringLiteral("UploadPhoto"), answer);
+        e.open();
+        e.choosePhoto();
+        e.fillIn();
+        e.tapDone();
+        QVERIFY(waitUntil([&] { return !e.editor->isSaving(); }));
+        QCOMPARE(e.overlay()->kind(), ui::StatusOverlay::Kind::Error);
+        QCOMPARE(e.overlay()->text(), text);
+        QVERIFY(e.web.requestsFor(QStringLiteral("Add_Scene")).isEmpty());
+        QVERIFY(e.editorShown());
+        QVERIFY(Tool::selectScene().isEmpty());
+    }
+
+    // Scenes have no built-in pictures; without a camera its button does nothing.
+    void sheetChoicesWithoutAPicture()
+    {
+        Editor e;
+        e.open();
+        for (int index : {0, 1, 2})
+            e.editor->actionSheetClickedButtonAtIndex(index);
+        QVERIFY(e.picker.requests.isEmpty());
+        QCOMPARE(e.top(), e.editor.data());
+        e.picker.cameraAvailable = true;
+        e.editor->actionSheetClickedButtonAtIndex(1);
+        QCOMPARE(e.picker.requests, QList<ui::ImagePicker::Source>{ui::ImagePicker::Source::Camera});
+        e.picker.answer({}); // cancelled
+        e.fillIn();
+        e.tapDone();
+        QVERIFY(waitUntil([&] { return !e.web.requestsFor(QStringLiteral("Add_Scene")).isEmpty(); }));
+        QVERIFY(e.web.requestsFor(QStringLiteral("UploadPhoto")).isEmpty());
     }
 
     void backDiscardsTheEdits()

@@ -3,6 +3,7 @@
 // opened for.
 #include "platform/NotificationCenter.h"
 #include "scenes/CommandComposer.h"
+#include "rooms/RoomMoreViewController.h"
 #include "scenes/CommandViewController.h"
 #include "scenes/ControlObjectView.h"
 #include "scenes/PickerAnswers.h"
@@ -13,6 +14,7 @@
 #include "ui/ImageView.h"
 #include "ui/NavigationController.h"
 #include "ui/StatusOverlay.h"
+#include "ui/Storyboard.h"
 
 #include <QLabel>
 #include <QTest>
@@ -255,6 +257,65 @@ private slots:
         QCOMPARE(answer->row, 3);
         QCOMPARE(keys(answer->value), QStringLiteral("16:170,17:4,47:1"));
         QVERIFY(p.nav->topViewController() != picker);
+    }
+
+    // The more-functions page edits the picker's working record and a copy of
+    // its dictionary; its answer replaces the whole dictionary.
+    void moreFunctionsPageAnswersWithTheWholeDictionary()
+    {
+        Picker p;
+        RoomMoreViewController::registerScreens(ui::Storyboard::main(), p.engine);
+        auto *picker = p.push(new CommandViewController);
+        picker->setIndexRow(QStringLiteral("0"));
+        tap(p.button(picker, "btn_switch"));
+        tap(p.button(picker, "btn_func"));
+        tap(p.button(picker, "btn_more"));
+        auto *more = qobject_cast<RoomMoreViewController *>(p.nav->topViewController());
+        QVERIFY(more);
+        QVERIFY(more->isCommandEditor());
+        QCOMPARE(keys(more->commandDic()), QStringLiteral("16:170"));
+        more->jyAction(); // quiet on
+        more->backToPreviousView();
+        QCOMPARE(p.nav->topViewController(), picker);
+        QCOMPARE(keys(picker->composer().command()), QStringLiteral("16:170,44:1"));
+        QCOMPARE(picker->composer().device()->jingyin, 1);
+
+        // Keys the page dropped are gone, also those this screen set.
+        p.post(QStringLiteral("command_dic"), CommandPairs::toUserInfo({{41, 1}}));
+        QCOMPARE(keys(picker->composer().command()), QStringLiteral("41:1"));
+    }
+
+    // At most 16 keys go back (the text says 13).
+    void keyLimit_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("posted");
+        QTest::newRow("16") << 16 << true;
+        QTest::newRow("17") << 17 << false;
+    }
+    void keyLimit()
+    {
+        QFETCH(int, count);
+        QFETCH(bool, posted);
+        Picker p;
+        auto *picker = p.push(new CommandViewController);
+        CommandDictionary many;
+        for (int offset = 16; offset < 16 + count; ++offset)
+            many.insert(offset, 1);
+        p.post(QStringLiteral("command_dic"), CommandPairs::toUserInfo(many));
+        p.tapDone(picker);
+        QCOMPARE(p.commands.size(), posted ? 1 : 0);
+        QCOMPARE(p.lastAlert(), posted ? QString() : QStringLiteral("最多选择13个操作命令"));
+    }
+
+    void awayDropsQuietFromTheMorePagesKeys()
+    {
+        CommandComposer c;
+        c.replaceCommand({{44, 1}, {41, 1}});
+        for (int i = 0; i < 4; ++i)
+            c.changeMode();
+        c.outtingAction();
+        QCOMPARE(keys(c.command()), QStringLiteral("17:4,41:1,47:1"));
     }
 
     void fanRefusedInDehumidifyMode()
