@@ -73,12 +73,20 @@ void ControlObjectView::viewDidLoad()
     m_homeTable->setDataSource(this);
 
     SharedState &state = SharedState::shared();
-    QSet<QString> chosenBefore; // by address, in upper case
-    for (const KivoDevicePtr &room : std::as_const(m_selectRoomArr))
-        if (room)
+    // By address (roomList may hold newer records of the same units); a room
+    // without one (the demo's) only as the record itself.
+    QSet<QString> chosenBefore;
+    QSet<const KivoDevice *> chosenRecords;
+    for (const KivoDevicePtr &room : std::as_const(m_selectRoomArr)) {
+        if (!room)
+            continue;
+        chosenRecords.insert(room.get());
+        if (!room->MAC.isEmpty())
             chosenBefore.insert(room->MAC.toUpper());
+    }
     for (const KivoDevicePtr &room : std::as_const(state.roomList))
-        room->selectedForScene = chosenBefore.contains(room->MAC.toUpper());
+        room->selectedForScene = chosenRecords.contains(room.get())
+                                 || (!room->MAC.isEmpty() && chosenBefore.contains(room->MAC.toUpper()));
     auto ungrouped = std::make_shared<KivoGroup>();
     ungrouped->groupName = QStringLiteral("未分组的房间");
     for (const KivoDevicePtr &room : std::as_const(state.roomList))

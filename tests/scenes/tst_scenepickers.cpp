@@ -399,6 +399,19 @@ private slots:
         QVERIFY(p.rooms.isEmpty());
     }
 
+    // Rooms without an address (the demo's) are told apart by their records.
+    void roomsWithoutAddress()
+    {
+        Picker p;
+        const auto first = addRoom(QString(), QStringLiteral("新房间1"));
+        const auto second = addRoom(QString(), QStringLiteral("新房间2"));
+        auto *picker = new ControlObjectView;
+        picker->setSelectRoomArr({second});
+        p.push(picker);
+        QVERIFY(!first->selectedForScene);
+        QVERIFY(second->selectedForScene);
+    }
+
     // The limit of 16 rooms holds from mode "2" on and counts a section's members again.
     void roomLimit_data()
     {
