@@ -84,13 +84,7 @@ void AddSceneController::initWithView()
     background->setObjectName(QStringLiteral("closeKeyboardArea"));
     background->setAdjustsImageWhenHighlighted(false);
 
-    navigationItem().setLeftView(ui::BarButton::imagePair(QStringLiteral("nav_back_normal"),
-                                                          QStringLiteral("nav_back_selected"), QSize(34, 44), this,
-                                                          [this] { back(); }));
-    auto *doneButton = ui::BarButton::barItemWithTitle(QStringLiteral("完成"), QStringLiteral("nav_btn"), {0, 0, 50, 45},
-                                                       this, [this] { done(); });
-    doneButton->setObjectName(QStringLiteral("doneButton"));
-    navigationItem().setRightView(doneButton);
+    ui::BarButton::setBackAndDone(navigationItem(), this, [this] { back(); }, [this] { done(); });
 
     const int top = int(ui::Metrics::contentTopInset());
     m_headImg = new ui::ImageView(root);

@@ -92,13 +92,7 @@ CommandViewController::CommandViewController(QObject *parent) : ui::ViewControll
 
 void CommandViewController::viewDidLoad()
 {
-    navigationItem().setLeftView(ui::BarButton::imagePair(QStringLiteral("nav_back_normal"),
-                                                          QStringLiteral("nav_back_selected"), QSize(34, 44), this,
-                                                          [this] { back(); }));
-    auto *doneButton = ui::BarButton::barItemWithTitle(QStringLiteral("完成"), QStringLiteral("nav_btn"), {0, 0, 50, 45},
-                                                       this, [this] { done(); });
-    doneButton->setObjectName(QStringLiteral("doneButton"));
-    navigationItem().setRightView(doneButton);
+    ui::BarButton::setBackAndDone(navigationItem(), this, [this] { back(); }, [this] { done(); });
     buildControls();
     NotificationCenter::defaultCenter().observe(this, Notification::kCommandDic,
                                                 [this](const QVariantMap &info) { getCommand_dic(info); });

@@ -57,13 +57,7 @@ ControlObjectView::ControlObjectView(QObject *parent) : ui::ViewController(paren
 
 void ControlObjectView::viewDidLoad()
 {
-    navigationItem().setLeftView(ui::BarButton::imagePair(QStringLiteral("nav_back_normal"),
-                                                          QStringLiteral("nav_back_selected"), QSize(34, 44), this,
-                                                          [this] { back(); }));
-    auto *doneButton = ui::BarButton::barItemWithTitle(QStringLiteral("完成"), QStringLiteral("nav_btn"), {0, 0, 50, 45},
-                                                       this, [this] { done(); });
-    doneButton->setObjectName(QStringLiteral("doneButton"));
-    navigationItem().setRightView(doneButton);
+    ui::BarButton::setBackAndDone(navigationItem(), this, [this] { back(); }, [this] { done(); });
     QWidget *root = view();
     Tool::getBackgroundImg(root);
     const int top = int(ui::Metrics::contentTopInset());

@@ -41,4 +41,14 @@ ImageButton *barItemWithTitle(const QString &title, const QString &imgName, cons
     return button;
 }
 
+void setBackAndDone(NavigationItem &item, QObject *target, std::function<void()> back, std::function<void()> done)
+{
+    item.setLeftView(imagePair(QStringLiteral("nav_back_normal"), QStringLiteral("nav_back_selected"), QSize(34, 44),
+                               target, std::move(back)));
+    ImageButton *doneButton = barItemWithTitle(QStringLiteral("完成"), QStringLiteral("nav_btn"), {0, 0, 50, 45}, target,
+                                               std::move(done));
+    doneButton->setObjectName(QStringLiteral("doneButton"));
+    item.setRightView(doneButton);
+}
+
 } // namespace ui::BarButton

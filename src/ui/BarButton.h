@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/ImageButton.h"
+#include "ui/ViewController.h"
 
 #include <QObject>
 #include <QRect>
@@ -20,5 +21,10 @@ ImageButton *imagePair(const QString &normal, const QString &highlighted, const 
 // "<imgName>_selected": white bold 13-point title.
 ImageButton *barItemWithTitle(const QString &title, const QString &imgName, const QRect &frame, QObject *target,
                               std::function<void()> action);
+
+// The bar of an editor or a picker: the back picture ("nav_back_normal",
+// "nav_back_selected") on the left and "完成" over "nav_btn" (50 x 45,
+// named "doneButton") on the right.
+void setBackAndDone(NavigationItem &item, QObject *target, std::function<void()> back, std::function<void()> done);
 
 } // namespace ui::BarButton
