@@ -40,14 +40,12 @@ void SceneSender::outerTick()
 
 void SceneSender::innerTick()
 {
-    if (m_index < 0 || m_index >= m_operations.size()) {
-        m_inner.stop();
-        return;
-    }
     const int index = m_index++;
+    // The tick of the pass's last operation stops the timer before it sends.
     if (index >= m_operations.size() - 1)
-        m_inner.stop(); // the last operation of the pass
-    sendOperation(m_operations.at(index));
+        m_inner.stop();
+    if (index < m_operations.size())
+        sendOperation(m_operations.at(index));
 }
 
 void SceneSender::sendOperation(const Operation &operation)
