@@ -12,6 +12,7 @@
 #include "rooms/RoomScrollViewController.h"
 #include "rooms/RoomViewController.h"
 #include "rooms/RoomWindViewController.h"
+#include "scenes/CommandViewController.h"
 #include "scenes/SceneViewController.h"
 #include "shell/ShellWindow.h"
 #include "ui/AppWindow.h"
@@ -31,6 +32,7 @@ Application::Application() : m_engine(ProtocolCommonV2::sharedProtocol())
     RoomWindViewController::registerScreens(board, m_engine);
     RoomEditViewController::registerScreens(board, m_engine);
     SceneViewController::registerScreens(board, m_engine);
+    CommandViewController::registerScreens(board);
     m_delegate = std::make_unique<AppDelegate>(m_engine);
 }
 

@@ -90,6 +90,11 @@ CommandViewController::CommandViewController(QObject *parent) : ui::ViewControll
     setTitle(QStringLiteral("设置操作命令"));
 }
 
+void CommandViewController::registerScreens(ui::Storyboard &board)
+{
+    board.registerScreen(QStringLiteral("CommandViewController"), [] { return new CommandViewController; });
+}
+
 void CommandViewController::viewDidLoad()
 {
     ui::BarButton::setBackAndDone(navigationItem(), this, [this] { back(); }, [this] { done(); });

@@ -10,6 +10,7 @@ class QLabel;
 namespace ui {
 class ImageButton;
 class ImageView;
+class Storyboard;
 } // namespace ui
 
 // "设置操作命令": the operation picker, opened afresh for one row of a scene's
@@ -26,6 +27,9 @@ public:
     using Control = CommandComposer::Control;
 
     explicit CommandViewController(QObject *parent = nullptr);
+
+    // The screen "CommandViewController", which the scene and schedule editors open.
+    static void registerScreens(ui::Storyboard &board);
 
     void setIndexRow(const QString &row) { m_indexRow = row; }
     QString indexRow() const { return m_indexRow; }

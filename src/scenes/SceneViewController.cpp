@@ -5,7 +5,6 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "scenes/AddSceneController.h"
-#include "scenes/CommandViewController.h"
 #include "scenes/SceneCell.h"
 #include "services/CommandString.h"
 #include "services/Tool.h"
@@ -65,7 +64,6 @@ void SceneViewController::registerScreens(ui::Storyboard &board, LinkEngine &eng
 {
     board.registerScreen(QStringLiteral("SceneViewController"), [&engine] { return new SceneViewController(engine); });
     board.registerScreen(QStringLiteral("AddSceneController"), [&engine] { return new AddSceneController(engine); });
-    board.registerScreen(QStringLiteral("CommandViewController"), [] { return new CommandViewController; });
     board.registerSegue(QStringLiteral("AddSceneSegue"), QStringLiteral("AddSceneController"),
                         ui::Storyboard::ModalInNavigation);
     board.registerSegue(QStringLiteral("AddPushSegue"), QStringLiteral("AddSceneController"), ui::Storyboard::Push);

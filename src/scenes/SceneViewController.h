@@ -33,7 +33,7 @@ public:
 
     explicit SceneViewController(LinkEngine &engine, QObject *parent = nullptr);
 
-    // The screens of the scenes tab and their segues.
+    // The tab and the scene editor, and the segues between them.
     static void registerScreens(ui::Storyboard &board, LinkEngine &engine);
 
     void initWithSceneArray();

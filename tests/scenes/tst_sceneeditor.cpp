@@ -40,6 +40,7 @@ struct Editor : ScreenFixture
     Editor()
     {
         SceneViewController::registerScreens(ui::Storyboard::main(), engine);
+        CommandViewController::registerScreens(ui::Storyboard::main());
         Tool::saveSessionID(QStringLiteral("S-1"));
         Tool::createNewTable();
         web.configureClient();
