@@ -14,6 +14,7 @@
 #include "rooms/RoomWindViewController.h"
 #include "scenes/CommandViewController.h"
 #include "scenes/SceneViewController.h"
+#include "settings/SettingViewController.h"
 #include "shell/ShellWindow.h"
 #include "ui/AppWindow.h"
 #include "ui/Storyboard.h"
@@ -33,6 +34,7 @@ Application::Application() : m_engine(ProtocolCommonV2::sharedProtocol())
     RoomEditViewController::registerScreens(board, m_engine);
     SceneViewController::registerScreens(board, m_engine);
     CommandViewController::registerScreens(board);
+    SettingViewController::registerScreens(board, m_engine);
     m_delegate = std::make_unique<AppDelegate>(m_engine);
 }
 

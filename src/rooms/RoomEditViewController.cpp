@@ -61,11 +61,10 @@ void RoomEditViewController::viewDidLoad()
 {
     setTitle(m_device ? m_device->name : QString());
     ui::NavigationItem &item = navigationItem();
-    item.setLeftView(ui::BarButton::imagePair(QStringLiteral("nav_back_normal"), QStringLiteral("nav_back_selected"),
-                                              {34, 44}, this, [this] {
-                                                  if (ui::NavigationController *navigation = navigationController())
-                                                      navigation->pop(true);
-                                              }));
+    item.setLeftView(ui::BarButton::back(this, [this] {
+        if (ui::NavigationController *navigation = navigationController())
+            navigation->pop(true);
+    }));
     auto *done = ui::BarButton::barItemWithTitle(QStringLiteral("完成"), QStringLiteral("nav_btn"), {0, 0, 50, 44},
                                                  this, [this] { completeEdit(); });
     done->setObjectName(QStringLiteral("btn_done"));

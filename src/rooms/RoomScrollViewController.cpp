@@ -61,8 +61,7 @@ void RoomScrollViewController::viewDidLoad()
 {
     ui::PagedContainer::viewDidLoad();
     ui::NavigationItem &item = navigationItem();
-    item.setLeftView(ui::BarButton::imagePair(QStringLiteral("nav_back_normal"), QStringLiteral("nav_back_selected"),
-                                              {34, 44}, this, [this] { backToPreviousView(); }));
+    item.setLeftView(ui::BarButton::back(this, [this] { backToPreviousView(); }));
     auto *edit = ui::BarButton::barItemWithTitle(QStringLiteral("编辑"), QStringLiteral("nav_btn"), {0, 0, 50, 44},
                                                  this, [this] { editRoom(); });
     edit->setObjectName(QStringLiteral("btn_edit"));

@@ -170,9 +170,7 @@ void RoomViewController::initWithOpenButton()
 
 void RoomViewController::makeGroupBarButtons()
 {
-    navigationItem().setLeftView(ui::BarButton::imagePair(QStringLiteral("nav_back_normal"),
-                                                          QStringLiteral("nav_back_selected"), QSize(34, 44), this,
-                                                          [this] { backToPreviousView(); }));
+    navigationItem().setLeftView(ui::BarButton::back(this, [this] { backToPreviousView(); }));
     auto *edit = ui::ImageButton::make(QSize(50, 44), [this] { editGroup(); });
     edit->setObjectName(QStringLiteral("editButton"));
     edit->setTitle(QStringLiteral("编辑"));

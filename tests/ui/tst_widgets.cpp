@@ -10,6 +10,7 @@
 #include "ui/ImagePicker.h"
 #include "ui/ImageView.h"
 #include "ui/KeyboardAvoider.h"
+#include "ui/KeyboardLift.h"
 #include "ui/MarqueeLabel.h"
 #include "ui/Metrics.h"
 #include "ui/PageDots.h"
@@ -519,6 +520,42 @@ private slots:
         feedback.setText("<b>很好</b>");
         QCOMPARE(feedback.text(), QString("<b>很好</b>"));
         QCOMPARE(feedback.document()->toPlainText(), feedback.text()); // not read as markup
+    }
+
+    void keyboardLiftMovesTheViewByWhatTheKeyboardCovers_data()
+    {
+        QTest::addColumn<int>("fieldTop");
+        QTest::addColumn<int>("viewHeight");
+        QTest::addColumn<int>("lift");
+        QTest::newRow("well above the keyboard") << 100 << 568 << 0;
+        QTest::newRow("bottom edge on the keyboard") << 320 << 568 << 0;
+        QTest::newRow("one point under") << 321 << 568 << 1;
+        QTest::newRow("short screen") << 249 << 480 << 17;
+    }
+    void keyboardLiftMovesTheViewByWhatTheKeyboardCovers()
+    {
+        QFETCH(int, fieldTop);
+        QFETCH(int, viewHeight);
+        QFETCH(int, lift);
+        QCOMPARE(KeyboardLift::liftFor(fieldTop, viewHeight), lift);
+
+        QWidget window;
+        window.resize(320, viewHeight);
+        auto *view = new QWidget(&window);
+        view->resize(320, viewHeight);
+        auto *holder = new QWidget(view); // the field's own parent does not count
+        holder->move(0, fieldTop - 10);
+        auto *field = new QLineEdit(holder);
+        field->move(0, 10);
+        auto *elsewhere = new QLineEdit(&window);
+        new KeyboardLift(view);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        field->setFocus();
+        QCOMPARE(view->y(), -lift);
+        elsewhere->setFocus(); // a field of another view ends the editing
+        QCOMPARE(view->y(), 0);
     }
 
 private:
