@@ -15,6 +15,8 @@
 #include "rooms/RoomScrollViewController.h"
 #include "rooms/RoomViewController.h"
 #include "rooms/RoomWindViewController.h"
+#include "scenes/CommandViewController.h"
+#include "scenes/SceneViewController.h"
 #include "settings/SettingViewController.h"
 #include "shell/ShellWindow.h"
 #include "ui/AppWindow.h"
@@ -33,6 +35,8 @@ Application::Application() : m_engine(ProtocolCommonV2::sharedProtocol())
     RoomMoreViewController::registerScreens(board, m_engine);
     RoomWindViewController::registerScreens(board, m_engine);
     RoomEditViewController::registerScreens(board, m_engine);
+    SceneViewController::registerScreens(board, m_engine);
+    CommandViewController::registerScreens(board);
     SettingViewController::registerScreens(board, m_engine);
     GroupViewController::registerScreens(board, m_engine);
     GroupScrollViewController::registerScreens(board, m_engine);

@@ -49,4 +49,13 @@ ImageButton *barItemWithTitle(const QString &title, const QString &imgName, cons
     return button;
 }
 
+void setBackAndDone(NavigationItem &item, QObject *target, std::function<void()> onBack, std::function<void()> onDone)
+{
+    item.setLeftView(back(target, std::move(onBack)));
+    ImageButton *doneButton = barItemWithTitle(QStringLiteral("完成"), QStringLiteral("nav_btn"), {0, 0, 50, 45}, target,
+                                               std::move(onDone));
+    doneButton->setObjectName(QStringLiteral("doneButton"));
+    item.setRightView(doneButton);
+}
+
 } // namespace ui::BarButton

@@ -74,7 +74,8 @@ void endGestureRecognizer(QWidget *cell)
     if (!content || !action)
         return;
     setContentButtonsTakeTouches(content, true);
-    ui::Animations::fade(action, 0.0, kSwipeMs);
+    // Hidden once faded: a transparent delete button would still take taps.
+    ui::Animations::fade(action, 0.0, kSwipeMs, [action] { action->hide(); });
     ui::Animations::animate(content, "pos", QPoint(20, content->y()), kSwipeMs);
 }
 

@@ -11,6 +11,7 @@
 #include "ui/ImageView.h"
 #include "ui/KeyboardAvoider.h"
 #include "ui/KeyboardLift.h"
+#include "ui/MarqueeLabel.h"
 #include "ui/Metrics.h"
 #include "ui/PageDots.h"
 #include "ui/PullToRefreshHeader.h"
@@ -35,15 +36,6 @@
 using namespace ui;
 
 namespace {
-void drag(QWidget *w, QPoint from, QPoint to)
-{
-    QTest::mousePress(w, Qt::LeftButton, {}, from);
-    const int steps = 5;
-    for (int i = 1; i <= steps; ++i)
-        QTest::mouseMove(w, from + (to - from) * i / steps);
-    QTest::mouseRelease(w, Qt::LeftButton, {}, to);
-}
-
 struct Rows : TableViewDataSource
 {
     QStringList first{"a", "b", "c"};
@@ -150,6 +142,40 @@ private slots:
         Metrics::setHeight(0);
     }
 
+    void marqueeRunsItsTextThroughTheClippingParent()
+    {
+        QWidget field;
+        field.resize(160, 24);
+        auto *label = new MarqueeLabel(&field);
+        label->setGeometry(0, 2, 160, 20);
+        label->setText(QStringLiteral("开关:开\t\t模式:制冷\t\t设定温度:26℃\t\t"));
+        label->sizeToText();
+        QVERIFY(label->width() > 160);
+
+        label->roll(155, 8800);
+        QVERIFY(!label->animation()); // off: the text rests where it can be read
+        QCOMPARE(label->pos(), QPoint(0, 2));
+
+        Animations::setEnabled(true);
+        label->roll(155, 8800);
+        QPropertyAnimation *run = label->animation();
+        QVERIFY(run);
+        QCOMPARE(label->pos(), QPoint(155, 2));
+        QCOMPARE(run->startValue().toPoint(), QPoint(155, 2));
+        QCOMPARE(run->endValue().toPoint(), QPoint(-label->width(), 2));
+        QCOMPARE(run->duration(), 8800);
+        QCOMPARE(run->loopCount(), 999999);
+        QCOMPARE(run->easingCurve().type(), QEasingCurve::Linear);
+        // A new fill starts anew; the old run stops.
+        QPointer<QPropertyAnimation> old = run;
+        label->roll(155, 8800);
+        QVERIFY(label->animation() != run);
+        QVERIFY(!old || old->state() == QAbstractAnimation::Stopped);
+        label->stopRolling();
+        QVERIFY(!label->isRolling());
+        Animations::setEnabled(false);
+    }
+
     void swipeRevealsTheActionViewAndATapClosesIt()
     {
         QWidget cell;
@@ -186,6 +212,8 @@ private slots:
         tap(&cell, {150, 30});
         QCOMPARE(content->x(), 20);
         QCOMPARE(Animations::opacity(action), 0.0);
+        tap(&cell, {310, 30}); // the closed cell's delete button takes no tap
+        QCOMPARE(deleted, 1);
         QVERIFY(!open->testAttribute(Qt::WA_TransparentForMouseEvents));
         tap(open);
         QCOMPARE(opened, 1);
