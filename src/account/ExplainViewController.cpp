@@ -45,9 +45,7 @@ void ExplainViewController::loadView()
 
 void ExplainViewController::viewDidLoad()
 {
-    navigationItem().setLeftView(ui::BarButton::imagePair(QStringLiteral("nav_back_normal"),
-                                                          QStringLiteral("nav_back_selected"), {34, 44}, this,
-                                                          [this] { back(); }));
+    navigationItem().setLeftView(ui::BarButton::back(this, [this] { back(); }));
     if (m_showsConfigButton) {
         auto *config = ui::BarButton::barItemWithTitle(QStringLiteral("配置"), QStringLiteral("nav_btn"),
                                                        QRect(0, 0, 50, 45), this, [this] { toSystemView(); });

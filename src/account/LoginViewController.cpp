@@ -1,5 +1,7 @@
 #include "account/LoginViewController.h"
 
+#include "account/ForgetPwdController.h"
+#include "account/RegisterViewController.h"
 #include "link/LinkEngine.h"
 #include "model/SharedState.h"
 #include "platform/Alerts.h"
@@ -7,22 +9,21 @@
 #include "platform/CredentialStore.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "services/FormCheck.h"
 #include "services/SessionCredentials.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
 #include "services/WebLists.h"
 #include "services/WebService.h"
-#include "ui/Animations.h"
 #include "ui/AnswerWait.h"
 #include "ui/AppWindow.h"
 #include "ui/Appearance.h"
 #include "ui/BarButton.h"
+#include "ui/FormWidgets.h"
 #include "ui/ImageButton.h"
-#include "ui/ImageView.h"
 #include "ui/Images.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
-#include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
 #include "ui/ToolViews.h"
 
@@ -61,27 +62,15 @@ ui::ImageButton *checkBox(const QString &title, const QRect &frame, QWidget *par
     return box;
 }
 
-ui::ImageButton *wideButton(const QString &title, QWidget *parent)
+// An orange text that opens another screen.
+ui::ImageButton *linkButton(const QString &title, const QRect &frame, QWidget *parent)
 {
     auto *button = new ui::ImageButton(parent);
-    button->setBackgroundImage(QStringLiteral("blue_btn_normal"), ui::ImageButton::Normal);
-    button->setBackgroundImage(QStringLiteral("blue_btn_selected"), ui::ImageButton::Highlighted);
     button->setTitle(title);
-    button->setTitleColor(Qt::white);
-    QFont font;
-    font.setPixelSize(16);
-    button->setTitleFont(font);
+    button->setTitleColor(kOrange);
+    button->setTitleColor(Qt::white, ui::ImageButton::Highlighted);
+    button->setGeometry(frame);
     return button;
-}
-
-QLineEdit *inputField(const QString &placeholder, QWidget *parent)
-{
-    auto *field = new QLineEdit(parent);
-    field->setPlaceholderText(placeholder);
-    field->setFrame(false);
-    field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; padding-left: 12px; }")
-                             .arg(ui::Appearance::kInputText.name()));
-    return field;
 }
 
 // One remembered account: its user name and the delete button, which carries
@@ -128,6 +117,12 @@ LoginViewController::~LoginViewController() = default;
 void LoginViewController::registerScreens(ui::Storyboard &board, LinkEngine &engine)
 {
     board.registerScreen(QStringLiteral("LoginViewController"), [&engine] { return new LoginViewController(engine); });
+    board.registerSegue(QStringLiteral("RegisterViewSegue"), QStringLiteral("RegisterViewController"),
+                        ui::Storyboard::Push);
+    board.registerSegue(QStringLiteral("ForgetPwdSegue"), QStringLiteral("ForgetPwdController"), ui::Storyboard::Push);
+    // The screens of the login's stack.
+    RegisterViewController::registerScreens(board, engine);
+    ForgetPwdController::registerScreens(board, engine);
 }
 
 void LoginViewController::loadView()
@@ -140,21 +135,15 @@ void LoginViewController::loadView()
     m_loginView->setObjectName(QStringLiteral("login_view"));
     m_loginView->setGeometry(0, ui::Metrics::navigationBarHeight + 30, ui::Metrics::width(), 340);
 
-    auto *nameBackground = new ui::ImageView(QStringLiteral("login_input_bg"), m_loginView);
-    nameBackground->setGeometry(30, 20, 260, 40);
-    m_userName = inputField(QStringLiteral("用户名"), m_loginView);
+    m_userName = ui::FormWidgets::inputField(QStringLiteral("用户名"), QRect(30, 20, 260, 40), m_loginView);
     m_userName->setObjectName(QStringLiteral("user_name"));
-    m_userName->setGeometry(30, 20, 220, 40);
+    m_userName->resize(220, 40); // the list's arrow beside it
     m_arrowsBtn = ui::ImageButton::make(QSize(40, 40), [this] { pushList(); }, m_loginView);
     m_arrowsBtn->setObjectName(QStringLiteral("arrows_btn"));
     m_arrowsBtn->move(250, 20);
 
-    auto *passBackground = new ui::ImageView(QStringLiteral("login_input_bg"), m_loginView);
-    passBackground->setGeometry(30, 75, 260, 40);
-    m_passWord = inputField(QStringLiteral("密码"), m_loginView);
+    m_passWord = ui::FormWidgets::passwordField(QStringLiteral("密码"), QRect(30, 75, 260, 40), m_loginView);
     m_passWord->setObjectName(QStringLiteral("pass_word"));
-    m_passWord->setEchoMode(QLineEdit::Password);
-    m_passWord->setGeometry(30, 75, 260, 40);
 
     m_rememberBtn = checkBox(QStringLiteral("记住密码"), QRect(30, 130, 110, 22), m_loginView);
     m_rememberBtn->setObjectName(QStringLiteral("remember_btn"));
@@ -164,22 +153,21 @@ void LoginViewController::loadView()
     connect(m_rememberBtn, &QAbstractButton::clicked, this, [this] { rememberAndAuto(m_rememberBtn); });
     connect(m_autoBtn, &QAbstractButton::clicked, this, [this] { rememberAndAuto(m_autoBtn); });
 
-    m_loginBtn = wideButton(QStringLiteral("登录"), m_loginView);
+    m_loginBtn = ui::FormWidgets::wideButton(QStringLiteral("登录"), m_loginView);
     m_loginBtn->setObjectName(QStringLiteral("login_btn"));
     m_loginBtn->setGeometry(30, 175, 260, 44);
     connect(m_loginBtn, &QAbstractButton::clicked, this, &LoginViewController::goLogin);
 
-    m_demoBtn = wideButton(QStringLiteral("体验账号"), m_loginView);
+    m_demoBtn = ui::FormWidgets::wideButton(QStringLiteral("体验账号"), m_loginView);
     m_demoBtn->setObjectName(QStringLiteral("demo_btn"));
     m_demoBtn->setGeometry(30, 230, 260, 44);
     connect(m_demoBtn, &QAbstractButton::clicked, this, &LoginViewController::demoLogin);
 
-    m_configBtn = new ui::ImageButton(m_loginView);
+    m_forgetBtn = linkButton(QStringLiteral("忘记密码?"), QRect(30, 290, 100, 30), m_loginView);
+    m_forgetBtn->setObjectName(QStringLiteral("forget_btn"));
+    connect(m_forgetBtn, &QAbstractButton::clicked, this, &LoginViewController::forgetPassword);
+    m_configBtn = linkButton(QStringLiteral("控制器配置帮助"), QRect(150, 290, 140, 30), m_loginView);
     m_configBtn->setObjectName(QStringLiteral("config_btn"));
-    m_configBtn->setTitle(QStringLiteral("控制器配置帮助"));
-    m_configBtn->setTitleColor(kOrange);
-    m_configBtn->setTitleColor(Qt::white, ui::ImageButton::Highlighted);
-    m_configBtn->setGeometry(30, 290, 260, 30);
     connect(m_configBtn, &QAbstractButton::clicked, this, &LoginViewController::configControl);
 
     // Over the password field when open.
@@ -241,22 +229,13 @@ bool LoginViewController::checkForm()
     closedKeyBoard();
     const QString name = m_userName->text();
     const QString pass = m_passWord->text();
-    if (name.isEmpty()) {
-        m_wait.fail(QStringLiteral("请输入用户名"));
+    if (!ui::FormWidgets::passes(FormCheck::firstFailure({
+            {name.isEmpty(), "请输入用户名"},
+            {FormCheck::outside(name, 2, 10), "请输入2～10个字符"},
+            {pass.isEmpty(), "请输入密码"},
+            {FormCheck::outside(pass, 6, 10), "请输入6～10个字符"},
+        })))
         return false;
-    }
-    if (name.size() < 2 || name.size() > 10) {
-        m_wait.fail(QStringLiteral("请输入2～10个字符"));
-        return false;
-    }
-    if (pass.isEmpty()) {
-        m_wait.fail(QStringLiteral("请输入密码"));
-        return false;
-    }
-    if (pass.size() < 6 || pass.size() > 10) {
-        m_wait.fail(QStringLiteral("请输入6～10个字符"));
-        return false;
-    }
     m_username = name.trimmed();
     m_password = pass.trimmed();
     return true;
@@ -410,16 +389,11 @@ void LoginViewController::rememberAndAuto(ui::ImageButton *sender)
 
 // ---- Account list -------------------------------------------------------------------------------
 
-bool LoginViewController::isListOpen() const { return m_nameTable && m_nameTable->height() != 0; }
+bool LoginViewController::isListOpen() const { return ui::FormWidgets::isDropDownOpen(m_nameTable); }
 
 void LoginViewController::setListOpen(bool open)
 {
-    const QString arrows = open ? QStringLiteral("arrows_up") : QStringLiteral("arrows_down");
-    m_arrowsBtn->setImage(arrows + QStringLiteral("_normal"), ui::ImageButton::Normal);
-    m_arrowsBtn->setImage(arrows + QStringLiteral("_selected"), ui::ImageButton::Highlighted);
-    QRect frame = m_nameTable->geometry();
-    frame.setHeight(open ? kListHeight : 0);
-    ui::Animations::animate(m_nameTable, "geometry", frame, kListAnimationMs);
+    ui::FormWidgets::setDropDownOpen(m_arrowsBtn, m_nameTable, open);
 }
 
 void LoginViewController::endEditing()
@@ -444,6 +418,12 @@ void LoginViewController::goRegister()
 {
     closedKeyBoard();
     performSegue(QStringLiteral("RegisterViewSegue"));
+}
+
+void LoginViewController::forgetPassword()
+{
+    closedKeyBoard();
+    performSegue(QStringLiteral("ForgetPwdSegue"));
 }
 
 void LoginViewController::configControl()

@@ -33,15 +33,14 @@ class LoginViewController : public ui::ViewController, private ui::TableViewData
     Q_OBJECT
 public:
     static constexpr int kStartLoginDelayMs = 2000;
-    static constexpr int kListHeight = 100;
-    static constexpr int kListAnimationMs = 100;
     static constexpr int kAutoButtonTag = 1;
     static constexpr int kRowDeleteTag = 1001;
 
     explicit LoginViewController(LinkEngine &engine, QObject *parent = nullptr);
     ~LoginViewController() override;
 
-    // The screen "LoginViewController".
+    // The screen "LoginViewController", the screens of its stack (registration,
+    // password recovery) and the segues to them.
     static void registerScreens(ui::Storyboard &board, LinkEngine &engine);
 
     // Actions of the controls.
@@ -52,6 +51,7 @@ public:
     void pushList();
     void closedKeyBoard();
     void goRegister();
+    void forgetPassword();
     void configControl();
     void deleteUserInfo(ui::ImageButton *sender);
 
@@ -99,5 +99,6 @@ private:
     ui::ImageButton *m_rememberBtn = nullptr;
     ui::ImageButton *m_loginBtn = nullptr;
     ui::ImageButton *m_demoBtn = nullptr;
+    ui::ImageButton *m_forgetBtn = nullptr;
     ui::ImageButton *m_configBtn = nullptr;
 };

@@ -341,9 +341,7 @@ QWidget *SystemlayoutController::buildIpPage()
 
 void SystemlayoutController::viewDidLoad()
 {
-    navigationItem().setLeftView(ui::BarButton::imagePair(QStringLiteral("nav_back_normal"),
-                                                          QStringLiteral("nav_back_selected"), {34, 44}, this,
-                                                          [this] { back(); }));
+    navigationItem().setLeftView(ui::BarButton::back(this, [this] { back(); }));
     autoGetIP();
     m_keyBoardController = new ui::KeyboardAvoider(m_scrollView, this);
     const SharedState &state = SharedState::shared();

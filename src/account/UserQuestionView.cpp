@@ -88,9 +88,7 @@ void UserQuestionView::loadView()
 
 void UserQuestionView::viewDidLoad()
 {
-    navigationItem().setLeftView(ui::BarButton::imagePair(QStringLiteral("nav_back_normal"),
-                                                          QStringLiteral("nav_back_selected"), {34, 44}, this,
-                                                          [this] { back(); }));
+    navigationItem().setLeftView(ui::BarButton::back(this, [this] { back(); }));
     m_listArr = readUserHelp(QString::fromLatin1(kResource));
     m_flagArr = QList<bool>(m_listArr.size(), false);
     m_myTable->reloadData();

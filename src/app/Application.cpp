@@ -6,13 +6,19 @@
 #include "account/UserQuestionView.h"
 #include "app/AppDelegate.h"
 #include "app/PlatformBridges.h"
+#include "groups/GroupEditViewController.h"
+#include "groups/GroupScrollViewController.h"
+#include "groups/GroupViewController.h"
 #include "link/ProtocolCommonV2.h"
 #include "rooms/RoomEditViewController.h"
 #include "rooms/RoomMoreViewController.h"
 #include "rooms/RoomScrollViewController.h"
 #include "rooms/RoomViewController.h"
 #include "rooms/RoomWindViewController.h"
+#include "scenes/CommandViewController.h"
+#include "scenes/SceneViewController.h"
 #include "schedules/ScheduleViewController.h"
+#include "settings/SettingViewController.h"
 #include "shell/ShellWindow.h"
 #include "ui/AppWindow.h"
 #include "ui/Storyboard.h"
@@ -30,6 +36,12 @@ Application::Application() : m_engine(ProtocolCommonV2::sharedProtocol())
     RoomMoreViewController::registerScreens(board, m_engine);
     RoomWindViewController::registerScreens(board, m_engine);
     RoomEditViewController::registerScreens(board, m_engine);
+    SceneViewController::registerScreens(board, m_engine);
+    CommandViewController::registerScreens(board);
+    SettingViewController::registerScreens(board, m_engine);
+    GroupViewController::registerScreens(board, m_engine);
+    GroupScrollViewController::registerScreens(board, m_engine);
+    GroupEditViewController::registerScreens(board, m_engine);
     ScheduleViewController::registerScreens(board, m_engine);
     m_delegate = std::make_unique<AppDelegate>(m_engine);
 }

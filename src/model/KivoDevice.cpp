@@ -23,3 +23,11 @@ void KivoDevice::setGroupSlot(int index, int groupNumber)
     default: break;
     }
 }
+
+int KivoDevice::slotHolding(int groupNumber) const
+{
+    for (int index = 1; index <= 5; ++index)
+        if (groupSlot(index) == groupNumber)
+            return index;
+    return 0;
+}

@@ -56,6 +56,8 @@ struct KivoDevice : UnitFunctions
 
     int groupSlot(int index) const; // 1..5
     void setGroupSlot(int index, int groupNumber);
+    // The first slot (1..5) holding the number (0: the first free one), else 0.
+    int slotHolding(int groupNumber) const;
 };
 
 using KivoDevicePtr = std::shared_ptr<KivoDevice>;

@@ -8,10 +8,16 @@ SharedState &SharedState::shared()
 
 KivoGroupPtr SharedState::groupNumbered(int groupID) const
 {
-    for (const KivoGroupPtr &group : groupList)
-        if (group && group->groupID == groupID)
-            return group;
-    return nullptr;
+    const int index = groupIndexOf(groupID);
+    return index < 0 ? nullptr : groupList.at(index);
+}
+
+int SharedState::groupIndexOf(int groupID) const
+{
+    for (int i = 0; i < groupList.size(); ++i)
+        if (groupList.at(i) && groupList.at(i)->groupID == groupID)
+            return i;
+    return -1;
 }
 
 void SharedState::reset()

@@ -44,6 +44,8 @@ struct SharedState
     // The group of this number in groupList, if there is one. Screens keep a
     // group by its number: groupList is rebuilt with new records.
     KivoGroupPtr groupNumbered(int groupID) const;
+    // Its place in groupList now, or -1.
+    int groupIndexOf(int groupID) const;
 
     // The state of this process. Tests call reset() between cases.
     static SharedState &shared();

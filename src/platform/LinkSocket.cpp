@@ -1,6 +1,7 @@
 #include "platform/LinkSocket.h"
 
 #include <QCoreApplication>
+#include <QNetworkProxy>
 
 std::shared_ptr<LinkSocket> LinkSocket::create()
 {
@@ -18,6 +19,9 @@ std::shared_ptr<LinkSocket> LinkSocket::create()
 
 LinkSocket::LinkSocket()
 {
+    // The frames go straight to the controller or the relay, never through a
+    // proxy the environment names (one could not carry them, or could read them).
+    m_socket.setProxy(QNetworkProxy::NoProxy);
     connect(&m_socket, &QAbstractSocket::connected, this, [this] {
         m_connectGuard.stop();
         emit connected();

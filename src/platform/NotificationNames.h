@@ -63,6 +63,7 @@ inline const QString kWifiName = QStringLiteral("WifiName");
 inline const QString kWifiType = QStringLiteral("WifiType");
 inline const QString kWifiSign = QStringLiteral("WifiSign");
 inline const QString kTiloItem = QStringLiteral("TiloItem");         // the tile whose close button was tapped
+inline const QString kRoom = QStringLiteral("ROOM");                 // the rooms chosen for a group (QList<KivoDevicePtr>)
 inline const QString kScene = QStringLiteral("scene");               // a SceneMold
 inline const QString kImageName = QStringLiteral("ImageName");       // a built-in tile picture's name
 inline const QString kDetailName = QStringLiteral("DetailName");     // its control-page picture's name

@@ -170,6 +170,12 @@ int RoomDetailViewController::pageHeight()
     return ui::Metrics::height() - int(ui::Metrics::contentTopInset());
 }
 
+QRect RoomDetailViewController::pageFrame()
+{
+    const int h = pageHeight();
+    return {0, ui::Metrics::height() - h, ui::Metrics::width(), h};
+}
+
 void RoomDetailViewController::viewDidLoad()
 {
     buildControls();

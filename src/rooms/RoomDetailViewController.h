@@ -88,6 +88,8 @@ public:
 
     // The page's height: the screen below the navigation bar.
     static int pageHeight();
+    // Where a pager shows its pages: that part of the screen.
+    static QRect pageFrame();
 
     // Presentation helpers (pure).
     static QString modeName(int mode);

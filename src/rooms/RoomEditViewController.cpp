@@ -10,12 +10,10 @@
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
 #include "services/WebService.h"
-#include "shell/CustomActionSheet.h"
 #include "ui/Appearance.h"
 #include "ui/BarButton.h"
+#include "ui/FormWidgets.h"
 #include "ui/ImageButton.h"
-#include "ui/ImageLoader.h"
-#include "ui/ImagePicker.h"
 #include "ui/ImageView.h"
 #include "ui/Images.h"
 #include "ui/Metrics.h"
@@ -26,7 +24,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 
 namespace {
 
@@ -61,11 +58,10 @@ void RoomEditViewController::viewDidLoad()
 {
     setTitle(m_device ? m_device->name : QString());
     ui::NavigationItem &item = navigationItem();
-    item.setLeftView(ui::BarButton::imagePair(QStringLiteral("nav_back_normal"), QStringLiteral("nav_back_selected"),
-                                              {34, 44}, this, [this] {
-                                                  if (ui::NavigationController *navigation = navigationController())
-                                                      navigation->pop(true);
-                                              }));
+    item.setLeftView(ui::BarButton::back(this, [this] {
+        if (ui::NavigationController *navigation = navigationController())
+            navigation->pop(true);
+    }));
     auto *done = ui::BarButton::barItemWithTitle(QStringLiteral("完成"), QStringLiteral("nav_btn"), {0, 0, 50, 44},
                                                  this, [this] { completeEdit(); });
     done->setObjectName(QStringLiteral("btn_done"));
@@ -99,29 +95,22 @@ void RoomEditViewController::viewDidLoad()
     caption->setGeometry(30, top + 196, w - 60, 22);
     caption->setFont(ui::Appearance::systemFont(14));
     ui::Appearance::setTextColor(caption, ui::Appearance::kInputText);
-    auto *fieldBackground = new ui::ImageView(QStringLiteral("login_input_bg"), root);
-    fieldBackground->setGeometry(30, top + 222, w - 60, 40);
-    m_tfRoomName = new QLineEdit(root);
+    m_tfRoomName = ui::FormWidgets::inputField(QStringLiteral("请输入房间名称"), {30, top + 222, w - 60, 40}, root);
     m_tfRoomName->setObjectName(QStringLiteral("tf_roomName"));
-    m_tfRoomName->setGeometry(30, top + 222, w - 60, 40);
-    m_tfRoomName->setFrame(false);
-    m_tfRoomName->setPlaceholderText(QStringLiteral("请输入房间名称"));
-    m_tfRoomName->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; padding-left: 12px; }")
-                                    .arg(ui::Appearance::kInputText.name()));
     connect(m_tfRoomName, &QLineEdit::returnPressed, this, &RoomEditViewController::closedKeyBoard);
 
+    m_picture = new EditorPicture(m_ivRoom, Notification::kChangeRoomImage, [this] {
+        SettingsStore::settings().setValue(QLatin1String(SettingsKeys::EditGroup), false);
+        performSegue(QStringLiteral("RoomImageSegue"));
+    }, this);
     if (m_device) {
         m_tfRoomName->setText(m_device->name);
-        m_detailImage = m_device->detail_pic;
+        m_picture->setDetail(m_device->detail_pic);
         QImage placeholder = m_device->pic;
         if (placeholder.isNull())
             placeholder = ui::Images::named(QStringLiteral("room_icon_default")).toImage();
-        showRoomImage(placeholder, m_device->image_url);
+        m_picture->show(placeholder, m_device->image_url);
     }
-    m_changeRoomImage = kNoChange;
-
-    NotificationCenter::defaultCenter().observe(this, Notification::kChangeRoomImage,
-                                                [this](const QVariantMap &info) { changeRoomImageNotification(info); });
 }
 
 void RoomEditViewController::viewWillDisappear(bool)
@@ -134,69 +123,17 @@ void RoomEditViewController::closedKeyBoard()
     m_tfRoomName->clearFocus();
 }
 
-// The picture at once, then the one at the address when it arrives; a
-// picture shown later replaces a load still under way.
-void RoomEditViewController::showRoomImage(const QImage &image, const QString &url)
-{
-    QPointer<RoomEditViewController> self(this);
-    ui::ImageLoader::shared().load(m_ivRoom, url, image, [self](const QPixmap &shown) {
-        if (!self)
-            return;
-        self->m_roomImage = shown.toImage();
-        self->m_ivRoom->setPixmap(shown);
-    });
-}
-
 // ---- Picture choice -----------------------------------------------------------------------------
 
 void RoomEditViewController::editRoomImageAction()
 {
     closedKeyBoard();
-    QPointer<RoomEditViewController> self(this);
-    CustomActionSheet::initWithDelegate([self](CustomActionSheet *, int index) {
-        if (self)
-            self->actionSheetClickedButtonAtIndex(index);
-    })->showInView();
+    m_picture->showSheet(true);
 }
 
 void RoomEditViewController::actionSheetClickedButtonAtIndex(int index)
 {
-    switch (index) {
-    case 1:
-        if (ui::ImagePicker::instance().isSourceTypeAvailable(ui::ImagePicker::Source::Camera))
-            pickPhoto(true);
-        break;
-    case 2:
-        SettingsStore::settings().setValue(QLatin1String(SettingsKeys::EditGroup), false);
-        performSegue(QStringLiteral("RoomImageSegue"));
-        break;
-    case 3: pickPhoto(false); break;
-    default: break;
-    }
-}
-
-void RoomEditViewController::pickPhoto(bool camera)
-{
-    QPointer<RoomEditViewController> self(this);
-    ui::ImagePicker::instance().pick(camera ? ui::ImagePicker::Source::Camera : ui::ImagePicker::Source::PhotoLibrary,
-                                     true, [self](const QImage &image) {
-                                         if (!self || image.isNull())
-                                             return; // cancelled
-                                         self->showRoomImage(image);
-                                         self->m_detailImage = image;
-                                         self->m_changeRoomImage = kPhoto;
-                                     });
-}
-
-void RoomEditViewController::changeRoomImageNotification(const QVariantMap &userInfo)
-{
-    const QImage tile = ui::Images::named(userInfo.value(Notification::kImageName).toString()).toImage();
-    const QImage detail = ui::Images::named(userInfo.value(Notification::kDetailName).toString()).toImage();
-    if (tile.isNull() || detail.isNull())
-        return;
-    showRoomImage(tile);
-    m_detailImage = detail;
-    m_changeRoomImage = kBuiltIn;
+    m_picture->sourceChosen(index);
 }
 
 void RoomEditViewController::prepareForSegue(ui::Segue &segue)
@@ -231,16 +168,16 @@ void RoomEditViewController::completeEdit()
         return;
     }
     m_wait.begin({.guardMs = 0});
-    switch (m_changeRoomImage) {
-    case kPhoto: uploadPhoto(name); break;
-    case kBuiltIn: updateRoomInfo(QString(), name); break;
+    switch (m_picture->change()) {
+    case EditorPicture::kPhoto: uploadPhoto(name); break;
+    case EditorPicture::kBuiltIn: updateRoomInfo(QString(), name); break;
     default: updateRoomInfo(m_device->image_url, name); break;
     }
 }
 
 void RoomEditViewController::uploadPhoto(const QString &name)
 {
-    PhotoUpload::upload(m_roomImage, this, [this, name](const PhotoUpload::Result &result) {
+    PhotoUpload::upload(m_picture->image(), this, [this, name](const PhotoUpload::Result &result) {
         switch (result.outcome) {
         case PhotoUpload::Result::Outcome::Uploaded: updateRoomInfo(result.url, name); break;
         case PhotoUpload::Result::Outcome::Refused: m_wait.fail(QStringLiteral("图片上传失败!")); break;
@@ -283,8 +220,8 @@ void RoomEditViewController::backToRootView(const QString &pictureUrl, const QSt
 {
     KivoDevice &room = *m_device;
     room.name = name;
-    room.pic = m_roomImage;
-    room.detail_pic = m_detailImage;
+    room.pic = m_picture->image();
+    room.detail_pic = m_picture->detail();
     room.image_url = pictureUrl;
     setTitle(name);
     Tool::saveImageDocument(room.pic, room.number + Tool::RoomTilePicture);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/KivoDevice.h"
+#include "shell/EditorPicture.h"
 #include "ui/AnswerWait.h"
 #include "ui/ViewController.h"
 
@@ -29,9 +30,6 @@ class RoomEditViewController : public ui::ViewController
 {
     Q_OBJECT
 public:
-    // Where the picture comes from.
-    enum PictureChange { kNoChange = 0, kPhoto = 1, kBuiltIn = 2 };
-
     explicit RoomEditViewController(LinkEngine &engine, QObject *parent = nullptr);
 
     // The screen "RoomEditViewController", the chooser and the segue to it.
@@ -48,9 +46,9 @@ public:
     void closedKeyBoard();
 
     // What the editor holds now (tests and tools).
-    int changeRoomImage() const { return m_changeRoomImage; }
-    QImage roomImage() const { return m_roomImage; }
-    QImage detailImage() const { return m_detailImage; }
+    int changeRoomImage() const { return m_picture->change(); }
+    QImage roomImage() const { return m_picture->image(); }
+    QImage detailImage() const { return m_picture->detail(); }
 
 protected:
     void viewDidLoad() override;
@@ -58,18 +56,13 @@ protected:
     void prepareForSegue(ui::Segue &segue) override;
 
 private:
-    void showRoomImage(const QImage &image, const QString &url = {});
-    void pickPhoto(bool camera);
-    void changeRoomImageNotification(const QVariantMap &userInfo);
     void uploadPhoto(const QString &name);
     void updateRoomInfo(const QString &pictureUrl, const QString &name);
     void backToRootView(const QString &pictureUrl, const QString &name);
 
     LinkEngine &m_engine;
     KivoDevicePtr m_device;
-    int m_changeRoomImage = kNoChange;
-    QImage m_roomImage;   // what iv_room shows
-    QImage m_detailImage; // the control-page picture being edited
+    EditorPicture *m_picture = nullptr; // what iv_room shows, and the control-page picture
     ui::AnswerWait m_wait;
 
     ui::ImageView *m_ivRoom = nullptr;

@@ -34,9 +34,7 @@ void RoomImageViewController::registerScreens(ui::Storyboard &board)
 void RoomImageViewController::viewDidLoad()
 {
     setTitle(QStringLiteral("选择图片"));
-    navigationItem().setLeftView(ui::BarButton::imagePair(QStringLiteral("nav_back_normal"),
-                                                          QStringLiteral("nav_back_selected"), {34, 44}, this,
-                                                          [this] { back(); }));
+    navigationItem().setLeftView(ui::BarButton::back(this, [this] { back(); }));
     QWidget *root = view();
     Tool::getBackgroundImg(root)->lower();
 

@@ -186,9 +186,7 @@ void RoomMoreViewController::setCommandEditor(const KivoDevicePtr &deviceState, 
 void RoomMoreViewController::viewDidLoad()
 {
     setTitle(QStringLiteral("更多功能"));
-    navigationItem().setLeftView(ui::BarButton::imagePair(QStringLiteral("nav_back_normal"),
-                                                          QStringLiteral("nav_back_selected"), {34, 44}, this,
-                                                          [this] { backToPreviousView(); }));
+    navigationItem().setLeftView(ui::BarButton::back(this, [this] { backToPreviousView(); }));
     buildControls();
     if (isCommandEditor()) {
         initWithView();

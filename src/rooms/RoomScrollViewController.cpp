@@ -10,7 +10,6 @@
 #include "shell/CustomTabBar.h"
 #include "ui/Appearance.h"
 #include "ui/BarButton.h"
-#include "ui/Metrics.h"
 #include "ui/NavigationController.h"
 #include "ui/Storyboard.h"
 
@@ -53,16 +52,14 @@ RoomDetailViewController *RoomScrollViewController::currentRoomDetailVC() const
 
 QRect RoomScrollViewController::pagingFrame()
 {
-    const int h = RoomDetailViewController::pageHeight();
-    return {0, ui::Metrics::height() - h, ui::Metrics::width(), h};
+    return RoomDetailViewController::pageFrame();
 }
 
 void RoomScrollViewController::viewDidLoad()
 {
     ui::PagedContainer::viewDidLoad();
     ui::NavigationItem &item = navigationItem();
-    item.setLeftView(ui::BarButton::imagePair(QStringLiteral("nav_back_normal"), QStringLiteral("nav_back_selected"),
-                                              {34, 44}, this, [this] { backToPreviousView(); }));
+    item.setLeftView(ui::BarButton::back(this, [this] { backToPreviousView(); }));
     auto *edit = ui::BarButton::barItemWithTitle(QStringLiteral("编辑"), QStringLiteral("nav_btn"), {0, 0, 50, 44},
                                                  this, [this] { editRoom(); });
     edit->setObjectName(QStringLiteral("btn_edit"));

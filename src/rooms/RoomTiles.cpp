@@ -1,12 +1,10 @@
 #include "rooms/RoomTiles.h"
 
 #include "model/RoomParameters.h"
-#include "ui/Appearance.h"
 #include "ui/ImageButton.h"
-#include "ui/ImageLoader.h"
 #include "ui/ImageView.h"
+#include "ui/TileFace.h"
 
-#include <QLabel>
 #include <QSet>
 
 namespace {
@@ -14,106 +12,16 @@ namespace {
 using RoomParameters::Off;
 using RoomParameters::On;
 
-QLabel *faceLabel(const QString &text, const QRect &frame, int pointSize, Qt::Alignment alignment, QWidget *parent)
+// A room tile shows its picture, and its temperature and mode while on; a
+// room that has not reported yet shows neither state.
+ui::TileFace::Look lookOf(const KivoDevice &room)
 {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setGeometry(frame);
-    label->setAlignment(alignment);
-    QFont font;
-    font.setPixelSize(pointSize);
-    label->setFont(font);
-    ui::Appearance::setTextColor(label, ui::Appearance::kWhite);
-    label->setAttribute(Qt::WA_TranslucentBackground);
-    return label;
+    ui::TileFace::Look look{.picture = room.pic, .pictureUrl = room.image_url, .temperature = room.curTemp,
+                            .modeImage = RoomTiles::imageForMode(room.curMode)};
+    if (room.state == On || room.state == Off)
+        look.on = room.state == On;
+    return look;
 }
-
-ui::ImageView *faceImage(const QString &name, const QRect &frame, QWidget *parent, const char *objectName = nullptr)
-{
-    auto *image = new ui::ImageView(name, parent);
-    image->setGeometry(frame);
-    if (objectName)
-        image->setObjectName(objectName);
-    return image;
-}
-
-// The picture view of a room tile, back to front: the room's picture, the
-// border and the layers of its state (on: overlay, set temperature, "o" and
-// mode; off: overlay; no status yet: none). The layers of a state are made
-// the first time the room is in it and shown or hidden afterwards; only what
-// changed is redrawn.
-class RoomTileFace : public QWidget
-{
-public:
-    RoomTileFace()
-    {
-        setObjectName(QStringLiteral("viewForItem"));
-        resize(RoomTiles::kFaceSize);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_picture = new ui::ImageView(this);
-        m_picture->setObjectName(QStringLiteral("picture"));
-        m_picture->setGeometry(2, 2, 96, 90);
-        m_picture->setCornerRadius(5);
-        faceImage(QStringLiteral("room_state_border"), QRect(0, 0, 100, 95), this);
-    }
-
-    void showRoom(const KivoDevice &room)
-    {
-        const qint64 pictureKey = room.pic.cacheKey();
-        if (!m_shown || room.image_url != m_imageUrl || pictureKey != m_pictureKey) {
-            m_imageUrl = room.image_url;
-            m_pictureKey = pictureKey;
-            ui::ImageLoader::shared().load(m_picture, room.image_url, room.pic);
-        }
-        m_shown = true;
-        const bool on = room.state == On;
-        if (on && !m_onLayers)
-            makeOnLayers();
-        if (room.state == Off && !m_offOverlay)
-            m_offOverlay = faceImage(QStringLiteral("room_state_close"), QRect(0, 0, 100, 95), this, "offOverlay");
-        if (m_onLayers)
-            m_onLayers->setVisible(on);
-        if (m_offOverlay)
-            m_offOverlay->setVisible(room.state == Off);
-        if (!on)
-            return;
-        if (m_shownTemp != room.curTemp) {
-            m_shownTemp = room.curTemp;
-            m_temperature->setText(QString::number(room.curTemp));
-        }
-        if (m_shownMode != room.curMode) {
-            m_shownMode = room.curMode;
-            const QString mode = RoomTiles::imageForMode(room.curMode);
-            m_mode->setImageNamed(mode);
-            m_mode->setVisible(!mode.isEmpty());
-        }
-    }
-
-private:
-    void makeOnLayers()
-    {
-        m_onLayers = new QWidget(this);
-        m_onLayers->setObjectName(QStringLiteral("onLayers"));
-        m_onLayers->setGeometry(rect());
-        m_onLayers->setAttribute(Qt::WA_TransparentForMouseEvents);
-        faceImage(QStringLiteral("room_state_open"), QRect(0, 0, 100, 95), m_onLayers, "onOverlay");
-        m_temperature = faceLabel(QString(), QRect(0, 65, 30, 30), 18, Qt::AlignRight | Qt::AlignVCenter, m_onLayers);
-        m_temperature->setObjectName(QStringLiteral("tempLabel"));
-        faceLabel(QStringLiteral("o"), QRect(30, 68, 5, 10), 8, Qt::AlignCenter, m_onLayers);
-        m_mode = faceImage(QString(), QRect(75, 70, 18, 18), m_onLayers, "modeIcon");
-    }
-
-    ui::ImageView *m_picture = nullptr;
-    QWidget *m_onLayers = nullptr;
-    QLabel *m_temperature = nullptr;
-    ui::ImageView *m_mode = nullptr;
-    ui::ImageView *m_offOverlay = nullptr;
-    bool m_shown = false;
-    std::optional<int> m_shownTemp;
-    std::optional<int> m_shownMode;
-    QString m_imageUrl;
-    qint64 m_pictureKey = 0;
-};
 
 QWidget *makeFaultView()
 {
@@ -143,19 +51,16 @@ bool RoomTiles::hasFault(const KivoDevice &room)
 
 TiloItem *RoomTiles::make(const KivoDevice &room, int index) const
 {
-    auto *face = new RoomTileFace;
-    face->showRoom(room);
-    auto *close = new ui::ImageButton;
-    close->resize(30, 30);
-    close->setImage(QStringLiteral("room_close_normal"));
-    close->setImage(QStringLiteral("room_close_selected"), ui::ImageButton::Highlighted);
+    auto *face = new ui::TileFace;
+    face->showLook(lookOf(room));
+    auto *close = ui::TileFace::makeCloseButton();
     const bool deletable = m_allDeletable || room.fault != 0;
     return new TiloItem(room.name, face, index, 0, close, deletable, hasFault(room) ? makeFaultView() : nullptr);
 }
 
 void RoomTiles::apply(TiloItem &tile, const KivoDevice &room) const
 {
-    static_cast<RoomTileFace *>(tile.viewForItem())->showRoom(room);
+    static_cast<ui::TileFace *>(tile.viewForItem())->showLook(lookOf(room));
     tile.setTitle(room.name);
     tile.setDeletable(m_allDeletable || room.fault != 0);
     if (hasFault(room) != (tile.viewForFault() != nullptr))
@@ -178,10 +83,7 @@ QList<int> RoomTiles::pageSizes(int roomCount, int capacity)
 
 QList<TiloView::Page> RoomTiles::pagesFor(const QList<KivoDevicePtr> &rooms, int capacity, const TiloView &grid)
 {
-    QSet<const TiloItem *> held;
-    for (const TiloView::Page &page : grid.pages())
-        for (const TiloItem *tile : page)
-            held.insert(tile);
+    const QSet<const TiloItem *> held = grid.heldTiles();
     Tiles kept;
     kept.reserve(rooms.size());
     QList<TiloView::Page> pages;

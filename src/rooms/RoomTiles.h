@@ -26,8 +26,6 @@ public:
     // The room's tiles show its record as it is now.
     void update(const KivoDevice &room);
 
-    // The tile's picture view as a room tile draws it (tests and tools).
-    static constexpr QSize kFaceSize{100, 95};
     static QString imageForMode(int mode); // empty for no picture
     // Tiles per page: full pages of the capacity first, then the rest.
     static QList<int> pageSizes(int roomCount, int capacity);

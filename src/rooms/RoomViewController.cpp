@@ -8,6 +8,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/SettingsStore.h"
+#include "rooms/GroupScreen.h"
 #include "rooms/RoomScrollViewController.h"
 #include "services/GroupList.h"
 #include "services/SessionCredentials.h"
@@ -17,20 +18,17 @@
 #include "services/WebLists.h"
 #include "shell/CustomTabBar.h"
 #include "ui/AnswerWait.h"
-#include "ui/Appearance.h"
 #include "ui/BarButton.h"
 #include "ui/ImageButton.h"
-#include "ui/Metrics.h"
 #include "ui/NavigationController.h"
 #include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
-#include "ui/ToolViews.h"
+#include "ui/SwitchAllButtons.h"
 
 #include <QThreadPool>
 
 namespace {
 
-using ui::Appearance::kOrange;
 using RoomParameters::Off;
 using RoomParameters::On;
 
@@ -86,10 +84,7 @@ void RoomViewController::loadView()
     // The grid's layout (and the switch-all buttons' place) counts from the
     // bottom of the navigation bar.
     auto *root = new QWidget;
-    root->resize(ui::Metrics::screenSize());
-    Tool::getBackgroundImg(root);
-    const int top = ui::Metrics::navigationBarHeight;
-    m_launcherView = new TiloView(QRect(0, top, ui::Metrics::width(), ui::Metrics::height() - top), root);
+    m_launcherView = TiloView::belowNavigationBar(root);
     m_launcherView->setDelegate(this);
     setView(root);
 }
@@ -142,37 +137,15 @@ void RoomViewController::viewDidDisappear(bool)
 
 void RoomViewController::initWithOpenButton()
 {
-    const int y = ui::Metrics::height() == 568 ? 410 : 322;
-    auto make = [this, y](const QString &title, int x, const QString &background, const QMargins &insets,
-                          void (RoomViewController::*action)()) {
-        auto *button = ui::ImageButton::make(QSize(66, 36), [this, action] { (this->*action)(); }, m_launcherView);
-        button->move(x, y);
-        button->setTitle(title);
-        QFont font;
-        font.setPixelSize(12);
-        button->setTitleFont(font);
-        button->setTitleColor(kOrange);
-        button->setTitleColor(Qt::black, ui::ImageButton::Highlighted);
-        button->setBackgroundImage(background + QStringLiteral("_normal.png"));
-        button->setBackgroundImage(background + QStringLiteral("_selected.png"), ui::ImageButton::Highlighted);
-        button->setContentInsets(insets);
-        button->setEnabled(false);
-        button->raise();
-        return button;
-    };
-    m_openAllBtn = make(QStringLiteral("全开"), 94, QStringLiteral("room_openAll"), QMargins(20, 2, 0, 0),
-                        &RoomViewController::openAllRoom);
-    m_openAllBtn->setObjectName(QStringLiteral("openAllBtn"));
-    m_closeAllBtn = make(QStringLiteral("全关"), 160, QStringLiteral("room_closeAll"), QMargins(0, 2, 20, 0),
-                         &RoomViewController::closeAllRoom);
-    m_closeAllBtn->setObjectName(QStringLiteral("closeAllBtn"));
+    const auto buttons = ui::SwitchAllButtons::make(m_launcherView, [this] { openAllRoom(); }, [this] { closeAllRoom(); });
+    buttons.setEnabled(false);
+    m_openAllBtn = buttons.openAll;
+    m_closeAllBtn = buttons.closeAll;
 }
 
 void RoomViewController::makeGroupBarButtons()
 {
-    navigationItem().setLeftView(ui::BarButton::imagePair(QStringLiteral("nav_back_normal"),
-                                                          QStringLiteral("nav_back_selected"), QSize(34, 44), this,
-                                                          [this] { backToPreviousView(); }));
+    navigationItem().setLeftView(ui::BarButton::back(this, [this] { backToPreviousView(); }));
     auto *edit = ui::ImageButton::make(QSize(50, 44), [this] { editGroup(); });
     edit->setObjectName(QStringLiteral("editButton"));
     edit->setTitle(QStringLiteral("编辑"));
@@ -199,10 +172,7 @@ void RoomViewController::refreshView(const QList<KivoDevicePtr> &rooms)
 
 bool RoomViewController::isOwnTile(const TiloItem *item) const
 {
-    for (const TiloView::Page &page : m_launcherView->pages())
-        if (page.contains(item))
-            return true;
-    return false;
+    return m_launcherView->heldTiles().contains(item);
 }
 
 // ---- Loading after a login ------------------------------------------------------------------
@@ -387,15 +357,7 @@ void RoomViewController::removeFromGroup(TiloItem *item)
     const int index = item->itemIndex();
     if (index < 0 || index >= g->deviceArray.size())
         return;
-    const KivoDevicePtr room = g->deviceArray.at(index);
-    for (int slot = 1; slot <= 5; ++slot) {
-        if (room->groupSlot(slot) == g->groupID) {
-            room->setGroupSlot(slot, 0);
-            if (isReachable(*room))
-                m_engine.send51CommandFrame(*room, RoomParameters::GroupSlot1 + slot - 1, QByteArray(1, '\0'));
-            break;
-        }
-    }
+    Tool::leaveGroup(m_engine, *g->deviceArray.at(index), g->groupID);
     if (item->delegate())
         item->delegate()->didDeleteItem(item);
     g->deviceArray.removeAt(index);
@@ -453,6 +415,9 @@ void RoomViewController::prepareForSegue(ui::Segue &segue)
     // The pager pages through the rooms this grid shows, from the one tapped.
     if (auto *pager = qobject_cast<RoomScrollViewController *>(segue.destination))
         pager->setRooms(shownRooms(), m_openedRoom);
+    // The group editor edits the group whose members this grid shows.
+    if (auto *editor = dynamic_cast<GroupScreen *>(segue.destination); editor && m_groupNumber)
+        editor->setGroupNumber(*m_groupNumber);
 }
 
 void RoomViewController::launcherViewDidBeginEditing(TiloView *view)
@@ -475,15 +440,8 @@ void RoomViewController::launcherViewDidReorderItems(TiloView *, const QList<int
         list = g ? &g->deviceArray : nullptr;
     }
     // The order names the list as the tiles were built; a list that changed since is redrawn as it is.
-    if (list && order.size() == list->size()) {
-        QList<KivoDevicePtr> reordered;
-        for (int from : order) {
-            if (from < 0 || from >= list->size())
-                return refreshView(*list);
-            reordered << list->at(from);
-        }
-        *list = reordered;
-    }
+    if (list && !TiloViewDelegate::reorder(*list, order))
+        refreshView(*list);
 }
 
 void RoomViewController::backToPreviousView()
@@ -499,9 +457,7 @@ void RoomViewController::editGroup()
     settings.setValue(SettingsKeys::AddGroup, false);
     settings.setValue(SettingsKeys::GroupTitle, title());
     // "GroupIndex": the group's place in groupList now.
-    const auto &groups = SharedState::shared().groupList;
-    for (int i = 0; i < groups.size(); ++i)
-        if (groups.at(i) && m_groupNumber && groups.at(i)->groupID == *m_groupNumber)
-            settings.setValue(SettingsKeys::GroupIndex, i);
+    if (const int index = m_groupNumber ? SharedState::shared().groupIndexOf(*m_groupNumber) : -1; index >= 0)
+        settings.setValue(SettingsKeys::GroupIndex, index);
     performSegue(QStringLiteral("GroupEditSegue"));
 }

@@ -68,9 +68,7 @@ int RoomWindViewController::shownHorizontal(int wireValue)
 void RoomWindViewController::viewDidLoad()
 {
     setTitle(QStringLiteral("风向设置"));
-    navigationItem().setLeftView(ui::BarButton::imagePair(QStringLiteral("nav_back_normal"),
-                                                          QStringLiteral("nav_back_selected"), {34, 44}, this,
-                                                          [this] { backToPreviousView(); }));
+    navigationItem().setLeftView(ui::BarButton::back(this, [this] { backToPreviousView(); }));
     QWidget *root = view();
     root->setAutoFillBackground(true);
     QPalette palette = root->palette();

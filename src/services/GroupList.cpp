@@ -1,12 +1,21 @@
 #include "services/GroupList.h"
 
+#include "link/LinkEngine.h"
 #include "model/RoomOfGroup.h"
+#include "model/RoomParameters.h"
 #include "model/SharedState.h"
 #include "services/WebLists.h"
 
 #include <algorithm>
 
 namespace {
+
+// The slot's parameter takes the value in the room and in its controller.
+void writeSlot(LinkEngine &engine, KivoDevice &room, int slot, int value)
+{
+    room.setGroupSlot(slot, value);
+    engine.send51CommandFrame(room, RoomParameters::GroupSlot1 + slot - 1, QByteArray(1, char(value)));
+}
 
 // The value every member shares, else the value for "they differ".
 int common(const QList<KivoDevicePtr> &members, int KivoDevice::*field, int differ)
@@ -80,6 +89,26 @@ void getGroupFromRooms()
 {
     SharedState &state = SharedState::shared();
     state.groupList = groupsFromRooms(state.roomList);
+}
+
+bool leaveGroup(LinkEngine &engine, KivoDevice &room, int groupNumber)
+{
+    const int slot = groupNumber != 0 ? room.slotHolding(groupNumber) : 0;
+    if (slot == 0)
+        return false;
+    writeSlot(engine, room, slot, 0);
+    return true;
+}
+
+bool joinGroup(LinkEngine &engine, KivoDevice &room, int groupNumber)
+{
+    if (groupNumber == 0 || room.slotHolding(groupNumber) != 0)
+        return false;
+    const int slot = room.slotHolding(0);
+    if (slot == 0)
+        return false;
+    writeSlot(engine, room, slot, groupNumber);
+    return true;
 }
 
 } // namespace Tool

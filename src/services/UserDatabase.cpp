@@ -357,6 +357,19 @@ void replaceUserInfo(const AccountRecord &record)
         transaction.commit();
 }
 
+void replaceUserPassword(const QString &userName, const QString &password)
+{
+    const QString name = userName.trimmed();
+    bool hasRecord = false;
+    {
+        Sqlite::Database db(getPath());
+        Sqlite::Statement exists(db, QStringLiteral("select 1 from UserInfo where username=?"));
+        hasRecord = exists.bind({name}) && exists.next();
+    }
+    if (hasRecord)
+        CredentialStore::instance().write(kAccountService, name, password);
+}
+
 QList<AccountRecord> selectAllUserInfo()
 {
     return selectUserInfo(QString(), {});

@@ -59,6 +59,10 @@ void insertUserInfo(const AccountRecord &record);
 void replaceUserInfo(const AccountRecord &record);
 QList<AccountRecord> selectAllUserInfo();
 AccountRecord selectUserInfoForName(const QString &userName); // an empty record when there is none
+// The relay took a new password for this account: the password of its stored
+// record, when it has one, becomes this one (the table itself is unchanged),
+// so that an offline login takes the new password and refuses the old.
+void replaceUserPassword(const QString &userName, const QString &password);
 void deleteUserInfoForName(const QString &userName);
 
 } // namespace Tool

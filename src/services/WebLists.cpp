@@ -156,6 +156,17 @@ KivoGroupPtr getKivoGroupNameAndImg(const KivoGroupPtr &group)
     return group;
 }
 
+void forgetWebGroup(int groupNumber)
+{
+    auto &webGroups = SharedState::shared().webGroupList;
+    const QString key = SettingsKeys::groupInfo(Tool::getSessionID());
+    // The archive would bring the records back into an empty list.
+    if (webGroups.isEmpty())
+        restoreArchive(webGroups, key);
+    if (webGroups.removeIf([groupNumber](const KivoGroupPtr &record) { return record->groupID == groupNumber; }) > 0)
+        Tool::saveValue(webGroups, key);
+}
+
 bool isFetchableUrl(const QString &url)
 {
     const QUrl parsed(url, QUrl::StrictMode);

@@ -37,6 +37,9 @@ void resolveRoom(KivoDevice &room);
 // else "分组<number>"; its picture files, else the default pictures; then the
 // last web record of that number.
 KivoGroupPtr getKivoGroupNameAndImg(const KivoGroupPtr &group);
+// A deleted group's web records leave webGroupList and its archive, so that
+// they never name a new group that takes its number.
+void forgetWebGroup(int groupNumber);
 
 // Web addresses of records are fetched only when they are http or https.
 bool isFetchableUrl(const QString &url);

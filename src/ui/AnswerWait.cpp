@@ -25,7 +25,7 @@ void AnswerWait::expire()
     stop();
     if (StatusOverlay *o = overlay()) {
         switch (m_options.expiry) {
-        case Expiry::TimeoutText: o->showError(kTimeoutText, kTextShownMs); break;
+        case Expiry::TimeoutText: o->showError(m_options.timeoutText, kTextShownMs); break;
         case Expiry::Dismiss: o->dismiss(); break;
         case Expiry::Keep: break;
         }
@@ -41,11 +41,11 @@ void AnswerWait::stop()
     m_waiting = false;
 }
 
-void AnswerWait::succeed(const QString &text)
+void AnswerWait::succeed(const QString &text, int shownMs)
 {
     stop();
     if (StatusOverlay *o = overlay())
-        o->showSuccess(text, kTextShownMs);
+        o->showSuccess(text, shownMs);
 }
 
 void AnswerWait::fail(const QString &text)

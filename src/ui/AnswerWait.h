@@ -31,7 +31,7 @@ public:
 
     // What the overlay does when the guard fires.
     enum class Expiry {
-        TimeoutText, // "连接超时." for 1.0 s
+        TimeoutText, // the timeout text ("连接超时.") for 1.0 s
         Dismiss,     // goes without a text
         Keep,        // stays as it is (the screen tries again)
     };
@@ -43,6 +43,7 @@ public:
         StatusOverlay::Mask mask = StatusOverlay::Mask::Clear;
         int guardMs = kGuardMs; // 0: no guard, the answer alone ends the wait
         Expiry expiry = Expiry::TimeoutText;
+        QString timeoutText = kTimeoutText;
         std::function<void()> onExpiry; // after the overlay has changed
     };
 
@@ -53,8 +54,8 @@ public:
     void begin() { begin(Options()); }
     bool isWaiting() const { return m_waiting; }
 
-    // The wait ends with an answer's text (for 1.0 s), or the overlay goes.
-    void succeed(const QString &text = kSuccessText);
+    // The wait ends with an answer's text (for 1.0 s unless told), or the overlay goes.
+    void succeed(const QString &text = kSuccessText, int shownMs = kTextShownMs);
     void fail(const QString &text);
     void end();
     // The wait ends and leaves the overlay to whoever shows it now.

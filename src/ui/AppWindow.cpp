@@ -3,6 +3,7 @@
 #include "platform/Alerts.h"
 #include "ui/AlertView.h"
 #include "ui/Animations.h"
+#include "ui/ImageView.h"
 #include "ui/Metrics.h"
 #include "ui/StatusOverlay.h"
 
@@ -174,6 +175,27 @@ void AppWindow::dismissFrom(ViewController *controller, bool animated, std::func
     };
     Animations::animate(top->view(), "pos", QPoint(0, height()), animated ? presentationMs : 0,
                         QEasingCurve::InCubic, std::move(end));
+}
+
+void AppWindow::fadeAndShrink(int durationMs, std::function<void()> done)
+{
+    // A window keeps its fixed size, so its picture shrinks in its place,
+    // over a black ground that hides the screens behind it.
+    auto *ground = new QWidget(this);
+    ground->setObjectName("shrinkGround");
+    ground->setAutoFillBackground(true);
+    ground->setGeometry(rect());
+    auto *picture = new ImageView(this);
+    picture->setObjectName("shrinkingPicture");
+    picture->setPixmap(grab());
+    picture->setGeometry(rect());
+    addToLayer(ground, Layer::Alert);
+    addToLayer(picture, Layer::Alert);
+    ground->show();
+    picture->show();
+    Animations::animate(this, "windowOpacity", 0.0, durationMs);
+    Animations::animate(picture, "geometry", QRect(width() / 2, width(), 0, 0), durationMs, QEasingCurve::Linear,
+                        std::move(done));
 }
 
 } // namespace ui

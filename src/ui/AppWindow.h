@@ -49,6 +49,11 @@ public:
     QList<ViewController *> presentedControllers() const;
     ViewController *topController() const; // the top modal, else the root
 
+    // The window goes away: over the duration it fades out while its picture
+    // shrinks to nothing at the point (half its width, its width) from its
+    // top left corner; then done runs. The window itself stays as it was.
+    void fadeAndShrink(int durationMs, std::function<void()> done);
+
     static constexpr int presentationMs = 300;
 
 private:

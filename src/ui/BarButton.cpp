@@ -27,6 +27,14 @@ ImageButton *imagePair(const QString &normal, const QString &highlighted, const 
     return button;
 }
 
+ImageButton *back(QObject *target, std::function<void()> action)
+{
+    ImageButton *button = imagePair(QStringLiteral("nav_back_normal"), QStringLiteral("nav_back_selected"),
+                                    QSize(34, 44), target, std::move(action));
+    button->setObjectName(QStringLiteral("backButton"));
+    return button;
+}
+
 ImageButton *barItemWithTitle(const QString &title, const QString &imgName, const QRect &frame, QObject *target,
                               std::function<void()> action)
 {
@@ -39,6 +47,15 @@ ImageButton *barItemWithTitle(const QString &title, const QString &imgName, cons
     button->setTitleFont(Appearance::systemFont(13, true));
     connectAction(button, target, std::move(action));
     return button;
+}
+
+void setBackAndDone(NavigationItem &item, QObject *target, std::function<void()> onBack, std::function<void()> onDone)
+{
+    item.setLeftView(back(target, std::move(onBack)));
+    ImageButton *doneButton = barItemWithTitle(QStringLiteral("完成"), QStringLiteral("nav_btn"), {0, 0, 50, 45}, target,
+                                               std::move(onDone));
+    doneButton->setObjectName(QStringLiteral("doneButton"));
+    item.setRightView(doneButton);
 }
 
 } // namespace ui::BarButton

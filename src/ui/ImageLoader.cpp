@@ -5,7 +5,9 @@
 #include "ui/Images.h"
 
 #include <QCoreApplication>
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
@@ -60,7 +62,13 @@ void ImageLoader::load(QObject *target, const QString &url, const QImage &placeh
     request.setTransferTimeout(10000);
     ++m_requestsSent;
     // The reply is answered under the address it was asked for.
-    m_network->get(request)->setProperty("address", url);
+    QNetworkReply *reply = m_network->get(request);
+    reply->setProperty("address", url);
+    // A picture from the web is a tile's or a page's picture: a larger answer is no picture.
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received) {
+        if (received > kMaxPictureBytes)
+            reply->abort();
+    });
 }
 
 void ImageLoader::forgetTarget(QObject *target)
@@ -75,8 +83,14 @@ void ImageLoader::finished(QNetworkReply *reply)
     const QString url = reply->property("address").toString();
     const QList<QObject *> targets = m_inFlight.take(url);
     QImage image;
-    if (reply->error() == QNetworkReply::NoError)
-        image.loadFromData(reply->readAll());
+    const QByteArray bytes = reply->error() == QNetworkReply::NoError ? reply->read(kMaxPictureBytes + 1) : QByteArray();
+    if (!bytes.isEmpty() && bytes.size() <= kMaxPictureBytes) {
+        QBuffer body;
+        body.setData(bytes);
+        QImageReader reader(&body);
+        reader.setAllocationLimit(kDecodeLimitMb);
+        image = reader.read();
+    }
     QPixmap picture;
     if (!image.isNull()) {
         picture = QPixmap::fromImage(image);

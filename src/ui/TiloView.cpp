@@ -3,6 +3,7 @@
 #include "ui/Animations.h"
 #include "ui/Metrics.h"
 #include "ui/PageDots.h"
+#include "ui/ToolViews.h"
 
 #include <QMouseEvent>
 #include <QSet>
@@ -46,6 +47,14 @@ TiloView::TiloView(const QRect &frame, QWidget *parent) : QWidget(parent)
     connect(m_pageControl, &ui::PageDots::pageChanged, this, [this] { pageChanged(); });
     setGeometry(frame);
     updateFrames();
+}
+
+TiloView *TiloView::belowNavigationBar(QWidget *screenView)
+{
+    screenView->resize(ui::Metrics::screenSize());
+    Tool::getBackgroundImg(screenView);
+    const int top = ui::Metrics::navigationBarHeight;
+    return new TiloView(QRect(0, top, ui::Metrics::width(), ui::Metrics::height() - top), screenView);
 }
 
 TiloView::~TiloView()
@@ -108,6 +117,13 @@ QList<TiloView::Page> TiloView::pages() const
         list << p;
     }
     return list;
+}
+
+QSet<const TiloItem *> TiloView::heldTiles() const
+{
+    QSet<const TiloItem *> held;
+    forEachTile([&held](TiloItem *item) { held.insert(item); });
+    return held;
 }
 
 void TiloView::setPages(const QList<Page> &newPages, bool animated)

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
@@ -31,6 +32,24 @@ public:
     // from the same way (newList[i] = oldList[order[i]]); the tiles already
     // carry their new indices 0, 1, ...
     virtual void launcherViewDidReorderItems(TiloView *view, const QList<int> &order) = 0;
+
+    // The list reordered as the tiles now show it; false, and the list as it
+    // was, when the order does not name that list (it changed meanwhile).
+    template <class T>
+    static bool reorder(QList<T> &list, const QList<int> &order)
+    {
+        if (order.size() != list.size())
+            return false;
+        QList<T> reordered;
+        reordered.reserve(list.size());
+        for (int from : order) {
+            if (from < 0 || from >= list.size())
+                return false;
+            reordered << list.at(from);
+        }
+        list = std::move(reordered);
+        return true;
+    }
 };
 
 // The transparent button behind the tiles that ends editing when tapped; it
@@ -92,11 +111,16 @@ public:
     static int capacity() { return setupCurrentViewLayoutSettings().capacity; }
 
     explicit TiloView(const QRect &frame, QWidget *parent = nullptr);
+    // The grid of a tab (rooms, groups): the screen view, sized to the screen
+    // over the common background, holds the grid below the navigation bar.
+    static TiloView *belowNavigationBar(QWidget *screenView);
     ~TiloView() override;
 
     void setDelegate(TiloViewDelegate *delegate) { m_delegate = delegate; }
     void setPages(const QList<Page> &pages, bool animated = false);
     QList<Page> pages() const;
+    // The tiles of every page, to look one up.
+    QSet<const TiloItem *> heldTiles() const;
 
     void beginEditing();
     void endEditing();

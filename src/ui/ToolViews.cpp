@@ -75,7 +75,7 @@ void endGestureRecognizer(QWidget *cell)
     if (!content || !action)
         return;
     setContentButtonsTakeTouches(content, true);
-    // Hidden once faded: a transparent button would still take taps.
+    // Hidden once faded: a transparent delete button would still take taps.
     ui::Animations::fade(action, 0.0, kSwipeMs, [action] { action->hide(); });
     ui::Animations::animate(content, "pos", QPoint(20, content->y()), kSwipeMs);
 }

@@ -2,7 +2,6 @@
 // engine, the five-tab shell with the login screen and the room tab, against
 // a fake relay server, fake controllers and the fake web service on 127.0.0.1.
 #include "account/LoginViewController.h"
-#include "link/Frame.h"
 #include "link/ProtocolCommonV2.h"
 #include "model/SharedState.h"
 #include "peers/FakeController.h"
@@ -164,22 +163,9 @@ struct Road
 
 // An account frame (0x01, 0x0E) as the relay must receive it: the user name
 // and the password's digest, each as UTF-16 big-endian after its byte count.
-QByteArray expectedAccountFrame(char code, const QString &user, const QString &digest)
+QByteArray expectedAccountFrame(std::uint8_t code, const QString &user, const QString &digest)
 {
-    QByteArray data;
-    const auto utf16 = [](const QString &text) {
-        QByteArray bytes;
-        for (QChar c : text)
-            bytes.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
-        return bytes;
-    };
-    data.append(char(utf16(user).size())).append(utf16(user));
-    data.append(char(utf16(digest).size())).append(utf16(digest));
-    QByteArray frame = QByteArray::fromHex("7E7E" "00000000000000" "01020304050600");
-    const int length = int(data.size()) + 1;
-    frame.append(char(length >> 8)).append(char(length & 0xFF)).append(code).append(data);
-    frame.append(char(Frame::crc8(frame.mid(2))));
-    return frame;
+    return PeerFrames::toRelay(code, PeerFrames::relayText(user) + PeerFrames::relayText(digest));
 }
 
 // The files under the folder (relative paths) whose bytes hold the text.

@@ -37,14 +37,6 @@ private:
     qsizetype m_at = 0;
 };
 
-QByteArray utf16(const QString &text)
-{
-    QByteArray out;
-    for (QChar c : text)
-        out.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
-    return out;
-}
-
 } // namespace
 
 FakeRelay::FakeRelay(QObject *parent) : FramePeer(parent)
@@ -179,8 +171,7 @@ void FakeRelay::onAccountFrame(QTcpSocket &from, const QByteArray &frame)
     }
     case 0x0C: { // the user bound to a controller
         const Account *a = boundTo(fields.address());
-        const QByteArray name = a ? utf16(a->user) : QByteArray();
-        answer = QByteArray(1, char(name.size())) + name;
+        answer = PeerFrames::relayText(a ? a->user : QString());
         break;
     }
     default:

@@ -17,6 +17,23 @@ QByteArray build(std::uint8_t code, const QString &source, const QByteArray &dat
     return frame;
 }
 
+QByteArray relayText(const QString &text)
+{
+    QByteArray bytes(1, char(text.size() * 2));
+    for (QChar c : text)
+        bytes.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+    return bytes;
+}
+
+QByteArray toRelay(std::uint8_t code, const QByteArray &data)
+{
+    QByteArray frame = QByteArray::fromHex("7E7E" "00000000000000" "01020304050600");
+    const int length = int(data.size()) + 1;
+    frame.append(char(length >> 8)).append(char(length & 0xFF)).append(char(code)).append(data);
+    frame.append(char(Frame::crc8(frame.mid(2))));
+    return frame;
+}
+
 QByteArray discoveryAnswer(const QString &ip, quint16 port, const QString &mac)
 {
     const quint32 address = QHostAddress(ip).toIPv4Address();

@@ -155,7 +155,7 @@ private slots:
     {
         EditFixture f(false);
         f.choosePhoto();
-        QCOMPARE(f.editor->changeRoomImage(), int(RoomEditViewController::kPhoto));
+        QCOMPARE(f.editor->changeRoomImage(), int(EditorPicture::kPhoto));
         QCOMPARE(f.picker.requests, QList<ui::ImagePicker::Source>{ui::ImagePicker::Source::PhotoLibrary});
         QVERIFY(f.picker.lastAllowsEditing);
         f.typeName("书房");
@@ -191,7 +191,7 @@ private slots:
         QVERIFY(!chooser->editGroup());
         tap(chooser->view()->findChild<ui::ImageButton *>("btn_keting"));
         QVERIFY(!f.editor->presentedViewController());
-        QCOMPARE(f.editor->changeRoomImage(), int(RoomEditViewController::kBuiltIn));
+        QCOMPARE(f.editor->changeRoomImage(), int(EditorPicture::kBuiltIn));
         QCOMPARE(f.editor->detailImage(), ui::Images::named("room_detail_icon_kf").toImage());
 
         f.typeName("A+B&C 1");
@@ -309,7 +309,7 @@ private slots:
         tap(chooser->view()->findChild<ui::ImageButton *>("btn_yule"));
         QCOMPARE(groupAnswer.value("ImageName").toString(), QStringLiteral("room_icon_yule"));
         QCOMPARE(groupAnswer.value("DetailName").toString(), QStringLiteral("room_detail_icon_yl"));
-        QCOMPARE(f.editor->changeRoomImage(), int(RoomEditViewController::kNoChange));
+        QCOMPARE(f.editor->changeRoomImage(), int(EditorPicture::kNoChange));
         QVERIFY(!f.editor->presentedViewController());
     }
 
@@ -333,7 +333,7 @@ private slots:
         tap(sheet->cameraButton());
         QCOMPARE(f.picker.requests, QList<ui::ImagePicker::Source>{ui::ImagePicker::Source::Camera});
         f.picker.answer({}); // cancelled: nothing changes
-        QCOMPARE(f.editor->changeRoomImage(), int(RoomEditViewController::kNoChange));
+        QCOMPARE(f.editor->changeRoomImage(), int(EditorPicture::kNoChange));
     }
 
     void screenshots()

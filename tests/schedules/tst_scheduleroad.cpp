@@ -37,14 +37,6 @@ const QString kC = QStringLiteral("0A0B0C0D0E0F20");
 const CommandDictionary kOn{{16, 170}};
 const CommandDictionary kCool{{17, 1}, {18, 4}, {19, 1}};
 
-void drag(QWidget *w, QPoint from, QPoint to)
-{
-    QTest::mousePress(w, Qt::LeftButton, {}, from);
-    for (int i = 1; i <= 6; ++i)
-        QTest::mouseMove(w, from + (to - from) * i / 6);
-    QTest::mouseRelease(w, Qt::LeftButton, {}, to);
-}
-
 // The name a stored record carries (FF FE, UTF-16 little-endian, zeros).
 QString nameOf(const FakeController::Record &record)
 {

@@ -27,16 +27,6 @@ namespace {
 const CommandDictionary kOn{{16, 170}};
 const CommandDictionary kOff{{16, 85}};
 
-void drag(QWidget *w, QPoint from, QPoint to, bool release = true)
-{
-    QTest::mousePress(w, Qt::LeftButton, {}, from);
-    const int steps = 6;
-    for (int i = 1; i <= steps; ++i)
-        QTest::mouseMove(w, from + (to - from) * i / steps);
-    if (release)
-        QTest::mouseRelease(w, Qt::LeftButton, {}, to);
-}
-
 // The tab in the five-tab shell, over controllers X (rooms A and B) and Y (room C).
 struct Tab : ScreenFixture, ScheduleShell
 {
@@ -225,7 +215,9 @@ private slots:
         ui::TableView *table = f.tab->table();
         ui::PullToRefreshHeader *header = f.tab->refreshHeader();
         QCOMPARE(header->statusText(), QStringLiteral("下拉可以刷新..."));
-        drag(table, {160, 20}, {160, 180}, false);
+        QTest::mousePress(table, Qt::LeftButton, {}, {160, 20});
+        for (int y = 40; y <= 180; y += 20)
+            QTest::mouseMove(table, {160, y});
         QCOMPARE(header->statusText(), QStringLiteral("松开即可刷新..."));
         QVERIFY(header->y() + header->height() > 0); // in sight above the rows
         QTest::mouseMove(table, {160, 100});

@@ -2,6 +2,7 @@
 #include "platform/Pictures.h"
 #include "platform/SettingsStore.h"
 #include "services/GroupList.h"
+#include "support/RecordingLinkEngine.h"
 #include "support/TestSupport.h"
 
 #include <QTest>
@@ -41,6 +42,7 @@ KivoDevicePtr room(const RoomSpec &spec, int index)
 } // namespace
 
 using Rooms = std::vector<RoomSpec>;
+using Slots = QList<int>;
 // One expected group: number, member indices, state, temp, mode, wind, sleep, hqLevel.
 struct GroupSpec
 {
@@ -51,6 +53,7 @@ struct GroupSpec
 using Groups = std::vector<GroupSpec>;
 Q_DECLARE_METATYPE(Rooms)
 Q_DECLARE_METATYPE(Groups)
+Q_DECLARE_METATYPE(Slots)
 
 class GroupListTest : public QObject
 {
@@ -174,6 +177,46 @@ private slots:
                 }
             }
         }
+    }
+
+    // A room joins or leaves a group through one slot, and its controller hears of exactly that slot.
+    void joiningAndLeaving_data()
+    {
+        QTest::addColumn<bool>("join");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<Slots>("before");
+        QTest::addColumn<Slots>("after");
+        QTest::addColumn<QString>("frame"); // offset and value; empty: none
+
+        QTest::newRow("leave frees the slot holding it") << false << 5 << Slots{3, 5, 0, 5, 0} << Slots{3, 0, 0, 5, 0} << "7 00";
+        QTest::newRow("leave without the number") << false << 5 << Slots{3, 0, 0, 0, 0} << Slots{3, 0, 0, 0, 0} << "";
+        QTest::newRow("leave never frees a free slot") << false << 0 << Slots{3, 0, 0, 0, 0} << Slots{3, 0, 0, 0, 0} << "";
+        QTest::newRow("join takes the first free slot") << true << 254 << Slots{3, 0, 4, 0, 0} << Slots{3, 254, 4, 0, 0} << "7 FE";
+        QTest::newRow("join the last slot") << true << 9 << Slots{1, 2, 3, 4, 0} << Slots{1, 2, 3, 4, 9} << "10 09";
+        QTest::newRow("join a group held already") << true << 4 << Slots{3, 0, 4, 0, 0} << Slots{3, 0, 4, 0, 0} << "";
+        QTest::newRow("join without a free slot") << true << 9 << Slots{1, 2, 3, 4, 5} << Slots{1, 2, 3, 4, 5} << "";
+        QTest::newRow("join number 0") << true << 0 << Slots{1, 0, 0, 0, 0} << Slots{1, 0, 0, 0, 0} << "";
+    }
+    void joiningAndLeaving()
+    {
+        QFETCH(bool, join);
+        QFETCH(int, number);
+        QFETCH(Slots, before);
+        QFETCH(Slots, after);
+        QFETCH(QString, frame);
+        RecordingLinkEngine engine;
+        KivoDevicePtr r = room({true, {}}, 1);
+        for (int slot = 1; slot <= 5; ++slot)
+            r->setGroupSlot(slot, before.at(slot - 1));
+
+        const bool changed = join ? Tool::joinGroup(engine, *r, number) : Tool::leaveGroup(engine, *r, number);
+
+        Slots held;
+        for (int slot = 1; slot <= 5; ++slot)
+            held << r->groupSlot(slot);
+        QCOMPARE(held, after);
+        QCOMPARE(changed, !frame.isEmpty());
+        QCOMPARE(engine.calls, frame.isEmpty() ? QStringList() : QStringList{"send51CommandFrame " + r->MAC + " " + frame});
     }
 };
 

@@ -353,6 +353,34 @@ private slots:
         QCOMPARE(group->groupName, QString("一楼"));
     }
 
+    // A deleted group's records leave the list and its archive: a new group of that number takes its own name.
+    void forgottenGroupRecordsNameNoNewGroup()
+    {
+        TestEnvironment env;
+        Tool::saveSessionID("S-1");
+        auto &list = SharedState::shared().webGroupList;
+        for (const auto &[number, name] : {std::pair{3, "旧"}, std::pair{4, "二楼"}, std::pair{3, "更旧"}}) {
+            auto record = std::make_shared<KivoGroup>();
+            record->groupID = number;
+            record->groupName = name;
+            list.append(record);
+        }
+        Tool::saveValue(list, SettingsKeys::groupInfo("S-1"));
+        list.clear(); // a new run: the archive alone holds the records
+
+        Tool::forgetWebGroup(3);
+
+        QCOMPARE(list.size(), 1);
+        QCOMPARE(list.first()->groupID, 4);
+        const auto archived = Tool::getValueForKey<QList<KivoGroupPtr>>(SettingsKeys::groupInfo("S-1"));
+        QVERIFY(archived);
+        QCOMPARE(archived->size(), 1);
+        list.clear();
+        auto group = std::make_shared<KivoGroup>();
+        group->groupID = 3;
+        QCOMPARE(Tool::getKivoGroupNameAndImg(group)->groupName, QString("分组3"));
+    }
+
     void fetchableAddresses_data()
     {
         QTest::addColumn<QString>("url");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/ProtocolCommonV2.h"
+#include "platform/LinkSocket.h"
 #include "support/RecordingLinkEngine.h"
 #include "support/UiTestSupport.h"
 
@@ -24,11 +25,15 @@ public:
     UiTestEnvironment env;
     RecordingLinkEngine engine;
 
-    // One whole frame from a controller (or the relay), dispatched by its function code.
+    // One whole frame from a controller, dispatched by its function code. A
+    // frame from the relay (source address all zeros) comes on the relay
+    // connection: a connection that never connects is made serverSocket for
+    // it when there is none.
     void deliver(const QByteArray &frame);
     // A notification as another screen or a service posts it.
     void post(const QString &name, const QVariantMap &userInfo = {});
 
 private:
+    std::shared_ptr<LinkSocket> m_relay;
     ProtocolCommonV2 m_answers; // never connected: it only decodes what tests deliver
 };

@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include "model/SharedState.h"
+#include "platform/AppExit.h"
 #include "platform/SettingsStore.h"
 #include "platform/UrlOpener.h"
 
@@ -25,12 +26,14 @@ TestEnvironment::TestEnvironment()
     Alerts::setPresenter(&alerts);
     StatusReports::setPresenter(&status);
     UrlOpener::setHandler([this](const QUrl &url) { openedUrls.append(url); });
+    AppExit::setHandler([this](int exitStatus) { exitStatuses.append(exitStatus); });
     SharedState::shared().reset();
 }
 
 TestEnvironment::~TestEnvironment()
 {
     SharedState::shared().reset();
+    AppExit::setHandler({});
     UrlOpener::setHandler({});
     StatusReports::setPresenter(nullptr);
     Alerts::setPresenter(nullptr);

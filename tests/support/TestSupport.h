@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -17,7 +18,7 @@
 
 // Everything a test needs to run in isolation: its own settings file and
 // documents folder, an in-memory credential store, a manual clock and a
-// recording alert presenter, status overlay and browser. The constructor
+// recording alert presenter, status overlay, browser and process exit. The constructor
 // installs them, the destructor restores the defaults and resets the shared state.
 class TestEnvironment
 {
@@ -43,11 +44,19 @@ public:
         };
         std::vector<Error> errors;
         int dismissals = 0;
+        QStringList errorTexts() const
+        {
+            QStringList texts;
+            for (const Error &error : errors)
+                texts << error.text;
+            return texts;
+        }
         void showError(const QString &text, int durationMs) override { errors.push_back({text, durationMs}); }
         void dismiss() override { ++dismissals; }
     } status;
 
     QList<QUrl> openedUrls;
+    QList<int> exitStatuses; // the process would have ended with these
 
     QString settingsFile() const;
     QString documentsDirectory() const;

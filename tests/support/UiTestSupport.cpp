@@ -58,6 +58,15 @@ void tap(QWidget *widget, QPoint pos)
     QTest::mouseClick(widget, Qt::LeftButton, {}, pos);
 }
 
+void drag(QWidget *widget, QPoint from, QPoint to)
+{
+    QTest::mousePress(widget, Qt::LeftButton, {}, from);
+    const int steps = 5;
+    for (int i = 1; i <= steps; ++i)
+        QTest::mouseMove(widget, from + (to - from) * i / steps);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
+}
+
 QString saveScreenshot(QWidget *widget, const QString &name)
 {
     const QString folder = qEnvironmentVariable("KIVO_TEST_ROOT", QDir::tempPath()) + "/screenshots";

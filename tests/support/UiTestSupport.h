@@ -40,6 +40,8 @@ private:
 
 // A click (press and release) at pos, or at the widget's centre.
 void tap(QWidget *widget, QPoint pos = QPoint(-1, -1));
+// A press at from, a move in five steps and a release at to.
+void drag(QWidget *widget, QPoint from, QPoint to);
 
 // Writes the widget as it is drawn now to <KIVO_TEST_ROOT>/screenshots/<name>.png
 // and returns the file's path (empty when it could not be written).

@@ -16,17 +16,23 @@
 #include <algorithm>
 
 namespace {
-// Answers every GET with the same PNG and counts the requests.
+QByteArray png(const QSize &size)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Answers every GET with the same PNG (8 x 8 unless told otherwise) and counts the requests.
 class PictureServer : public QTcpServer
 {
 public:
-    PictureServer()
+    explicit PictureServer(QByteArray body = png({8, 8})) : m_png(std::move(body))
     {
-        QImage image(8, 8, QImage::Format_ARGB32);
-        image.fill(Qt::red);
-        QBuffer buffer(&m_png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
         connect(this, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *socket = nextPendingConnection()) {
                 connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
@@ -63,6 +69,26 @@ class TestImageLoader : public QObject
 private slots:
     void init() { env = std::make_unique<UiTestEnvironment>(); }
     void cleanup() { env.reset(); }
+
+    // What a web service sends as a picture is bounded: an answer too large,
+    // or a small file of a picture too large to decode, keeps the placeholder.
+    void oversizedPicturesKeepThePlaceholder_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        // A good picture, then more bytes than a picture may have: it would decode.
+        QTest::newRow("answer over 8 MB") << png({8, 8}) + QByteArray(ui::ImageLoader::kMaxPictureBytes, '\0');
+        QTest::newRow("3000 x 3000 picture") << png({3000, 3000});
+    }
+    void oversizedPicturesKeepThePlaceholder()
+    {
+        QFETCH(QByteArray, body);
+        PictureServer server(body);
+        ui::ImageLoader loader(env->documentsDirectory() + "/cache");
+        ui::ImageView view;
+        loader.load(&view, server.url("huge.png"), placeholder());
+        QVERIFY(waitUntil([&] { return loader.repliesFinished() == 1; }, 20000));
+        QCOMPARE(view.pixmap().width(), 4);
+    }
 
     void placeholderThenPictureThenMemory()
     {

@@ -25,7 +25,8 @@ QStringList namedPictures()
         "room_detail_modeBtn_open", "room_modeBtn_gray_normal", "room_detail_tempUnit", "room_detail_tempUnit_gray",
         "rd_btn_default", "rd_btn_void", "rd_left_arrow_default", "rd_left_arrow_void", "rd_right_arrow_default",
         "rd_right_arrow_void", "rd_icon_indicator_default", "rd_func_btn_default", "rd_func_btn_selected",
-        "rd_func_gray_normal",
+        "rd_func_gray_normal", "scene_cmd_power", "scene_cmd_sleep", "scene_cmd_out", "scene_cmd_windTB",
+        "scene_cmd_windLR", "scene_cmd_func", "scene_cmd_temp",
         // more-functions and swing pages
         "rd_icon_indicator_selected", "wind_pos_normal", "wind_pos_selected",
         // room pictures and the default pair

@@ -9,6 +9,7 @@
 #include "ui/Images.h"
 #include "ui/Metrics.h"
 #include "ui/PageDots.h"
+#include "ui/TileFace.h"
 #include "ui/TiloView.h"
 
 #include <QLabel>
@@ -474,6 +475,61 @@ private slots:
                 QCOMPARE(t->opacity(), 1.0);
             }
         QCOMPARE(first->origin(), QPoint(175, 165));
+    }
+
+    // A face changed in place shows exactly the layers of its new look: on
+    // with what it has of temperature and mode, off, or none before the unit
+    // has reported.
+    void tileFaceShowsTheLayersOfItsLook_data()
+    {
+        QTest::addColumn<int>("state"); // 1 on, 0 off, -1 unknown
+        QTest::addColumn<int>("temperature"); // -1: none
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("on") << 1 << 26 << "room_mode_zr";
+        QTest::newRow("on without a temperature") << 1 << -1 << "room_mode_sf";
+        QTest::newRow("on without a mode") << 1 << 16 << "";
+        QTest::newRow("off") << 0 << 26 << "room_mode_zr";
+        QTest::newRow("unknown") << -1 << 26 << "room_mode_zr";
+    }
+    void tileFaceShowsTheLayersOfItsLook()
+    {
+        QFETCH(int, state);
+        QFETCH(int, temperature);
+        QFETCH(QString, mode);
+        env = std::make_unique<UiTestEnvironment>();
+        ui::TileFace face;
+        face.showLook({.on = true, .temperature = 22, .modeImage = "room_mode_zl"});
+        ui::TileFace::Look look{.modeImage = mode};
+        if (state >= 0)
+            look.on = state == 1;
+        if (temperature >= 0)
+            look.temperature = temperature;
+        face.showLook(look);
+
+        auto shown = [&face](const char *name) {
+            const auto *layer = face.findChild<QWidget *>(name);
+            return layer && layer->isVisibleTo(&face);
+        };
+        QCOMPARE(shown("onOverlay"), state == 1);
+        QCOMPARE(shown("offOverlay"), state == 0);
+        QCOMPARE(shown("tempLabel"), state == 1 && temperature >= 0);
+        QCOMPARE(shown("unitMark"), state == 1 && temperature >= 0);
+        QCOMPARE(shown("modeIcon"), state == 1 && !mode.isEmpty());
+        if (shown("tempLabel"))
+            QCOMPARE(face.findChild<QLabel *>("tempLabel")->text(), QString::number(temperature));
+        if (shown("modeIcon"))
+            QCOMPARE(face.findChild<ui::ImageView *>("modeIcon")->imageName(), mode);
+    }
+
+    // A list follows the shown order only when the order names it.
+    void reorderFollowsOnlyAnOrderOfTheSameList()
+    {
+        QStringList list{"a", "b", "c"};
+        QVERIFY(TiloViewDelegate::reorder(list, {2, 0, 1}));
+        QCOMPARE(list, (QStringList{"c", "a", "b"}));
+        QVERIFY(!TiloViewDelegate::reorder(list, {1, 0}));
+        QVERIFY(!TiloViewDelegate::reorder(list, {0, 1, 3}));
+        QCOMPARE(list, (QStringList{"c", "a", "b"}));
     }
 
     void screenshotsOfTheGrid()

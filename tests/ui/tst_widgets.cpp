@@ -10,11 +10,14 @@
 #include "ui/ImagePicker.h"
 #include "ui/ImageView.h"
 #include "ui/KeyboardAvoider.h"
+#include "ui/KeyboardLift.h"
+#include "ui/MarqueeLabel.h"
 #include "ui/Metrics.h"
 #include "ui/PageDots.h"
 #include "ui/PullToRefreshHeader.h"
 #include "ui/RadioButton.h"
 #include "ui/ScrollView.h"
+#include "ui/SwitchAllButtons.h"
 #include "ui/TableView.h"
 #include "ui/Tags.h"
 #include "ui/WrappedLabel.h"
@@ -34,15 +37,6 @@
 using namespace ui;
 
 namespace {
-void drag(QWidget *w, QPoint from, QPoint to)
-{
-    QTest::mousePress(w, Qt::LeftButton, {}, from);
-    const int steps = 5;
-    for (int i = 1; i <= steps; ++i)
-        QTest::mouseMove(w, from + (to - from) * i / steps);
-    QTest::mouseRelease(w, Qt::LeftButton, {}, to);
-}
-
 struct Rows : TableViewDataSource
 {
     QStringList first{"a", "b", "c"};
@@ -175,6 +169,59 @@ private slots:
         QVERIFY(second->isMarked());
     }
 
+    // The switch-all pair sits lower on the taller screen, and each runs its own action.
+    void switchAllButtonsFollowTheScreenHeight()
+    {
+        for (const auto &[height, y] : {std::pair{568, 410}, std::pair{480, 322}}) {
+            Metrics::setHeight(height);
+            QWidget grid;
+            QStringList ran;
+            const auto buttons = SwitchAllButtons::make(&grid, [&] { ran << "open"; }, [&] { ran << "close"; });
+            QCOMPARE(buttons.openAll->geometry(), QRect(94, y, 66, 36));
+            QCOMPARE(buttons.closeAll->geometry(), QRect(160, y, 66, 36));
+            QCOMPARE(buttons.openAll->currentTitle(), QString("全开"));
+            QCOMPARE(buttons.closeAll->currentBackgroundImageName(), QString("room_closeAll_normal.png"));
+            buttons.closeAll->click();
+            buttons.openAll->click();
+            QCOMPARE(ran, (QStringList{"close", "open"}));
+        }
+        Metrics::setHeight(0);
+    }
+
+    void marqueeRunsItsTextThroughTheClippingParent()
+    {
+        QWidget field;
+        field.resize(160, 24);
+        auto *label = new MarqueeLabel(&field);
+        label->setGeometry(0, 2, 160, 20);
+        label->setText(QStringLiteral("开关:开\t\t模式:制冷\t\t设定温度:26℃\t\t"));
+        label->sizeToText();
+        QVERIFY(label->width() > 160);
+
+        label->roll(155, 8800);
+        QVERIFY(!label->animation()); // off: the text rests where it can be read
+        QCOMPARE(label->pos(), QPoint(0, 2));
+
+        Animations::setEnabled(true);
+        label->roll(155, 8800);
+        QPropertyAnimation *run = label->animation();
+        QVERIFY(run);
+        QCOMPARE(label->pos(), QPoint(155, 2));
+        QCOMPARE(run->startValue().toPoint(), QPoint(155, 2));
+        QCOMPARE(run->endValue().toPoint(), QPoint(-label->width(), 2));
+        QCOMPARE(run->duration(), 8800);
+        QCOMPARE(run->loopCount(), 999999);
+        QCOMPARE(run->easingCurve().type(), QEasingCurve::Linear);
+        // A new fill starts anew; the old run stops.
+        QPointer<QPropertyAnimation> old = run;
+        label->roll(155, 8800);
+        QVERIFY(label->animation() != run);
+        QVERIFY(!old || old->state() == QAbstractAnimation::Stopped);
+        label->stopRolling();
+        QVERIFY(!label->isRolling());
+        Animations::setEnabled(false);
+    }
+
     void swipeRevealsTheActionViewAndATapClosesIt()
     {
         QWidget cell;
@@ -211,11 +258,11 @@ private slots:
         tap(&cell, {150, 30});
         QCOMPARE(content->x(), 20);
         QCOMPARE(Animations::opacity(action), 0.0);
+        tap(&cell, {310, 30}); // the closed cell's delete button takes no tap
+        QCOMPARE(deleted, 1);
         QVERIFY(!open->testAttribute(Qt::WA_TransparentForMouseEvents));
         tap(open);
         QCOMPARE(opened, 1);
-        tap(&cell, {310, 30}); // where the closed cell's delete button lies, beside the content
-        QCOMPARE(deleted, 1);
 
         drag(&cell, {200, 30}, {120, 30});
         QCOMPARE(content->x(), -20);
@@ -552,6 +599,42 @@ private slots:
         feedback.setText("<b>很好</b>");
         QCOMPARE(feedback.text(), QString("<b>很好</b>"));
         QCOMPARE(feedback.document()->toPlainText(), feedback.text()); // not read as markup
+    }
+
+    void keyboardLiftMovesTheViewByWhatTheKeyboardCovers_data()
+    {
+        QTest::addColumn<int>("fieldTop");
+        QTest::addColumn<int>("viewHeight");
+        QTest::addColumn<int>("lift");
+        QTest::newRow("well above the keyboard") << 100 << 568 << 0;
+        QTest::newRow("bottom edge on the keyboard") << 320 << 568 << 0;
+        QTest::newRow("one point under") << 321 << 568 << 1;
+        QTest::newRow("short screen") << 249 << 480 << 17;
+    }
+    void keyboardLiftMovesTheViewByWhatTheKeyboardCovers()
+    {
+        QFETCH(int, fieldTop);
+        QFETCH(int, viewHeight);
+        QFETCH(int, lift);
+        QCOMPARE(KeyboardLift::liftFor(fieldTop, viewHeight), lift);
+
+        QWidget window;
+        window.resize(320, viewHeight);
+        auto *view = new QWidget(&window);
+        view->resize(320, viewHeight);
+        auto *holder = new QWidget(view); // the field's own parent does not count
+        holder->move(0, fieldTop - 10);
+        auto *field = new QLineEdit(holder);
+        field->move(0, 10);
+        auto *elsewhere = new QLineEdit(&window);
+        new KeyboardLift(view);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        field->setFocus();
+        QCOMPARE(view->y(), -lift);
+        elsewhere->setFocus(); // a field of another view ends the editing
+        QCOMPARE(view->y(), 0);
     }
 
 private:

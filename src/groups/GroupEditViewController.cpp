@@ -1,0 +1,482 @@
+#include "groups/GroupEditViewController.h"
+
+#include "groups/GroupAddRoomViewController.h"
+#include "link/LinkEngine.h"
+#include "model/SharedState.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "platform/SettingsStore.h"
+#include "rooms/RoomImageViewController.h"
+#include "services/GroupList.h"
+#include "services/PhotoUpload.h"
+#include "services/SettingsKeys.h"
+#include "services/Tool.h"
+#include "services/WebLists.h"
+#include "services/WebService.h"
+#include "shell/CustomTabBar.h"
+#include "ui/Appearance.h"
+#include "ui/BarButton.h"
+#include "ui/FormWidgets.h"
+#include "ui/ImageButton.h"
+#include "ui/ImageView.h"
+#include "ui/Metrics.h"
+#include "ui/NavigationController.h"
+#include "ui/StatusOverlay.h"
+#include "ui/Storyboard.h"
+#include "ui/ToolViews.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QSet>
+
+namespace {
+
+constexpr int kTableTop = 222;
+constexpr int kButtonGap = 230; // the button stands this far below the table's height
+
+void showError(const QString &text, int ms = ui::AnswerWait::kTextShownMs)
+{
+    ui::StatusOverlay::shared().showError(text, ms);
+}
+
+QString imageForMode(int mode)
+{
+    switch (mode) {
+    case 1: return QStringLiteral("group_icon_zl");
+    case 2: return QStringLiteral("group_icon_cs");
+    case 3: return QStringLiteral("group_icon_sf");
+    case 4: return QStringLiteral("group_icon_zr");
+    case 5: return QStringLiteral("group_icon_zd");
+    default: return {};
+    }
+}
+
+// One member: its name, set temperature and mode over a background that
+// joins the rows into one block.
+class GroupRoomCell : public ui::TableViewCell
+{
+public:
+    explicit GroupRoomCell(const QString &reuseIdentifier) : ui::TableViewCell(reuseIdentifier)
+    {
+        setSelectionStyleNone(true);
+        iv_bg = new ui::ImageView(this);
+        iv_bg->setObjectName(QStringLiteral("iv_bg"));
+        iv_mode = new ui::ImageView(this);
+        iv_mode->setObjectName(QStringLiteral("iv_mode"));
+        lbl_name = label(QStringLiteral("lbl_name"), Qt::AlignLeft | Qt::AlignVCenter);
+        lbl_temp = label(QStringLiteral("lbl_temp"), Qt::AlignRight | Qt::AlignVCenter);
+    }
+
+    void show(const KivoDevice &room, int row, int rows)
+    {
+        iv_bg->setImageNamed(rows == 1         ? QStringLiteral("scene_cell_bg")
+                             : row == 0        ? QStringLiteral("scene_cell_up")
+                             : row == rows - 1 ? QStringLiteral("scene_cell_down")
+                                               : QStringLiteral("scene_mid_bg"));
+        lbl_name->setText(room.name);
+        lbl_temp->setText(QString::number(room.curTemp));
+        iv_mode->setImageNamed(imageForMode(room.curMode));
+    }
+
+    void resizeEvent(QResizeEvent *) override
+    {
+        iv_bg->setGeometry(rect());
+        lbl_name->setGeometry(15, 0, width() - 110, height());
+        lbl_temp->setGeometry(width() - 95, 0, 40, height());
+        iv_mode->setGeometry(width() - 45, (height() - 24) / 2, 24, 24);
+    }
+
+    ui::ImageView *iv_bg = nullptr;
+    ui::ImageView *iv_mode = nullptr;
+    QLabel *lbl_name = nullptr;
+    QLabel *lbl_temp = nullptr;
+
+private:
+    QLabel *label(const QString &name, Qt::Alignment alignment)
+    {
+        auto *l = new QLabel(this);
+        l->setObjectName(name);
+        l->setTextFormat(Qt::PlainText);
+        l->setAlignment(alignment);
+        l->setFont(ui::Appearance::systemFont(15));
+        ui::Appearance::setTextColor(l, ui::Appearance::kInputText);
+        return l;
+    }
+};
+
+// The room of roomList with that address, so that a slot written is the
+// slot the group list reads; the room itself when roomList has none.
+KivoDevicePtr listed(const KivoDevicePtr &room)
+{
+    const KivoDevicePtr found = SharedState::shared().roomWithMac(room->MAC);
+    return found ? found : room;
+}
+
+// The rooms of one list whose address is in no room of the other, in order.
+QList<KivoDevicePtr> missingFrom(const QList<KivoDevicePtr> &rooms, const QList<KivoDevicePtr> &other)
+{
+    QSet<QString> addresses;
+    for (const KivoDevicePtr &room : other)
+        addresses.insert(room->MAC);
+    QList<KivoDevicePtr> missing;
+    for (const KivoDevicePtr &room : rooms)
+        if (!addresses.contains(room->MAC))
+            missing << room;
+    return missing;
+}
+
+} // namespace
+
+GroupEditViewController::GroupEditViewController(LinkEngine &engine, QObject *parent)
+    : ui::ViewController(parent), m_engine(engine), m_wait(this)
+{
+}
+
+GroupEditViewController::~GroupEditViewController() = default;
+
+void GroupEditViewController::registerScreens(ui::Storyboard &board, LinkEngine &engine)
+{
+    board.registerScreen(QStringLiteral("GroupEditViewController"),
+                         [&engine] { return new GroupEditViewController(engine); });
+    GroupAddRoomViewController::registerScreens(board);
+    RoomImageViewController::registerScreens(board);
+    board.registerSegue(QStringLiteral("GroupImageSegue"), QStringLiteral("RoomImageViewController"),
+                        ui::Storyboard::ModalInNavigation);
+}
+
+// ---- Set-up -------------------------------------------------------------------------------------
+
+void GroupEditViewController::viewDidLoad()
+{
+    buildForm();
+    m_picture = new EditorPicture(m_ivGroup, Notification::kChangeGroupImage, [this] {
+        SettingsStore::settings().setValue(QLatin1String(SettingsKeys::EditGroup), true);
+        performSegue(QStringLiteral("GroupImageSegue"));
+    }, this);
+    m_isNew = m_curGroupID == 0;
+    if (m_isNew) {
+        // Shown, not saved: a group without a picture of its own shows the default one.
+        setTitle(QStringLiteral("添加分组"));
+        m_ivGroup->setImageNamed(QStringLiteral("room_icon_group"));
+    } else if (const KivoGroupPtr group = SharedState::shared().groupNumbered(m_curGroupID)) {
+        setTitle(group->groupName);
+        m_roomArray = group->deviceArray;
+        m_oldArray = m_roomArray;
+        m_tfGroupName->setText(group->groupName);
+        m_pictureUrl = group->img_url;
+        m_picture->setDetail(group->detailImage);
+        m_picture->show(group->groupImage, group->img_url);
+    } else {
+        m_groupMissing = true; // the member grid showed a group that has gone since
+    }
+    NotificationCenter::defaultCenter().observe(this, Notification::kAddNewGroup,
+                                                [this](const QVariantMap &info) { didSelectedRooms(info); });
+}
+
+void GroupEditViewController::buildForm()
+{
+    ui::NavigationItem &item = navigationItem();
+    item.setLeftView(ui::BarButton::back(this, [this] { backToPreviousView(); }));
+    auto *done = ui::BarButton::barItemWithTitle(QStringLiteral("完成"), QStringLiteral("nav_btn"), {0, 0, 50, 44},
+                                                 this, [this] { completeEdit(); });
+    done->setObjectName(QStringLiteral("btn_done"));
+    done->setTitleFont(ui::Appearance::systemFont(15));
+    item.setRightView(done);
+
+    QWidget *root = view();
+    const int w = ui::Metrics::width();
+    const int top = ui::Metrics::navigationBarHeight;
+    Tool::getBackgroundImg(root)->lower();
+    // A tap on the background ends editing.
+    auto *background = ui::ImageButton::make(ui::Metrics::screenSize(), [this] { closedKeyBoard(); }, root);
+    background->setAdjustsImageWhenHighlighted(false);
+
+    m_ivGroup = new ui::ImageView(root);
+    m_ivGroup->setObjectName(QStringLiteral("iv_group"));
+    m_ivGroup->setContentMode(ui::ImageView::ContentMode::AspectFill);
+    m_ivGroup->setCornerRadius(5);
+    m_ivGroup->setGeometry((w - 96) / 2, top + 10, 96, 90);
+    auto *pictureButton = ui::ImageButton::make(m_ivGroup->size(), [this] { editGroupImageAction(); }, root);
+    pictureButton->setObjectName(QStringLiteral("btn_groupImage"));
+    pictureButton->move(m_ivGroup->pos());
+    pictureButton->setAdjustsImageWhenHighlighted(false);
+
+    m_tfGroupName = ui::FormWidgets::inputField(QStringLiteral("请输入组名"), {20, top + 108, w - 40, 40}, root);
+    m_tfGroupName->setObjectName(QStringLiteral("tf_groupName"));
+    connect(m_tfGroupName, &QLineEdit::returnPressed, this, &GroupEditViewController::closedKeyBoard);
+
+    m_tvRoom = new ui::TableView(root);
+    m_tvRoom->setObjectName(QStringLiteral("tv_room"));
+    m_tvRoom->setGeometry(20, kTableTop, w - 40, 0);
+    m_tvRoom->setDataSource(this);
+
+    m_btnAddRoom = ui::FormWidgets::wideButton(QStringLiteral("选择房间"), root);
+    m_btnAddRoom->setObjectName(QStringLiteral("btn_addRoom"));
+    m_btnAddRoom->setGeometry(20, kButtonGap, w - 40, 40);
+    connect(m_btnAddRoom, &QAbstractButton::clicked, this, &GroupEditViewController::addRoomAction);
+}
+
+void GroupEditViewController::viewWillAppear(bool)
+{
+    CustomTabBar::hideTabBarFor(this);
+    m_wait.setCovered(false);
+    resetViewLayout();
+    NotificationCenter::defaultCenter().observe(this, Notification::k51Command,
+                                                [this](const QVariantMap &) { didParsed51Command(); });
+}
+
+void GroupEditViewController::viewDidAppear(bool)
+{
+    if (!std::exchange(m_groupMissing, false))
+        return;
+    showError(QStringLiteral("操作失败"));
+    backToPreviousView();
+}
+
+void GroupEditViewController::viewWillDisappear(bool)
+{
+    closedKeyBoard();
+    m_wait.setCovered(true);
+    NotificationCenter::defaultCenter().removeObserver(this, Notification::k51Command);
+}
+
+void GroupEditViewController::resetViewLayout()
+{
+    const int most = ui::Metrics::isTallScreen() ? 200 : 120;
+    const int height = std::min(kRowHeight * int(m_roomArray.size()), most);
+    QRect table = m_tvRoom->geometry();
+    table.setHeight(height);
+    m_tvRoom->setGeometry(table);
+    m_tvRoom->reloadData();
+    m_btnAddRoom->move(m_btnAddRoom->x(), height + kButtonGap);
+}
+
+int GroupEditViewController::numberOfRows(ui::TableView *, int)
+{
+    return int(m_roomArray.size());
+}
+
+ui::TableViewCell *GroupEditViewController::cellForRow(ui::TableView *table, const ui::IndexPath &indexPath)
+{
+    const QString identifier = QStringLiteral("GroupRoomCell");
+    auto *cell = static_cast<GroupRoomCell *>(table->dequeueReusableCell(identifier));
+    if (!cell)
+        cell = new GroupRoomCell(identifier);
+    if (indexPath.row >= 0 && indexPath.row < m_roomArray.size())
+        cell->show(*m_roomArray.at(indexPath.row), indexPath.row, int(m_roomArray.size()));
+    return cell;
+}
+
+int GroupEditViewController::heightForRow(ui::TableView *, const ui::IndexPath &)
+{
+    return kRowHeight;
+}
+
+void GroupEditViewController::closedKeyBoard()
+{
+    m_tfGroupName->clearFocus();
+}
+
+// ---- Members ------------------------------------------------------------------------------------
+
+void GroupEditViewController::addRoomAction()
+{
+    ui::pushScreen<GroupAddRoomViewController>(this, QStringLiteral("GroupAddRoomViewController"),
+                                               [this](GroupAddRoomViewController &chooser) {
+                                                   chooser.setContainedRoomArray(m_roomArray);
+                                               });
+}
+
+void GroupEditViewController::didSelectedRooms(const QVariantMap &userInfo)
+{
+    m_roomArray = userInfo.value(Notification::kRoom).value<QList<KivoDevicePtr>>();
+    m_roomArray.removeAll(nullptr);
+    resetViewLayout();
+}
+
+// ---- Picture ------------------------------------------------------------------------------------
+
+void GroupEditViewController::editGroupImageAction()
+{
+    closedKeyBoard();
+    m_picture->showSheet(false);
+}
+
+void GroupEditViewController::actionSheetClickedButtonAtIndex(int index)
+{
+    m_picture->sourceChosen(index);
+}
+
+void GroupEditViewController::prepareForSegue(ui::Segue &segue)
+{
+    if (auto *chooser = qobject_cast<RoomImageViewController *>(segue.destination))
+        chooser->setEditGroup(true);
+}
+
+// ---- Saving -------------------------------------------------------------------------------------
+
+int GroupEditViewController::freeGroupNumber()
+{
+    QSet<int> used;
+    for (const KivoGroupPtr &group : std::as_const(SharedState::shared().groupList))
+        used.insert(group->groupID);
+    for (int number = 1; number <= 254; ++number)
+        if (!used.contains(number))
+            return number;
+    return 0;
+}
+
+bool GroupEditViewController::checkGroupName(const QString &name) const
+{
+    const int own = m_isNew ? 0 : m_curGroupID;
+    for (const KivoGroupPtr &group : std::as_const(SharedState::shared().groupList))
+        if (group->groupID != own && group->groupName == name)
+            return false;
+    return true;
+}
+
+void GroupEditViewController::completeEdit()
+{
+    const QString name = m_tfGroupName->text(); // as typed
+    if (name.isEmpty()) {
+        showError(QStringLiteral("请输入组名"));
+        return;
+    }
+    if (name.size() < kNameMin || name.size() > kNameMax) {
+        showError(QStringLiteral("分组名请输入2～10个字符"));
+        return;
+    }
+    if (m_roomArray.isEmpty()) {
+        showError(QStringLiteral("请选择房间"));
+        return;
+    }
+    if (!checkGroupName(name)) {
+        showError(QStringLiteral("分组名称已存在"), kDuplicateShownMs);
+        return;
+    }
+    if (m_isNew) {
+        // Number 0 would mark a free slot, and address every room in a group command.
+        m_curGroupID = freeGroupNumber();
+        if (m_curGroupID == 0) {
+            showError(QStringLiteral("分组数量已达上限"));
+            return;
+        }
+    }
+    m_wait.begin({.guardMs = 0});
+    if (!m_engine.isServerConnected())
+        addRoomToGroup(m_pictureUrl, name); // the web service is not told
+    else if (m_picture->change() != EditorPicture::kNoChange)
+        updateGroupImage(name);
+    else
+        loadGroupInfo(m_pictureUrl, name);
+}
+
+void GroupEditViewController::updateGroupImage(const QString &name)
+{
+    PhotoUpload::upload(m_picture->image(), this, [this, name](const PhotoUpload::Result &result) {
+        if (result.outcome == PhotoUpload::Result::Outcome::Uploaded)
+            loadGroupInfo(result.url, name);
+        else
+            m_wait.fail(QStringLiteral("图片上传失败"));
+    });
+}
+
+void GroupEditViewController::loadGroupInfo(const QString &pictureUrl, const QString &name)
+{
+    const WebForm form{
+        {QStringLiteral("session_id"), Tool::getSessionID()},
+        {QStringLiteral("group_name"), name},
+        {QStringLiteral("pic_url"), pictureUrl},
+        {QStringLiteral("device_id"), QString::number(m_curGroupID)},
+    };
+    const QString method = m_isNew ? QStringLiteral("Add_Group?") : QStringLiteral("Update_Group?");
+    WebService::post(method, form, this, [this, pictureUrl, name](const WebAnswer &answer) {
+        if (answer.failed) {
+            m_wait.fail(QStringLiteral("网络错误，请检查网络."));
+            return;
+        }
+        if (!answer.accepted(QStringLiteral("result"))) {
+            m_wait.fail(QStringLiteral("分组信息更新失败"));
+            return;
+        }
+        Tool::getAllGroupInformation();
+        m_localSave.singleShot(this, kLocalSaveDelayMs, [this, pictureUrl, name] { addRoomToGroup(pictureUrl, name); });
+    });
+}
+
+void GroupEditViewController::addRoomToGroup(const QString &pictureUrl, const QString &name)
+{
+    const QImage tile = m_picture->image();
+    const QImage detail = m_picture->detail();
+    Tool::saveImageDocument(tile, m_curGroupID + Tool::GroupTilePicture);
+    Tool::saveImageDocument(detail, m_curGroupID + Tool::GroupDetailPicture);
+    Tool::saveObject(name, SettingsKeys::groupName(m_curGroupID));
+    if (const KivoGroupPtr group = SharedState::shared().groupNumbered(m_curGroupID)) {
+        group->groupName = name;
+        if (!tile.isNull())
+            group->groupImage = tile;
+        if (!detail.isNull())
+            group->detailImage = detail;
+    }
+    // From here on the group exists: a later save updates it.
+    m_isNew = false;
+    m_picture->resetChange();
+    m_pictureUrl = pictureUrl;
+    editGroupSuccess();
+}
+
+void GroupEditViewController::editGroupSuccess()
+{
+    const QList<KivoDevicePtr> added = missingFrom(m_roomArray, m_oldArray);
+    const QList<KivoDevicePtr> removed = missingFrom(m_oldArray, m_roomArray);
+    m_oldArray = m_roomArray;
+    if (added.isEmpty() && removed.isEmpty()) {
+        m_wait.succeed();
+        backToRootView();
+        return;
+    }
+    // Set before the frames go out: an answer may come while they do.
+    m_callForOnce = true;
+    m_wait.begin({.showsBusy = false});
+    bool sent = false;
+    for (const KivoDevicePtr &room : removed)
+        sent = Tool::leaveGroup(m_engine, *listed(room), m_curGroupID) || sent;
+    for (const KivoDevicePtr &room : added)
+        sent = Tool::joinGroup(m_engine, *listed(room), m_curGroupID) || sent;
+    // Nothing to write (the rooms hold the group as they should): no answer will come.
+    if (!sent && m_callForOnce) {
+        m_callForOnce = false;
+        m_wait.succeed();
+        backToRootView();
+    }
+}
+
+void GroupEditViewController::didParsed51Command()
+{
+    if (!std::exchange(m_callForOnce, false))
+        return;
+    m_wait.succeed();
+    backToRootView();
+}
+
+void GroupEditViewController::stopObserving()
+{
+    m_localSave.stop();
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void GroupEditViewController::backToPreviousView()
+{
+    m_wait.cancel();
+    stopObserving();
+    if (ui::NavigationController *navigation = navigationController())
+        navigation->pop(true);
+}
+
+void GroupEditViewController::backToRootView()
+{
+    SettingsStore::settings().setValue(QLatin1String(SettingsKeys::FromGroup), false);
+    stopObserving();
+    if (ui::NavigationController *navigation = navigationController())
+        navigation->popToRoot(true);
+}

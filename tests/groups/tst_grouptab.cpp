@@ -1,0 +1,413 @@
+// The group tab and the group pager against the recording engine: pages of
+// tiles, the tiles' looks, switching every group, deleting a group (also
+// after the tiles were rearranged), and the pager's pages, title, context
+// keys and answers.
+#include "groups/GroupFixtures.h"
+#include "peers/FakeWebService.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "platform/SettingsStore.h"
+#include "rooms/RoomDetailViewController.h"
+#include "services/GroupList.h"
+#include "services/SettingsKeys.h"
+#include "services/Tool.h"
+#include "ui/ImageButton.h"
+#include "ui/ImageView.h"
+#include "ui/Metrics.h"
+#include "ui/ScrollView.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+// One room in each group 1 .. n.
+QList<KivoDevicePtr> oneRoomPerGroup(int n)
+{
+    QList<KivoDevicePtr> rooms;
+    for (int i = 1; i <= n; ++i)
+        rooms << groupRoom(i, {i});
+    return rooms;
+}
+
+QList<int> pageSizes(const GroupTab &t)
+{
+    QList<int> sizes;
+    for (const auto &page : t.tab->launcherView()->pages())
+        sizes << int(page.size());
+    return sizes;
+}
+
+QList<int> groupNumbers()
+{
+    QList<int> numbers;
+    for (const KivoGroupPtr &group : std::as_const(SharedState::shared().groupList))
+        numbers << group->groupID;
+    return numbers;
+}
+
+QVariant setting(const char *key) { return SettingsStore::settings().value(QLatin1String(key)); }
+
+bool layerShown(TiloItem *tile, const char *name)
+{
+    const auto *layer = tile->viewForItem()->findChild<QWidget *>(name);
+    return layer && layer->isVisibleTo(tile->viewForItem());
+}
+
+// The centre of a slot of the shown page, as the grid lays it out.
+QPoint slotCenter(int slot)
+{
+    const auto s = TiloView::setupCurrentViewLayoutSettings();
+    return {s.minX + (slot % 2) * (s.itemWidth + s.paddingX) + s.itemWidth / 2,
+            s.minY + (slot / 2) * (s.itemHeight + s.paddingY) + s.itemHeight / 2};
+}
+
+} // namespace
+
+class TestGroupTab : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pagesAndSwitchButtons_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("groups");
+        QTest::addColumn<QList<int>>("sizes");
+        QTest::newRow("no group") << 568 << 0 << QList<int>();
+        QTest::newRow("7 on 568") << 568 << 7 << QList<int>{6, 1};
+        QTest::newRow("8 on 480") << 480 << 8 << QList<int>{4, 4};
+    }
+    void pagesAndSwitchButtons()
+    {
+        QFETCH(int, height);
+        QFETCH(int, groups);
+        QFETCH(QList<int>, sizes);
+        GroupTab t(height);
+        t.show(oneRoomPerGroup(groups));
+        QCOMPARE(pageSizes(t), sizes);
+        QCOMPARE(t.tab->openAllBtn()->isVisibleTo(t.tab->view()), groups > 0);
+        QCOMPARE(t.tab->closeAllBtn()->isVisibleTo(t.tab->view()), groups > 0);
+        QCOMPARE(t.tab->title(), QStringLiteral("分组"));
+    }
+
+    void tileLooks_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("temp");
+        QTest::addColumn<QString>("shownTemp"); // empty: none
+        QTest::addColumn<QString>("modeImage"); // empty: none
+        QTest::newRow("on, members in different modes") << 170 << -1 << 16 << "16" << "";
+        QTest::newRow("on, fan") << 170 << 3 << 24 << "24" << "room_mode_sf";
+        QTest::newRow("on, no common temperature") << 170 << 4 << -1 << "" << "room_mode_zr";
+        QTest::newRow("off") << 85 << 1 << 24 << "" << "";
+    }
+    void tileLooks()
+    {
+        QFETCH(int, state);
+        QFETCH(int, mode);
+        QFETCH(int, temp);
+        QFETCH(QString, shownTemp);
+        QFETCH(QString, modeImage);
+        GroupTab t;
+        t.show({});
+        auto group = std::make_shared<KivoGroup>();
+        group->groupID = 4;
+        group->groupName = QStringLiteral("客厅组");
+        group->groupState = state;
+        group->groupMode = mode;
+        group->groupTemp = temp;
+        t.tab->refreshView({group});
+        TiloItem *tile = t.tileOf(4);
+        QVERIFY(tile);
+        QCOMPARE(tile->title(), QStringLiteral("客厅组"));
+        QCOMPARE(tile->itemType(), 1);
+        QVERIFY(tile->deletable());
+        QCOMPARE(layerShown(tile, "onOverlay"), state == 170);
+        QCOMPARE(layerShown(tile, "offOverlay"), state != 170);
+        QCOMPARE(layerShown(tile, "tempLabel"), !shownTemp.isEmpty());
+        if (!shownTemp.isEmpty())
+            QCOMPARE(tile->viewForItem()->findChild<QLabel *>("tempLabel")->text(), shownTemp);
+        QCOMPARE(layerShown(tile, "modeIcon"), !modeImage.isEmpty());
+        if (!modeImage.isEmpty())
+            QCOMPARE(tile->viewForItem()->findChild<ui::ImageView *>("modeIcon")->imageName(), modeImage);
+    }
+
+    // Tiles are kept across redraws and follow their group's record.
+    void redrawsKeepTheTilesOfTheSameGroups()
+    {
+        GroupTab t;
+        const auto rooms = oneRoomPerGroup(3);
+        t.show(rooms);
+        const auto before = t.tiles();
+        rooms[1]->state = 85;
+        t.post(Notification::k70Command);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(t.tiles(), before);
+        QVERIFY(layerShown(t.tileOf(2), "offOverlay"));
+    }
+
+    void switchingEveryGroup()
+    {
+        GroupTab t;
+        auto rooms = oneRoomPerGroup(3);
+        rooms[0]->state = 85;
+        t.show(rooms);
+        t.tab->openAllGroup();
+        QCOMPARE(t.engine.calls, (QStringList{"send77CommandFrame 510100AA 1", "send77CommandFrame 510100AA 2",
+                                              "send77CommandFrame 510100AA 3"}));
+        for (TiloItem *tile : t.tiles())
+            QVERIFY(layerShown(tile, "onOverlay"));
+        QVERIFY(!t.overlay()->isShown());
+        t.engine.calls.clear();
+        tap(t.tab->closeAllBtn());
+        QCOMPARE(t.engine.callsOf("send77CommandFrame").size(), 3);
+        QCOMPARE(t.engine.calls.first(), QStringLiteral("send77CommandFrame 51010055 1"));
+        for (const KivoGroupPtr &group : std::as_const(SharedState::shared().groupList))
+            QCOMPARE(group->groupState, 85);
+        QVERIFY(layerShown(t.tileOf(3), "offOverlay"));
+    }
+
+    // Every member's slot of the group is cleared (one frame each, none for a
+    // member whose slots do not hold it), then the web record, the pictures
+    // and the name go.
+    void deletingAGroup()
+    {
+        GroupTab t;
+        FakeWebService web;
+        web.configureClient();
+        Tool::saveSessionID(QStringLiteral("S-1"));
+        const auto first = groupRoom(1, {7});
+        const auto second = groupRoom(2, {1, 2, 7});
+        const auto third = groupRoom(3, {1});
+        t.show({first, second, third});
+        SharedState::shared().groupNumbered(7)->deviceArray << third;
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        Tool::saveImageDocument(picture, 30007);
+        Tool::saveImageDocument(picture, 40007);
+        Tool::saveObject(QStringLiteral("客厅组"), QStringLiteral("7"));
+        for (int number : {7, 1}) {
+            auto record = std::make_shared<KivoGroup>();
+            record->groupID = number;
+            SharedState::shared().webGroupList << record;
+        }
+
+        t.tab->launcherView()->beginEditing();
+        tap(t.tileOf(7)->closeButton());
+
+        QCOMPARE(t.engine.calls, (QStringList{"send51CommandFrame " + first->MAC + " 6 00",
+                                              "send51CommandFrame " + second->MAC + " 8 00"}));
+        QCOMPARE(first->groupNO1, 0);
+        QCOMPARE(second->groupNO3, 0);
+        QCOMPARE(third->groupNO1, 1);
+        QCOMPARE(t.overlay()->kind(), ui::StatusOverlay::Kind::Success);
+        QCOMPARE(t.overlay()->text(), QStringLiteral("OK"));
+        QCOMPARE(groupNumbers(), (QList<int>{1, 2}));
+        QCOMPARE(t.tiles().size(), 2);
+        QVERIFY(!t.tileOf(7));
+        QVERIFY(!QFile::exists(Tool::getImageUrl(30007)));
+        QVERIFY(!QFile::exists(Tool::getImageUrl(40007)));
+        QVERIFY(!Tool::getObjectForKey(QStringLiteral("7")).isValid());
+        QCOMPARE(SharedState::shared().webGroupList.size(), 1);
+        QCOMPARE(SharedState::shared().webGroupList.first()->groupID, 1);
+
+        QVERIFY(waitUntil([&] { return web.requests().size() == 2; }));
+        QCOMPARE(FakeWebService::methodOf(web.requests().at(0)), QStringLiteral("Delete_Group"));
+        QCOMPARE(web.requests().at(0).fields,
+                 (QList<std::pair<QString, QString>>{{"session_id", "S-1"}, {"device_id", "7"}}));
+        QCOMPARE(FakeWebService::methodOf(web.requests().at(1)), QStringLiteral("Get_GroupList"));
+        t.env.clock.advance(1000);
+        QVERIFY(!t.overlay()->isShown());
+    }
+
+    // After a drag the tiles stand in another order than groupList, which
+    // the room tab rebuilds meanwhile: a tap or a close acts on the group the
+    // tile shows.
+    void aTileActsOnItsOwnGroupAfterADrag()
+    {
+        GroupTab t;
+        const auto rooms = oneRoomPerGroup(3);
+        t.show(rooms);
+        TiloView *grid = t.tab->launcherView();
+        QWidget *surface = grid->touchSurface();
+        QTest::mousePress(surface, Qt::LeftButton, {}, grid->tileCenter(t.tileOf(1)));
+        t.env.clock.advance(TiloView::kHoldMs);
+        QTest::mouseMove(surface, slotCenter(1));
+        QTest::mouseMove(surface, slotCenter(2));
+        QTest::mouseRelease(surface, Qt::LeftButton, {}, slotCenter(2));
+        QTest::mousePress(surface, Qt::LeftButton, {}, {300, 400});
+        QTest::mouseRelease(surface, Qt::LeftButton, {}, {300, 400});
+        QVERIFY(!grid->editing());
+        QCOMPARE(grid->pages().first().at(2), t.tileOf(1));
+        QCOMPARE(groupNumbers(), (QList<int>{2, 3, 1})); // the shown order
+        Tool::getGroupFromRooms();                         // a status answer on the room tab
+        QCOMPARE(groupNumbers(), (QList<int>{1, 2, 3}));
+
+        grid->beginEditing();
+        TiloItem *firstShown = grid->pages().first().at(0);
+        QCOMPARE(t.tab->groupNumberOf(firstShown), 2);
+        tap(firstShown->closeButton());
+        QCOMPARE(t.engine.calls, QStringList{"send51CommandFrame " + rooms[1]->MAC + " 6 00"});
+        QCOMPARE(groupNumbers(), (QList<int>{1, 3}));
+        grid->endEditing();
+
+        tap(surface, grid->tileCenter(t.tileOf(1)));
+        auto *pager = qobject_cast<GroupScrollViewController *>(t.nav->topViewController());
+        QVERIFY(pager);
+        QCOMPARE(pager->currentGroupNumber(), 1);
+        QCOMPARE(pager->currentRoomDetailVC()->curGroup(), SharedState::shared().groupNumbered(1));
+    }
+
+    // A tile whose group has gone meanwhile deletes and opens nothing.
+    void aGoneGroupFails()
+    {
+        GroupTab t;
+        const auto rooms = oneRoomPerGroup(2);
+        t.show(rooms);
+        TiloItem *tile = t.tileOf(2);
+        rooms[1]->groupNO1 = 0;
+        Tool::getGroupFromRooms();
+        t.tab->launcherView()->beginEditing();
+        tap(tile->closeButton());
+        QCOMPARE(t.overlay()->kind(), ui::StatusOverlay::Kind::Error);
+        QCOMPARE(t.overlay()->text(), QStringLiteral("操作失败"));
+        QVERIFY(t.engine.calls.isEmpty());
+        QCOMPARE(t.tiles().size(), 1);
+        QCOMPARE(groupNumbers(), QList<int>{1});
+    }
+
+    void pagerOpensAtTheGroupTapped()
+    {
+        GroupTab t;
+        t.show(oneRoomPerGroup(3));
+        SettingsStore::settings().setValue(SettingsKeys::GroupControl, false);
+        t.tab->launcherViewItemSelected(t.tileOf(2));
+        auto *pager = qobject_cast<GroupScrollViewController *>(t.nav->topViewController());
+        QVERIFY(pager);
+        const int w = ui::Metrics::width();
+        QCOMPARE(pager->viewControllerArray().size(), 3);
+        QCOMPARE(pager->scrollView()->contentOffset(), QPoint(w, 0));
+        QCOMPARE(pager->title(), QStringLiteral("分组2"));
+        QCOMPARE(setting(SettingsKeys::GroupIndex).toInt(), 1);
+        QCOMPARE(setting(SettingsKeys::GroupControl).toBool(), true);
+        int attached = 0;
+        for (RoomDetailViewController *page : pager->viewControllerArray())
+            attached += page->isViewLoaded() && page->view()->parentWidget() == pager->scrollView()->contentView();
+        QCOMPARE(attached, 3);
+    }
+
+    void aSingleGroupHasNoNeighbour()
+    {
+        GroupTab t;
+        t.show(oneRoomPerGroup(1));
+        t.tab->launcherViewItemSelected(t.tileOf(1));
+        auto *pager = qobject_cast<GroupScrollViewController *>(t.nav->topViewController());
+        QVERIFY(pager);
+        QCOMPARE(pager->scrollView()->contentView()->children().size(), 1);
+    }
+
+    // A swipe past half a page shows the next group: its title and its
+    // place in groupList; groupList shrinking meanwhile breaks nothing.
+    void swipingThroughGroups()
+    {
+        GroupTab t;
+        const auto rooms = oneRoomPerGroup(3);
+        t.show(rooms);
+        t.tab->launcherViewItemSelected(t.tileOf(1));
+        auto *pager = qobject_cast<GroupScrollViewController *>(t.nav->topViewController());
+        ui::ScrollView *area = pager->scrollView();
+        const int w = ui::Metrics::width();
+        area->setContentOffset({w / 2 + 1, 0});
+        QCOMPARE(pager->currentGroupNumber(), 2);
+        QCOMPARE(pager->title(), QStringLiteral("分组2"));
+        QCOMPARE(Tool::getObjectForKey(QLatin1String(SettingsKeys::GroupIndex)).toInt(), 1);
+        area->setContentOffset({-w, 0}); // a bounce past the first page
+        QCOMPARE(pager->currentGroupNumber(), 2);
+        QCOMPARE(pager->title(), QStringLiteral("分组2"));
+        area->setContentOffset({3 * w, 0}); // and past the last
+        QCOMPARE(pager->currentGroupNumber(), 2);
+
+        // The room tab rebuilds groupList without groups 2 and 3.
+        rooms[1]->groupNO1 = 0;
+        rooms[2]->groupNO1 = 0;
+        Tool::getGroupFromRooms();
+        area->setContentOffset({2 * w, 0});
+        QCOMPARE(pager->currentGroupNumber(), 3);
+        QCOMPARE(pager->title(), QStringLiteral("分组3")); // as it was
+        tap(pager->currentRoomDetailVC()->view()->findChild<ui::ImageButton *>("btn_switch"));
+        QVERIFY(t.engine.calls.isEmpty());
+    }
+
+    // "77Command" reaches the shown page alone, while it is shown.
+    void groupCommandAnswersReachTheShownPage()
+    {
+        GroupTab t;
+        t.show(oneRoomPerGroup(3));
+        t.tab->launcherViewItemSelected(t.tileOf(2));
+        auto *pager = qobject_cast<GroupScrollViewController *>(t.nav->topViewController());
+        RoomDetailViewController *shown = pager->currentRoomDetailVC();
+        tap(shown->view()->findChild<ui::ImageButton *>("btn_switch"));
+        QCOMPARE(t.engine.calls, QStringList{"send77CommandFrame 51010055 2"});
+        QVERIFY(shown->isAwaitingAnswer());
+        t.post(Notification::k77Command);
+        QCOMPARE(t.overlay()->text(), QStringLiteral("OK"));
+        QCOMPARE(SharedState::shared().groupNumbered(2)->groupState, 85);
+        QCOMPARE(SharedState::shared().groupNumbered(1)->groupState, 170);
+        for (RoomDetailViewController *page : pager->viewControllerArray())
+            QVERIFY(!page->isAwaitingAnswer());
+    }
+
+    // "查看" opens the members of the group shown; "GroupControl" is YES
+    // exactly while the pager shows; a group left without members sends the
+    // pager back to the tab.
+    void membersAndBack()
+    {
+        GroupTab t;
+        t.show(oneRoomPerGroup(2));
+        t.tab->launcherViewItemSelected(t.tileOf(2));
+        auto *pager = qobject_cast<GroupScrollViewController *>(t.nav->topViewController());
+        tap(t.nav->navigationBar()->findChild<ui::ImageButton *>("btn_scan"));
+        auto *members = qobject_cast<RoomViewController *>(t.nav->topViewController());
+        QVERIFY(members);
+        QCOMPARE(members->groupNumber(), std::optional<int>(2));
+        QCOMPARE(setting(SettingsKeys::GroupControl).toBool(), false);
+        QCOMPARE(setting(SettingsKeys::FromGroup).toBool(), true);
+        QCOMPARE(setting(SettingsKeys::GroupTitle).toString(), QStringLiteral("分组2"));
+        QCOMPARE(members->shownRooms(), SharedState::shared().groupNumbered(2)->deviceArray);
+
+        members->backToPreviousView();
+        QCOMPARE(t.nav->topViewController(), pager);
+        QCOMPARE(setting(SettingsKeys::GroupControl).toBool(), true);
+
+        tap(t.nav->navigationBar()->findChild<ui::ImageButton *>("btn_scan"));
+        members = qobject_cast<RoomViewController *>(t.nav->topViewController());
+        members->launcherView()->beginEditing();
+        tap(members->launcherView()->pages().first().first()->closeButton());
+        members->backToPreviousView();
+        QCOMPARE(t.nav->topViewController(), t.tab);
+        QCOMPARE(setting(SettingsKeys::GroupControl).toBool(), false);
+        t.endTurn();
+        QCOMPARE(groupNumbers(), QList<int>{1});
+    }
+
+    void screenshots()
+    {
+        GroupTab t;
+        auto rooms = oneRoomPerGroup(7);
+        rooms[1]->state = 85;
+        rooms[2]->curMode = 3;
+        t.show(rooms);
+        QVERIFY(!saveScreenshot(&t.window, QStringLiteral("group_tab")).isEmpty());
+        t.tab->launcherView()->beginEditing();
+        QVERIFY(!saveScreenshot(&t.window, QStringLiteral("group_tab_editing")).isEmpty());
+        t.tab->launcherView()->endEditing();
+        t.tab->launcherViewItemSelected(t.tileOf(3));
+        QVERIFY(!saveScreenshot(&t.window, QStringLiteral("group_pager")).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestGroupTab)
+#include "tst_grouptab.moc"
