@@ -8,6 +8,7 @@
 #include "ui/Appearance.h"
 #include "ui/BarButton.h"
 #include "ui/ImageButton.h"
+#include "ui/Labels.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
 #include "ui/StatusOverlay.h"
@@ -27,11 +28,7 @@ public:
     {
         resize(ui::Metrics::width(), kRowHeight);
         setBackgroundImage(QStringLiteral("scene_home_cell_normal"), QStringLiteral("scene_home_cell_selected"));
-        title = new QLabel(this);
-        title->setObjectName(QStringLiteral("title"));
-        title->setTextFormat(Qt::PlainText);
-        title->setGeometry(20, 0, 250, kRowHeight);
-        title->setFont(ui::Appearance::systemFont(14, true));
+        title = ui::makeLabel(this, QStringLiteral("title"), {20, 0, 250, kRowHeight}, ui::Appearance::systemFont(14, true));
         radio = new ui::RadioButton(ChooseSceneViewController::kRadioGroup, 0, 0, this);
         radio->move(280, 10);
     }
@@ -54,13 +51,7 @@ void ChooseSceneViewController::loadView()
 
 void ChooseSceneViewController::viewDidLoad()
 {
-    navigationItem().setLeftView(ui::BarButton::imagePair(QStringLiteral("nav_back_normal"),
-                                                          QStringLiteral("nav_back_selected"), {34, 44}, this,
-                                                          [this] { back(); }));
-    auto *doneButton = ui::BarButton::barItemWithTitle(QStringLiteral("完成"), QStringLiteral("nav_btn"),
-                                                       {0, 0, 50, 45}, this, [this] { done(); });
-    doneButton->setObjectName(QStringLiteral("btn_done"));
-    navigationItem().setRightView(doneButton);
+    ui::BarButton::setBackAndDone(navigationItem(), this, [this] { back(); }, [this] { done(); });
     for (const SceneMold &scene : Tool::selectScene())
         if (scene.type.toInt() == 1)
             m_sceneArr << scene;

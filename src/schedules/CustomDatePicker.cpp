@@ -3,6 +3,7 @@
 #include "schedules/Weekdays.h"
 #include "ui/Appearance.h"
 #include "ui/ImageButton.h"
+#include "ui/Labels.h"
 #include "ui/Metrics.h"
 
 #include <QDateEdit>
@@ -60,12 +61,8 @@ QWidget *CustomDatePicker::makePanel(bool timeMode)
 
     makeBarButton(QStringLiteral("btn_cancel"), QStringLiteral("取消"), 0, panel);
     makeBarButton(QStringLiteral("btn_confirm"), QStringLiteral("确定"), w - 60, panel);
-    auto *label = new QLabel(panel);
-    label->setObjectName(QStringLiteral("time_lab"));
-    label->setGeometry(60, 0, w - 120, kBarHeight);
-    label->setAlignment(Qt::AlignCenter);
-    label->setFont(ui::Appearance::systemFont(15, true));
-    ui::Appearance::setTextColor(label, ui::Appearance::kInputText);
+    ui::makeLabel(panel, QStringLiteral("time_lab"), {60, 0, w - 120, kBarHeight}, ui::Appearance::systemFont(15, true),
+                  ui::Appearance::kInputText, Qt::AlignCenter);
     auto *line = new QWidget(panel);
     line->setGeometry(0, kBarHeight - 1, w, 1);
     ui::Appearance::setBackgroundColor(line, ui::Appearance::kLine);

@@ -7,19 +7,24 @@
 #include "platform/Alerts.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "scenes/AddSceneCell.h"
+#include "scenes/CommandViewController.h"
+#include "scenes/ControlObjectView.h"
+#include "scenes/PickerAnswers.h"
 #include "schedules/ChooseSceneViewController.h"
 #include "schedules/CustomDatePicker.h"
 #include "schedules/Weekdays.h"
 #include "services/CommandString.h"
+#include "services/FormCheck.h"
 #include "shell/CustomTabBar.h"
 #include "ui/Animations.h"
 #include "ui/Appearance.h"
 #include "ui/BarButton.h"
+#include "ui/FormWidgets.h"
 #include "ui/ImageButton.h"
-#include "ui/ImageView.h"
+#include "ui/Labels.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
-#include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
 #include "ui/Tags.h"
 #include "ui/ToolViews.h"
@@ -39,20 +44,11 @@ constexpr int kDateSection = 2;
 const QStringList kObserved{Notification::kChooseScene, Notification::kAddCommandSuccess,
                             Notification::kAddRoomSuccess, Notification::k78Command};
 
-void showError(const QString &text)
+// The captions of the form: bold, clear, over the buttons they name.
+QLabel *caption(const QString &name, const QRect &frame, qreal size, QWidget *parent,
+                Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
 {
-    ui::StatusOverlay::shared().showError(text, ui::AnswerWait::kTextShownMs);
-}
-
-QLabel *makeLabel(const QString &name, const QRect &frame, qreal size, QWidget *parent,
-                  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setGeometry(frame);
-    label->setFont(ui::Appearance::systemFont(size, true));
-    label->setAlignment(alignment);
+    QLabel *label = ui::makeLabel(parent, name, frame, ui::Appearance::systemFont(size, true), Qt::black, alignment);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
@@ -104,7 +100,7 @@ public:
         ui::setTag(content, 1000);
         dateButton = makeRowButton(QStringLiteral("dateButton"), content->rect(), QStringLiteral("scene_mid_bg"),
                                    [this, choose] { choose(slot); }, content);
-        date = makeLabel(QStringLiteral("date"), QRect(20, 0, 240, 40), 14, content);
+        date = caption(QStringLiteral("date"), QRect(20, 0, 240, 40), 14, content);
     }
 
     void showSlot(int index, const std::optional<QDate> &value)
@@ -191,23 +187,16 @@ QWidget *ScheDetailViewController::makeHeadView()
     auto *background = ui::ImageButton::make(head->size(), [this] { closedKeyBoard(); }, head);
     background->setAdjustsImageWhenHighlighted(false);
 
-    makeLabel(QStringLiteral("nameCaption"), QRect(20, 5, 200, 20), 14, head)->setText(QStringLiteral("日程名称"));
-    auto *fieldBackground = new ui::ImageView(QStringLiteral("login_input_bg"), head);
-    fieldBackground->setGeometry(20, 30, w - 40, 40);
-    m_titleField = new QLineEdit(head);
+    caption(QStringLiteral("nameCaption"), QRect(20, 5, 200, 20), 14, head)->setText(QStringLiteral("日程名称"));
+    m_titleField = ui::FormWidgets::inputField(QStringLiteral("请输入日程名称"), QRect(20, 30, w - 40, 40), head);
     m_titleField->setObjectName(QStringLiteral("title_field"));
-    m_titleField->setGeometry(20, 30, w - 40, 40);
-    m_titleField->setFrame(false);
-    m_titleField->setPlaceholderText(QStringLiteral("请输入日程名称"));
-    m_titleField->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; padding-left: 12px; }")
-                                    .arg(ui::Appearance::kInputText.name()));
     connect(m_titleField, &QLineEdit::returnPressed, this, &ScheDetailViewController::closedKeyBoard);
 
-    makeLabel(QStringLiteral("clockCaption"), QRect(20, 85, 200, 20), 14, head)->setText(QStringLiteral("控制器时间"));
+    caption(QStringLiteral("clockCaption"), QRect(20, 85, 200, 20), 14, head)->setText(QStringLiteral("控制器时间"));
     makeRowButton(QStringLiteral("clockButton"), QRect(20, 110, w - 40, 40), QStringLiteral("scene_cell_bg"),
                   [this] { settingControlTime(); }, head);
-    m_controlTime = makeLabel(QStringLiteral("control_time"), QRect(40, 110, 150, 40), 14, head);
-    makeLabel(QStringLiteral("clockAction"), QRect(w - 140, 110, 100, 40), 13, head, Qt::AlignRight | Qt::AlignVCenter)
+    m_controlTime = caption(QStringLiteral("control_time"), QRect(40, 110, 150, 40), 14, head);
+    caption(QStringLiteral("clockAction"), QRect(w - 140, 110, 100, 40), 13, head, Qt::AlignRight | Qt::AlignVCenter)
         ->setText(QStringLiteral("同步手机时间"));
 
     m_toolBar = new MyToolBar(QRect(60, 190, w - 120, 30), {QStringLiteral("下发情景"), QStringLiteral("下发命令")},
@@ -219,14 +208,7 @@ QWidget *ScheDetailViewController::makeHeadView()
 
 void ScheDetailViewController::initWithView()
 {
-    navigationItem().setLeftView(ui::BarButton::imagePair(QStringLiteral("nav_back_normal"),
-                                                          QStringLiteral("nav_back_selected"), {34, 44}, this,
-                                                          [this] { back(); }));
-    auto *doneButton = ui::BarButton::barItemWithTitle(QStringLiteral("完成"), QStringLiteral("nav_btn"),
-                                                       {0, 0, 50, 45}, this, [this] { done(); });
-    doneButton->setObjectName(QStringLiteral("btn_done"));
-    navigationItem().setRightView(doneButton);
-
+    ui::BarButton::setBackAndDone(navigationItem(), this, [this] { back(); }, [this] { done(); });
     QWidget *head = makeHeadView();
     m_controlTime->setText(ScheduleTexts::timeText(QTime::currentTime()));
     if (m_editMode) {
@@ -295,40 +277,57 @@ void ScheDetailViewController::addNewCommand()
     m_myTable->reloadSection(kOperationSection);
 }
 
-void ScheDetailViewController::deleteControlCell(int row)
+void ScheDetailViewController::deleteControlCell(const ui::ImageButton *button)
 {
-    if (row < 0 || row >= m_editedOperationList.size())
+    bool ok = false;
+    const int row = button ? button->title(ui::ImageButton::Disabled).toInt(&ok) : -1;
+    if (!ok || row < 0 || row >= m_editedOperationList.size())
         return;
     m_editedOperationList.removeAt(row);
     m_myTable->reloadSection(kOperationSection);
 }
 
-std::optional<int> ScheDetailViewController::answeredRow(const QVariantMap &userInfo) const
+void ScheDetailViewController::clickCommand(int row)
 {
-    if (userInfo.size() != 1)
-        return std::nullopt;
-    bool ok = false;
-    const int row = userInfo.firstKey().toInt(&ok);
-    if (!ok || row < 0 || row >= m_editedOperationList.size())
-        return std::nullopt;
-    return row;
+    closedKeyBoard();
+    if (row < 0 || row >= m_editedOperationList.size())
+        return;
+    // It starts empty: a changed command is composed anew.
+    ui::pushScreen<CommandViewController>(this, QStringLiteral("CommandViewController"),
+                                          [row](CommandViewController &picker) {
+                                              picker.setIndexRow(PickerAnswers::rowText(row));
+                                          });
+}
+
+void ScheDetailViewController::clickObject(int row)
+{
+    closedKeyBoard();
+    ui::NavigationController *stack = navigationController();
+    if (!stack || row < 0 || row >= m_editedOperationList.size())
+        return;
+    auto *picker = new ControlObjectView;
+    picker->setRowIndex(PickerAnswers::rowText(row));
+    picker->setSectionIndex(QStringLiteral("2")); // at most 16 rooms
+    if (const auto &rooms = m_editedOperationList.at(row).schedule_macAdrs)
+        picker->setSelectRoomArr(*rooms);
+    stack->push(picker, true);
 }
 
 void ScheDetailViewController::addCommandSuccess(const QVariantMap &userInfo)
 {
-    const std::optional<int> row = answeredRow(userInfo);
-    if (!row)
+    const auto answer = PickerAnswers::command(userInfo);
+    if (!answer || answer->row >= m_editedOperationList.size())
         return;
-    m_editedOperationList[*row].schedule_command = userInfo.first().value<CommandDictionary>();
+    m_editedOperationList[answer->row].schedule_command = answer->value;
     m_myTable->reloadSection(kOperationSection);
 }
 
 void ScheDetailViewController::addRoomSuccess(const QVariantMap &userInfo)
 {
-    const std::optional<int> row = answeredRow(userInfo);
-    if (!row)
+    const auto answer = PickerAnswers::rooms(userInfo);
+    if (!answer || answer->row >= m_editedOperationList.size())
         return;
-    m_editedOperationList[*row].schedule_macAdrs = userInfo.first().value<QList<KivoDevicePtr>>();
+    m_editedOperationList[answer->row].schedule_macAdrs = answer->value;
     m_myTable->reloadSection(kOperationSection);
 }
 
@@ -447,20 +446,18 @@ bool ScheDetailViewController::nameInUse(const QString &name) const
                        [&](const ScheduleMoldPtr &record) { return record && record->name == name; });
 }
 
-std::optional<QString> ScheDetailViewController::checkForm(const QList<Operation> &operations) const
+QString ScheDetailViewController::checkForm(const QList<Operation> &operations) const
 {
     const QString name = m_titleField->text();
-    if (name.isEmpty())
-        return QStringLiteral("请输入日程名称");
-    if (nameInUse(name))
-        return kDuplicateNameText;
-    if (name.length() > kNameMax || name.length() < kNameMin)
-        return QStringLiteral("日程名称2～8个字符");
-    if (!m_scheMold.time.isValid())
-        return QStringLiteral("请设置执行时间");
-    if (operations.isEmpty())
-        return m_switchIndex == kCommandMode ? QStringLiteral("请设置操作命令和对象") : QStringLiteral("请选择情景模式");
-    return std::nullopt;
+    const bool commandMode = m_switchIndex == kCommandMode;
+    return FormCheck::firstFailure({
+        {name.isEmpty(), "请输入日程名称"},
+        {nameInUse(name), kDuplicateNameText},
+        {FormCheck::outside(name, kNameMin, kNameMax), "日程名称2～8个字符"},
+        {!m_scheMold.time.isValid(), "请设置执行时间"},
+        {operations.isEmpty() && commandMode, "请设置操作命令和对象"},
+        {operations.isEmpty() && !commandMode, "请选择情景模式"},
+    });
 }
 
 void ScheDetailViewController::done()
@@ -479,10 +476,8 @@ void ScheDetailViewController::done()
     for (const Operation &operation : std::as_const(m_editedOperationList))
         if (operation.isComplete() && !operation.schedule_macAdrs->isEmpty())
             operations << operation;
-    if (const std::optional<QString> refusal = checkForm(operations)) {
-        showError(*refusal);
+    if (!ui::FormWidgets::passes(checkForm(operations)))
         return;
-    }
     m_scheMold.type = 1;
     m_scheMold.date_arr = dates;
     m_scheMold.control_arr = operations;
@@ -573,13 +568,34 @@ int ScheDetailViewController::heightForRow(ui::TableView *, const ui::IndexPath 
     switch (indexPath.section) {
     case kOperationSection:
         if (m_switchIndex == kCommandMode && indexPath.row < m_editedOperationList.size())
-            return m_editedOperationList.at(indexPath.row).schedule_macAdrs ? 120 : 100;
+            return AddSceneCell::heightFor(m_editedOperationList.at(indexPath.row));
         return 60;
     case kTimeSection:
         return 120;
     default:
         return indexPath.row < m_expectionArr.size() ? 40 : 80;
     }
+}
+
+ui::TableViewCell *ScheDetailViewController::operationCell(ui::TableView *table, int row)
+{
+    auto *cell = static_cast<AddSceneCell *>(table->dequeueReusableCell(QStringLiteral("AddSceneCell")));
+    if (!cell) {
+        cell = new AddSceneCell;
+        ui::ImageButton *command = cell->command_btn;
+        ui::ImageButton *object = cell->object_btn;
+        ui::ImageButton *remove = cell->delete_btn;
+        connect(command, &QAbstractButton::clicked, this, [this, command] { clickCommand(command->tag()); });
+        connect(object, &QAbstractButton::clicked, this, [this, object] { clickObject(object->tag()); });
+        connect(remove, &QAbstractButton::clicked, this, [this, remove] { deleteControlCell(remove); });
+    }
+    cell->initWithCell(m_editedOperationList.at(row));
+    cell->command_btn->setTag(row);
+    cell->object_btn->setTag(row);
+    cell->delete_btn->setTitle(QString::number(row), ui::ImageButton::Disabled);
+    Tool::endGestureRecognizer(cell);
+    Tool::addGestureRecognizer(cell);
+    return cell;
 }
 
 ui::TableViewCell *ScheDetailViewController::cellForRow(ui::TableView *table, const ui::IndexPath &indexPath)
@@ -589,16 +605,16 @@ ui::TableViewCell *ScheDetailViewController::cellForRow(ui::TableView *table, co
         ui::TableViewCell *cell = fixedRow(table, QStringLiteral("SceneModeRow"), 60, [this, w](ui::TableViewCell *row) {
             makeRowButton(QStringLiteral("sceneButton"), QRect(20, 5, w - 40, 40), QStringLiteral("scene_cell_bg"),
                           [this] { settingSceneModel(); }, row);
-            makeLabel(QStringLiteral("sceneCaption"), QRect(30, 15, 120, 20), 13, row)
+            caption(QStringLiteral("sceneCaption"), QRect(30, 15, 120, 20), 13, row)
                 ->setText(QStringLiteral("设置情景模式"));
-            makeLabel(QStringLiteral("sceneModel"), QRect(160, 10, 100, 30), 14, row, Qt::AlignRight | Qt::AlignVCenter);
+            caption(QStringLiteral("sceneModel"), QRect(160, 10, 100, 30), 14, row, Qt::AlignRight | Qt::AlignVCenter);
         });
         cell->findChild<QLabel *>(QStringLiteral("sceneModel"))->setText(m_sceneTitle);
         return cell;
     }
     if (indexPath.section == kOperationSection) {
         if (indexPath.row < m_editedOperationList.size())
-            return nullptr;
+            return operationCell(table, indexPath.row);
         return fixedRow(table, QStringLiteral("AddCommandRow"), 60, [this, w](ui::TableViewCell *row) {
             auto *add = makeRowButton(QStringLiteral("addCommandButton"), QRect(20, 10, w - 40, 40),
                                       QStringLiteral("blue_btn_normal"), [this] { addNewCommand(); }, row);
@@ -610,14 +626,14 @@ ui::TableViewCell *ScheDetailViewController::cellForRow(ui::TableView *table, co
     }
     if (indexPath.section == kTimeSection) {
         ui::TableViewCell *cell = fixedRow(table, QStringLiteral("TimeRow"), 120, [this, w](ui::TableViewCell *row) {
-            makeLabel(QStringLiteral("timeCaption"), QRect(20, 5, 200, 20), 14, row)
+            caption(QStringLiteral("timeCaption"), QRect(20, 5, 200, 20), 14, row)
                 ->setText(QStringLiteral("设置执行时间"));
             makeRowButton(QStringLiteral("timeButton"), QRect(20, 30, w - 40, 40), QStringLiteral("scene_cell_bg"),
                           [this] { settingCarryTime(); }, row);
-            makeLabel(QStringLiteral("executeTime"), QRect(30, 40, 100, 20), 14, row);
-            makeLabel(QStringLiteral("cycleDays"), QRect(120, 40, 160, 20), 12, row, Qt::AlignRight | Qt::AlignVCenter);
-            makeLabel(QStringLiteral("dateCaption"), QRect(20, 90, 80, 20), 14, row)->setText(QStringLiteral("例外日"));
-            auto *limit = makeLabel(QStringLiteral("dateLimit"), QRect(100, 90, w - 120, 20), 12, row,
+            caption(QStringLiteral("executeTime"), QRect(30, 40, 100, 20), 14, row);
+            caption(QStringLiteral("cycleDays"), QRect(120, 40, 160, 20), 12, row, Qt::AlignRight | Qt::AlignVCenter);
+            caption(QStringLiteral("dateCaption"), QRect(20, 90, 80, 20), 14, row)->setText(QStringLiteral("例外日"));
+            auto *limit = caption(QStringLiteral("dateLimit"), QRect(100, 90, w - 120, 20), 12, row,
                                     Qt::AlignRight | Qt::AlignVCenter);
             limit->setText(QStringLiteral("最多可添加10个例外日"));
             ui::Appearance::setTextColor(limit, ui::Appearance::kDarkGrey);

@@ -22,8 +22,9 @@ class QLabel;
 class QLineEdit;
 
 namespace ui {
+class ImageButton;
 class Storyboard;
-}
+} // namespace ui
 
 // The schedule editor: "添加日程" (presented by the schedule tab) or
 // "修改日程" (pushed with the schedule to edit). A schedule has a name of 2 to
@@ -54,7 +55,7 @@ public:
     static constexpr int kStepMs = 3000;
     static constexpr int kSceneMode = 0;
     static constexpr int kCommandMode = 1;
-    inline static const QString kDuplicateNameText = QStringLiteral("日程名称已存在");
+    static constexpr const char *kDuplicateNameText = "日程名称已存在"; // UTF-8
 
     explicit ScheDetailViewController(LinkEngine &engine, QObject *parent = nullptr);
 
@@ -72,7 +73,10 @@ public:
     void didClickToolBtn(ui::ImageButton *button) override;
 
     void addNewCommand();
-    void deleteControlCell(int row);
+    void clickCommand(int row);
+    void clickObject(int row);
+    // The row is the button's title for the disabled state (never shown).
+    void deleteControlCell(const ui::ImageButton *button);
     void settingSceneModel();
     void settingCarryTime();
     void addDate();
@@ -114,11 +118,10 @@ private:
 
     QWidget *makeHeadView();
     void initWithView();
-    // The row an answer of a picker names (its single key), if it lies in the working list.
-    std::optional<int> answeredRow(const QVariantMap &userInfo) const;
+    ui::TableViewCell *operationCell(ui::TableView *table, int row);
     void getWeekDay();
-    // Refuses the form with its text, or nothing when it may be written.
-    std::optional<QString> checkForm(const QList<Operation> &operations) const;
+    // The text that refuses the form, empty when it may be written.
+    QString checkForm(const QList<Operation> &operations) const;
     bool nameInUse(const QString &name) const;
     void addNewSchedule();
     void writeTimedOut();

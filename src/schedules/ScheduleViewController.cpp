@@ -14,6 +14,7 @@
 #include "ui/BarButton.h"
 #include "ui/ImageButton.h"
 #include "ui/ImageView.h"
+#include "ui/Labels.h"
 #include "ui/Metrics.h"
 #include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
@@ -57,11 +58,7 @@ public:
         ui::setTag(container, 1000);
         auto *background = new ui::ImageView(QStringLiteral("scene_cell_bg"), container);
         background->setGeometry(container->rect());
-        name = new QLabel(container);
-        name->setObjectName(QStringLiteral("name"));
-        name->setTextFormat(Qt::PlainText);
-        name->setGeometry(20, 10, 200, 30);
-        name->setFont(ui::Appearance::systemFont(15, true));
+        name = ui::makeLabel(container, QStringLiteral("name"), {20, 10, 200, 30}, ui::Appearance::systemFont(15, true));
         onOff = ui::ImageButton::make(QSize(55, 25), [this, owner] {
             if (owner)
                 owner->clickBtn(row);

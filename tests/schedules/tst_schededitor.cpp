@@ -4,6 +4,10 @@
 #include "model/SharedState.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "scenes/AddSceneCell.h"
+#include "scenes/CommandViewController.h"
+#include "scenes/ControlObjectView.h"
+#include "scenes/PickerAnswers.h"
 #include "schedules/ChooseSceneViewController.h"
 #include "schedules/CustomDatePicker.h"
 #include "schedules/ScheDetailViewController.h"
@@ -13,6 +17,7 @@
 #include "ui/ImageButton.h"
 #include "ui/NavigationController.h"
 #include "ui/StatusOverlay.h"
+#include "ui/Storyboard.h"
 
 #include <QDateTimeEdit>
 #include <QLabel>
@@ -91,13 +96,12 @@ struct Editor : ScreenFixture
         }
     }
 
-    void command(int row, const CommandDictionary &value)
+    // What the operation and target-room pickers hand back for a row.
+    void command(int row, const CommandDictionary &value) { PickerAnswers::postCommand(QString::number(row), value); }
+    void rooms(int row, const QList<KivoDevicePtr> &value) { PickerAnswers::postRooms(QString::number(row), value); }
+    AddSceneCell *row(int index) const
     {
-        post(Notification::kAddCommandSuccess, {{QString::number(row), QVariant::fromValue(value)}});
-    }
-    void rooms(int row, const QList<KivoDevicePtr> &value)
-    {
-        post(Notification::kAddRoomSuccess, {{QString::number(row), QVariant::fromValue(value)}});
+        return qobject_cast<AddSceneCell *>(editor->table()->cellForRow({0, index}));
     }
     CustomDatePicker *picker() const { return window.findChild<CustomDatePicker *>(); }
     // The time and weekdays as the picker confirms them.
@@ -403,22 +407,39 @@ private slots:
         QCOMPARE(f.editor->executeTimeText(), QStringLiteral("07:45 AM"));
     }
 
-    // The pickers name their row; a row the list does not have is nobody's.
-    void answersForOtherRowsAreIgnored()
+    // The rows open the pickers for themselves; an answer for a row the list
+    // does not have is nobody's, and a deleted row moves the later ones up.
+    void operationRowsAndTheirPickers()
     {
-        Editor f;
-        f.command(1, kOn);
-        f.post(Notification::kAddCommandSuccess, {{QStringLiteral("x"), QVariant::fromValue(kOn)}});
-        f.rooms(-1, {f.a});
-        QVERIFY(!f.editor->workingList().first().schedule_command);
-        QVERIFY(!f.editor->workingList().first().schedule_macAdrs);
-        f.editor->addNewCommand();
-        f.rooms(1, {f.c});
-        QCOMPARE(*f.editor->workingList().at(1).schedule_macAdrs, QList<KivoDevicePtr>{f.c});
-        f.editor->deleteControlCell(0);
-        f.command(1, kOn); // the list is one row long now
-        QVERIFY(!f.editor->workingList().first().schedule_command);
+        Editor f(Editor::EditTwoOperations);
+        CommandViewController::registerScreens(ui::Storyboard::main());
+        QCOMPARE(f.row(0)->room_lab[1]->text(), QStringLiteral("书房"));
+        QCOMPARE(f.editor->table()->rectForRow({0, 0}).height(), AddSceneCell::kHeightWithRooms);
+        tap(f.row(1)->command_btn);
+        auto *commands = qobject_cast<CommandViewController *>(f.nav->topViewController());
+        QVERIFY(commands);
+        QCOMPARE(commands->indexRow(), QStringLiteral("1"));
+        f.nav->pop(false);
+        tap(f.row(0)->object_btn);
+        auto *rooms = qobject_cast<ControlObjectView *>(f.nav->topViewController());
+        QVERIFY(rooms);
+        QCOMPARE(rooms->rowIndex(), QStringLiteral("0"));
+        QCOMPARE(rooms->sectionIndex(), QStringLiteral("2")); // the 16-room limit
+        QCOMPARE(rooms->selectRoomArr(), (QList<KivoDevicePtr>{f.a, f.c}));
+        f.nav->pop(false);
+
+        f.command(2, kOn);
+        f.rooms(5, {f.c});
+        QCOMPARE(f.editor->workingList().size(), 2);
+        QCOMPARE(*f.editor->workingList().at(1).schedule_command, kCool);
+        f.row(0)->delete_btn->click();
         QCOMPARE(f.editor->workingList().size(), 1);
+        f.rooms(0, {f.c});
+        QCOMPARE(*f.editor->workingList().at(0).schedule_macAdrs, QList<KivoDevicePtr>{f.c});
+        QCOMPARE(*f.editor->workingList().at(0).schedule_command, kCool);
+        f.rooms(1, {f.a}); // the list is one row long now
+        QCOMPARE(f.editor->workingList().size(), 1);
+        QCOMPARE(f.row(0)->delete_btn->title(ui::ImageButton::Disabled), QStringLiteral("0"));
     }
 };
 

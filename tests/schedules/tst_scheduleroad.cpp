@@ -8,6 +8,10 @@
 #include "platform/Config.h"
 #include "platform/LinkSocket.h"
 #include "platform/NotificationNames.h"
+#include "scenes/AddSceneCell.h"
+#include "scenes/CommandViewController.h"
+#include "scenes/ControlObjectView.h"
+#include "scenes/PickerAnswers.h"
 #include "schedules/ChooseSceneViewController.h"
 #include "schedules/CustomDatePicker.h"
 #include "schedules/ScheDetailViewController.h"
@@ -97,6 +101,7 @@ struct Road : Peers, ScheduleShell
         engine.send7BCommandFrame();
         if (!waitUntil([&] { return state().roomList.size() == 2; }))
             return false;
+        CommandViewController::registerScreens(ui::Storyboard::main());
         showScheduleTab(engine);
         return tab && waitUntil([&] { return x.frames(0x79).size() == 1 && y.frames(0x79).size() == 1; });
     }
@@ -108,13 +113,23 @@ struct Road : Peers, ScheduleShell
         return stack ? qobject_cast<ScheDetailViewController *>(stack->topViewController()) : nullptr;
     }
 
-    // What the operation and target-room pickers hand back for a row.
-    void answer(const CommandDictionary &command, const QList<KivoDevicePtr> &rooms, int row)
+    // One operation composed on the pickers: the picker's keys, then the rooms
+    // in the section of rooms without a group (roomList's order).
+    static void compose(ScheDetailViewController *editor, int row, const QStringList &keys,
+                        const QList<KivoDevicePtr> &targets)
     {
-        NotificationCenter::defaultCenter().post(Notification::kAddCommandSuccess,
-                                                 {{QString::number(row), QVariant::fromValue(command)}});
-        NotificationCenter::defaultCenter().post(Notification::kAddRoomSuccess,
-                                                 {{QString::number(row), QVariant::fromValue(rooms)}});
+        ui::NavigationController *stack = editor->navigationController();
+        tap(qobject_cast<AddSceneCell *>(editor->table()->cellForRow({0, row}))->command_btn);
+        auto *commands = qobject_cast<CommandViewController *>(stack->topViewController());
+        for (const QString &key : keys)
+            tap(commands->view()->findChild<ui::ImageButton *>(key));
+        tap(commands->navigationItem().rightView());
+        tap(qobject_cast<AddSceneCell *>(editor->table()->cellForRow({0, row}))->object_btn);
+        auto *rooms = qobject_cast<ControlObjectView *>(stack->topViewController());
+        rooms->btnClick(0);
+        for (const KivoDevicePtr &target : targets)
+            tap(rooms->homeTable()->cellForRow({0, int(SharedState::shared().roomList.indexOf(target))}));
+        tap(rooms->navigationItem().rightView());
     }
 
     void chooseTime(ScheDetailViewController *editor, QTime time)
@@ -152,9 +167,12 @@ struct Road : Peers, ScheduleShell
             return false;
         editor->titleField()->setText(QStringLiteral("起床"));
         chooseTime(editor, QTime(7, 30));
-        answer(kOn, {room(kA), room(kC)}, 0);
+        compose(editor, 0, {"btn_switch"}, {room(kA), room(kC)});
         editor->addNewCommand();
-        answer(kCool, {room(kA)}, 1);
+        compose(editor, 1, {"btn_zl", "btn_temp", "btn_addTemp"}, {room(kA)}); // cool at 26 °C
+        if (editor->workingList().at(0).schedule_command != kOn
+            || editor->workingList().at(1).schedule_command != kCool)
+            return false;
         editor->chooseDate(0);
         window->findChild<CustomDatePicker *>()->datePicker()->setDate(QDate(2025, 5, 1));
         window->findChild<CustomDatePicker *>()->confirm();
@@ -299,10 +317,11 @@ private slots:
         tap(qobject_cast<ui::ImageButton *>(road.tab->navigationItem().rightView()));
         ScheDetailViewController *editor = road.presentedEditor();
         editor->titleField()->setText(QStringLiteral("起床"));
-        road.answer(kOn, {road.room(kA)}, 0);
+        PickerAnswers::postCommand(QStringLiteral("0"), kOn);
+        PickerAnswers::postRooms(QStringLiteral("0"), {road.room(kA)});
         road.chooseTime(editor, QTime(8, 0));
         editor->done();
-        QCOMPARE(road.window->statusOverlay()->text(), ScheDetailViewController::kDuplicateNameText);
+        QCOMPARE(road.window->statusOverlay()->text(), QString::fromUtf8(ScheDetailViewController::kDuplicateNameText));
         editor->back();
         QVERIFY(waitUntil([&] { return road.window->presentedControllers().isEmpty(); }));
 

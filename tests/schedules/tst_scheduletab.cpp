@@ -1,11 +1,12 @@
 // The schedule tab against the recording engine: reading and merging the
 // records, switching a schedule on and off, deleting it, reading again after
 // writes, the pull on the list and the ways into the editor.
+#include "model/SharedState.h"
+#include "platform/NotificationNames.h"
+#include "scenes/AddSceneCell.h"
 #include "schedules/ScheDetailViewController.h"
 #include "schedules/ScheduleFixtures.h"
 #include "schedules/ScheduleViewController.h"
-#include "model/SharedState.h"
-#include "platform/NotificationNames.h"
 #include "shell/CustomTabBar.h"
 #include "shell/ShellWindow.h"
 #include "support/ScreenFixture.h"
@@ -248,7 +249,7 @@ private slots:
         QCOMPARE(editor->titleField()->text(), QStringLiteral("起床"));
         QCOMPARE(editor->workingList().first().schedule_macAdrs->size(), 2);
         editor->titleField()->setText(QStringLiteral("早起"));
-        editor->deleteControlCell(0);
+        qobject_cast<AddSceneCell *>(editor->table()->cellForRow({0, 0}))->delete_btn->click();
         f.engine.calls.clear();
         editor->back();
         QVERIFY(f.engine.calls.isEmpty()); // nothing was written: nothing is read again
