@@ -8,9 +8,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "scenes/AddSceneCell.h"
-#include "scenes/CommandViewController.h"
-#include "scenes/ControlObjectView.h"
-#include "scenes/PickerAnswers.h"
+#include "scenes/OperationRows.h"
 #include "services/CommandString.h"
 #include "services/PhotoUpload.h"
 #include "services/PublicMethod.h"
@@ -162,28 +160,17 @@ QWidget *AddSceneController::viewForHeader(ui::TableView *, int)
 
 ui::TableViewCell *AddSceneController::cellForRow(ui::TableView *table, const ui::IndexPath &indexPath)
 {
-    auto *cell = static_cast<AddSceneCell *>(table->dequeueReusableCell(QStringLiteral("AddSceneCell")));
-    if (!cell) {
-        cell = new AddSceneCell;
-        ui::ImageButton *command = cell->command_btn;
-        ui::ImageButton *object = cell->object_btn;
-        ui::ImageButton *remove = cell->delete_btn;
-        connect(command, &QAbstractButton::clicked, this, [this, command] { clickCommand(command->tag()); });
-        connect(object, &QAbstractButton::clicked, this, [this, object] { clickObject(object->tag()); });
-        connect(remove, &QAbstractButton::clicked, this, [this, remove] { deleteCell(remove); });
-    }
-    const int row = indexPath.row;
-    cell->initWithCell(m_operArr.at(row));
+    AddSceneCell *cell = OperationRows::cell(table, indexPath.row, m_operArr.at(indexPath.row), this,
+                                             {[this](int row) { clickCommand(row); },
+                                              [this](int row) { clickObject(row); },
+                                              [this](const ui::ImageButton *button) { deleteCell(button); }});
     if (m_viewMark == u"1") {
         // A predefined scene keeps its commands.
         cell->command_btn->setEnabled(false);
     } else {
-        cell->command_btn->setTag(row);
         Tool::endGestureRecognizer(cell);
         Tool::addGestureRecognizer(cell);
     }
-    cell->object_btn->setTag(row);
-    cell->delete_btn->setTitle(QString::number(row), ui::ImageButton::Disabled);
     return cell;
 }
 
@@ -234,57 +221,37 @@ void AddSceneController::addOperHandle()
 
 void AddSceneController::deleteCell(const ui::ImageButton *button)
 {
-    bool ok = false;
-    const int row = button->title(ui::ImageButton::Disabled).toInt(&ok);
-    if (!ok || row < 0 || row >= m_operArr.size())
-        return;
-    m_operArr.removeAt(row);
-    m_operTable->reloadSection(0);
+    if (const std::optional<int> row = OperationRows::rowOf(button, m_operArr.size())) {
+        m_operArr.removeAt(*row);
+        m_operTable->reloadSection(0);
+    }
 }
 
 void AddSceneController::clickCommand(int row)
 {
     closedKeyBoard();
-    if (row < 0 || row >= m_operArr.size())
-        return;
-    // It starts empty: a changed command is composed anew.
-    ui::pushScreen<CommandViewController>(this, QStringLiteral("CommandViewController"),
-                                          [row](CommandViewController &picker) {
-                                              picker.setIndexRow(PickerAnswers::rowText(row));
-                                          });
+    if (row >= 0 && row < m_operArr.size())
+        OperationRows::openCommandPicker(this, row);
 }
 
 void AddSceneController::clickObject(int row)
 {
     closedKeyBoard();
-    ui::NavigationController *stack = navigationController();
-    if (!stack || row < 0 || row >= m_operArr.size())
-        return;
-    auto *picker = new ControlObjectView;
-    picker->setRowIndex(PickerAnswers::rowText(row));
     // The 16-room limit holds for the user's scenes, not for a predefined one.
-    picker->setSectionIndex(m_viewMark);
-    if (const auto &rooms = m_operArr.at(row).schedule_macAdrs)
-        picker->setSelectRoomArr(*rooms);
-    stack->push(picker, true);
+    if (row >= 0 && row < m_operArr.size())
+        OperationRows::openRoomPicker(this, row, m_viewMark, m_operArr.at(row));
 }
 
 void AddSceneController::AddCommandSuccess(const QVariantMap &userInfo)
 {
-    const auto answer = PickerAnswers::command(userInfo);
-    if (!answer || answer->row >= m_operArr.size())
-        return;
-    m_operArr[answer->row].schedule_command = answer->value;
-    m_operTable->reloadSection(0);
+    if (OperationRows::applyCommand(m_operArr, userInfo))
+        m_operTable->reloadSection(0);
 }
 
 void AddSceneController::AddRoomSuccess(const QVariantMap &userInfo)
 {
-    const auto answer = PickerAnswers::rooms(userInfo);
-    if (!answer || answer->row >= m_operArr.size())
-        return;
-    m_operArr[answer->row].schedule_macAdrs = answer->value;
-    m_operTable->reloadSection(0);
+    if (OperationRows::applyRooms(m_operArr, userInfo))
+        m_operTable->reloadSection(0);
 }
 
 // ---- Saving -------------------------------------------------------------------------------------

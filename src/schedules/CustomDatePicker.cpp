@@ -85,7 +85,8 @@ QWidget *CustomDatePicker::makePanel(bool timeMode)
     wheel->setFrame(false);
     // Steps large enough for a finger; the mouse wheel turns the field under it.
     wheel->setStyleSheet(QStringLiteral("QAbstractSpinBox { background: white; color: #333333; }"
-                                        "QAbstractSpinBox::up-button, QAbstractSpinBox::down-button { width: 44px; height: 65px; }"));
+                                        "QAbstractSpinBox::up-button, QAbstractSpinBox::down-button"
+                                        " { width: 44px; height: 65px; }"));
 
     auto *foot = new QWidget(panel);
     foot->setObjectName(QStringLiteral("footView"));

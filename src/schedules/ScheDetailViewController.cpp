@@ -8,9 +8,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "scenes/AddSceneCell.h"
-#include "scenes/CommandViewController.h"
-#include "scenes/ControlObjectView.h"
-#include "scenes/PickerAnswers.h"
+#include "scenes/OperationRows.h"
 #include "schedules/ChooseSceneViewController.h"
 #include "schedules/CustomDatePicker.h"
 #include "schedules/Weekdays.h"
@@ -279,56 +277,37 @@ void ScheDetailViewController::addNewCommand()
 
 void ScheDetailViewController::deleteControlCell(const ui::ImageButton *button)
 {
-    bool ok = false;
-    const int row = button ? button->title(ui::ImageButton::Disabled).toInt(&ok) : -1;
-    if (!ok || row < 0 || row >= m_editedOperationList.size())
-        return;
-    m_editedOperationList.removeAt(row);
-    m_myTable->reloadSection(kOperationSection);
+    if (const std::optional<int> row = OperationRows::rowOf(button, m_editedOperationList.size())) {
+        m_editedOperationList.removeAt(*row);
+        m_myTable->reloadSection(kOperationSection);
+    }
 }
 
 void ScheDetailViewController::clickCommand(int row)
 {
     closedKeyBoard();
-    if (row < 0 || row >= m_editedOperationList.size())
-        return;
-    // It starts empty: a changed command is composed anew.
-    ui::pushScreen<CommandViewController>(this, QStringLiteral("CommandViewController"),
-                                          [row](CommandViewController &picker) {
-                                              picker.setIndexRow(PickerAnswers::rowText(row));
-                                          });
+    if (row >= 0 && row < m_editedOperationList.size())
+        OperationRows::openCommandPicker(this, row);
 }
 
 void ScheDetailViewController::clickObject(int row)
 {
     closedKeyBoard();
-    ui::NavigationController *stack = navigationController();
-    if (!stack || row < 0 || row >= m_editedOperationList.size())
-        return;
-    auto *picker = new ControlObjectView;
-    picker->setRowIndex(PickerAnswers::rowText(row));
-    picker->setSectionIndex(QStringLiteral("2")); // at most 16 rooms
-    if (const auto &rooms = m_editedOperationList.at(row).schedule_macAdrs)
-        picker->setSelectRoomArr(*rooms);
-    stack->push(picker, true);
+    // At most 16 rooms.
+    if (row >= 0 && row < m_editedOperationList.size())
+        OperationRows::openRoomPicker(this, row, QStringLiteral("2"), m_editedOperationList.at(row));
 }
 
 void ScheDetailViewController::addCommandSuccess(const QVariantMap &userInfo)
 {
-    const auto answer = PickerAnswers::command(userInfo);
-    if (!answer || answer->row >= m_editedOperationList.size())
-        return;
-    m_editedOperationList[answer->row].schedule_command = answer->value;
-    m_myTable->reloadSection(kOperationSection);
+    if (OperationRows::applyCommand(m_editedOperationList, userInfo))
+        m_myTable->reloadSection(kOperationSection);
 }
 
 void ScheDetailViewController::addRoomSuccess(const QVariantMap &userInfo)
 {
-    const auto answer = PickerAnswers::rooms(userInfo);
-    if (!answer || answer->row >= m_editedOperationList.size())
-        return;
-    m_editedOperationList[answer->row].schedule_macAdrs = answer->value;
-    m_myTable->reloadSection(kOperationSection);
+    if (OperationRows::applyRooms(m_editedOperationList, userInfo))
+        m_myTable->reloadSection(kOperationSection);
 }
 
 void ScheDetailViewController::settingSceneModel()
@@ -579,20 +558,9 @@ int ScheDetailViewController::heightForRow(ui::TableView *, const ui::IndexPath 
 
 ui::TableViewCell *ScheDetailViewController::operationCell(ui::TableView *table, int row)
 {
-    auto *cell = static_cast<AddSceneCell *>(table->dequeueReusableCell(QStringLiteral("AddSceneCell")));
-    if (!cell) {
-        cell = new AddSceneCell;
-        ui::ImageButton *command = cell->command_btn;
-        ui::ImageButton *object = cell->object_btn;
-        ui::ImageButton *remove = cell->delete_btn;
-        connect(command, &QAbstractButton::clicked, this, [this, command] { clickCommand(command->tag()); });
-        connect(object, &QAbstractButton::clicked, this, [this, object] { clickObject(object->tag()); });
-        connect(remove, &QAbstractButton::clicked, this, [this, remove] { deleteControlCell(remove); });
-    }
-    cell->initWithCell(m_editedOperationList.at(row));
-    cell->command_btn->setTag(row);
-    cell->object_btn->setTag(row);
-    cell->delete_btn->setTitle(QString::number(row), ui::ImageButton::Disabled);
+    AddSceneCell *cell = OperationRows::cell(table, row, m_editedOperationList.at(row), this,
+                                             {[this](int r) { clickCommand(r); }, [this](int r) { clickObject(r); },
+                                              [this](const ui::ImageButton *button) { deleteControlCell(button); }});
     Tool::endGestureRecognizer(cell);
     Tool::addGestureRecognizer(cell);
     return cell;

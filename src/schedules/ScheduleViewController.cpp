@@ -58,7 +58,8 @@ public:
         ui::setTag(container, 1000);
         auto *background = new ui::ImageView(QStringLiteral("scene_cell_bg"), container);
         background->setGeometry(container->rect());
-        name = ui::makeLabel(container, QStringLiteral("name"), {20, 10, 200, 30}, ui::Appearance::systemFont(15, true));
+        name = ui::makeLabel(container, QStringLiteral("name"), {20, 10, 200, 30},
+                             ui::Appearance::systemFont(15, true));
         onOff = ui::ImageButton::make(QSize(55, 25), [this, owner] {
             if (owner)
                 owner->clickBtn(row);
@@ -146,7 +147,8 @@ void ScheduleViewController::viewDidLoad()
     auto &center = NotificationCenter::defaultCenter();
     center.observe(this, Notification::k79Command, [this](const QVariantMap &info) { getAllSchedule(info); });
     center.observe(this, Notification::k78Command, [this](const QVariantMap &) { addSchedule(); });
-    center.observe(this, Notification::kReadScheduleList, [this](const QVariantMap &) { getAllScheduleSend79Command(); });
+    center.observe(this, Notification::kReadScheduleList,
+                   [this](const QVariantMap &) { getAllScheduleSend79Command(); });
     getAllScheduleSend79Command();
 }
 

@@ -361,8 +361,10 @@ private slots:
         QCOMPARE(f.editor->workingList().size(), 5);
         QCOMPARE(f.env.alerts.shown.back().message, QStringLiteral("无法添加更多操作命令"));
 
-        for (int i = 0; i < 9; ++i)
-            tap(f.editor->table()->cellForRow({2, int(f.editor->expectionArr().size())})->findChild<ui::ImageButton *>("addDateButton"));
+        for (int i = 0; i < 9; ++i) {
+            const ui::IndexPath addRow{2, int(f.editor->expectionArr().size())};
+            tap(f.editor->table()->cellForRow(addRow)->findChild<ui::ImageButton *>("addDateButton"));
+        }
         QCOMPARE(f.editor->expectionArr().size(), 10);
         f.editor->addDate();
         QCOMPARE(f.editor->expectionArr().size(), 10);

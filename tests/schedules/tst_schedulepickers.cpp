@@ -213,7 +213,8 @@ private slots:
             CustomDatePicker::initTimeWithDelegate(recordInto(answer), {"0", "0", "0", "1", "0", "1", "1"});
         picker->showInView();
         QCOMPARE(picker->mask()->tint(), QColor(0, 0, 0, 178));
-        QVERIFY(waitUntil([&] { return picker->panel()->y() == ui::Metrics::height() - CustomDatePicker::kTimeHeight; }));
+        const int shownY = ui::Metrics::height() - CustomDatePicker::kTimeHeight;
+        QVERIFY(waitUntil([&] { return picker->panel()->y() == shownY; }));
         QVERIFY(!saveScreenshot(&window, "date_picker_time").isEmpty());
         picker->confirm();
         QCOMPARE(answer.index, 1); // at once, before the sheet has gone

@@ -234,7 +234,8 @@ private slots:
         f.env.clock.advance(1);
         QVERIFY(!f.tab->reloading());
         QCOMPARE(header->state(), ui::PullToRefreshHeader::State::Normal);
-        QVERIFY(header->lastUpdatedText().contains(QRegularExpression("^最后更新: \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d [AP]M$")));
+        const QRegularExpression updated("^最后更新: \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d [AP]M$");
+        QVERIFY(updated.match(header->lastUpdatedText()).hasMatch());
     }
 
     void theEditorOpensOnACopyOrEmpty()
