@@ -175,6 +175,7 @@ void ScheduleViewController::getAllScheduleSend79Command()
     m_reread.stop();
     m_listArr.clear();
     m_awaitingReread.clear();
+    m_toldRecordLimit = false;
     SharedState::shared().scheduleRecordList.clear();
     if (m_table)
         m_table->reloadData();
@@ -191,7 +192,8 @@ void ScheduleViewController::getAllSchedule(const QVariantMap &userInfo)
         return;
     QList<ScheduleMoldPtr> &records = SharedState::shared().scheduleRecordList;
     if (records.size() >= kMaxRecords) {
-        qCWarning(lcUi) << "schedule records beyond" << kMaxRecords << "ignored";
+        if (!std::exchange(m_toldRecordLimit, true))
+            qCWarning(lcUi) << "schedule records beyond" << kMaxRecords << "ignored until the list is read again";
         return;
     }
     records.append(record);

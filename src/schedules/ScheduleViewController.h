@@ -99,6 +99,7 @@ private:
     ScheduleMoldPtr m_scheduleDic; // the row handed to the editor
     bool m_changeType = false;
     bool m_reloading = false;
+    bool m_toldRecordLimit = false;
     ui::TableView *m_table = nullptr;
     ui::PullToRefreshHeader *m_refreshHeader = nullptr;
     ui::AnswerWait m_wait;
