@@ -12,6 +12,7 @@
 #include "ui/AnswerWait.h"
 #include "ui/Appearance.h"
 #include "ui/BarButton.h"
+#include "ui/FormWidgets.h"
 #include "ui/ImageButton.h"
 #include "ui/ImageView.h"
 #include "ui/KeyboardAvoider.h"
@@ -103,15 +104,11 @@ QLineEdit *inputField(const QString &placeholder, const QRect &frame, QWidget *p
     return field;
 }
 
-ui::ImageButton *blueButton(const QString &title, const QRect &frame, QWidget *parent)
+// The wide blue button of the form, at frame.
+ui::ImageButton *confirmButton(const QString &title, const QRect &frame, QWidget *parent)
 {
-    auto *button = new ui::ImageButton(parent);
+    ui::ImageButton *button = ui::FormWidgets::wideButton(title, parent);
     button->setGeometry(frame);
-    button->setBackgroundImage(QStringLiteral("blue_btn_normal"), ui::ImageButton::Normal);
-    button->setBackgroundImage(QStringLiteral("blue_btn_selected"), ui::ImageButton::Highlighted);
-    button->setTitle(title);
-    button->setTitleColor(Qt::white);
-    button->setTitleFont(ui::Appearance::systemFont(16));
     return button;
 }
 
@@ -235,7 +232,7 @@ QWidget *SystemlayoutController::buildWifiPage()
     ui::Appearance::setBackgroundColor(m_wifiTable, QColor(255, 255, 255, 200));
     m_wifiTable->setDataSource(this);
 
-    m_searchBtn = blueButton(kSearchTitle, QRect(30, 248, 260, 40), page);
+    m_searchBtn = confirmButton(kSearchTitle, QRect(30, 248, 260, 40), page);
     m_searchBtn->setObjectName(QStringLiteral("search_btn"));
     connect(m_searchBtn, &QAbstractButton::clicked, this, &SystemlayoutController::searchWifi);
 
@@ -266,7 +263,7 @@ QWidget *SystemlayoutController::buildWifiPage()
     m_btnWifiType->setTitleFont(ui::Appearance::systemFont(14));
     connect(m_btnWifiType, &QAbstractButton::clicked, this, &SystemlayoutController::chooseWifiType);
     (new ui::ImageView(QStringLiteral("arrows_down_normal"), m_manualView))->setGeometry(250, 50, 40, 40);
-    auto *affirm = blueButton(QStringLiteral("确定"), QRect(30, 105, 260, 44), m_manualView);
+    auto *affirm = confirmButton(QStringLiteral("确定"), QRect(30, 105, 260, 44), m_manualView);
     affirm->setObjectName(QStringLiteral("affirm_btn"));
     connect(affirm, &QAbstractButton::clicked, this, &SystemlayoutController::affirmManualWifi);
 
@@ -333,7 +330,7 @@ QWidget *SystemlayoutController::buildIpPage()
         *fields[i] = field;
     }
 
-    auto *save = blueButton(QStringLiteral("保存"), QRect(30, 315, 260, 44), page);
+    auto *save = confirmButton(QStringLiteral("保存"), QRect(30, 315, 260, 44), page);
     save->setObjectName(QStringLiteral("save_btn"));
     connect(save, &QAbstractButton::clicked, this, &SystemlayoutController::saveConfig);
     return page;
