@@ -9,6 +9,7 @@
 #include "peers/FakeController.h"
 #include "peers/FakeRelay.h"
 #include "peers/FakeWebService.h"
+#include "model/RoomParameters.h"
 #include "platform/Config.h"
 #include "platform/SettingsStore.h"
 
@@ -27,9 +28,22 @@ int main(int argc, char *argv[])
 
     FakeController first(QStringLiteral("B53715C01E0001"));
     FakeController second(QStringLiteral("B53715C01E0002"));
-    first.addRoom(QStringLiteral("0A000000000001"));
-    first.addRoom(QStringLiteral("0A000000000002"));
-    second.addRoom(QStringLiteral("0B000000000001"));
+    // Each unit has a number of its own, so their default names differ, and
+    // the energy-saving limits of a real unit (26, 20 and 24 °C).
+    const auto addUnit = [](FakeController &controller, const QString &mac, int number) {
+        QByteArray &block = controller.addRoom(mac).block;
+        block[RoomParameters::UnitNumber] = char(number);
+        const auto setTenths = [&block](int offset, int tenths) {
+            block[offset] = char(tenths & 0xFF);
+            block[offset + 1] = char(tenths >> 8);
+        };
+        setTenths(RoomParameters::CoolLowerLimit, 260);
+        setTenths(RoomParameters::HeatUpperLimit, 200);
+        setTenths(RoomParameters::DryLowerLimit, 240);
+    };
+    addUnit(first, QStringLiteral("0A000000000001"), 1);
+    addUnit(first, QStringLiteral("0A000000000002"), 2);
+    addUnit(second, QStringLiteral("0B000000000001"), 3);
     FakeRelay relay;
     FakeWebService web;
     FakeStoreLookup store;
