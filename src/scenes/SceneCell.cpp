@@ -45,3 +45,11 @@ SceneCell::SceneCell(const QString &reuseIdentifier, QWidget *parent) : ui::Tabl
     send_btn->setTitleColor(Qt::white);
     send_btn->setTitleFont(ui::Appearance::systemFont(14, true));
 }
+
+void SceneCell::setTexts(const QString &title, const QString &detail)
+{
+    title_lab->setText(title);
+    detail_lab->setText(detail);
+    detail_lab->setVisible(!detail.isEmpty());
+    title_lab->move(title_lab->x(), detail.isEmpty() ? 14 : 8);
+}

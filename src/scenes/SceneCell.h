@@ -23,6 +23,10 @@ public:
 
     explicit SceneCell(const QString &reuseIdentifier, QWidget *parent = nullptr);
 
+    // The name with its description below it, or alone in the middle of the
+    // row when there is none (the predefined scenes have none).
+    void setTexts(const QString &title, const QString &detail);
+
     QWidget *bg_view = nullptr;
     ui::ImageView *head_img = nullptr;
     QLabel *title_lab = nullptr;

@@ -175,8 +175,7 @@ ui::TableViewCell *SceneViewController::cellForRow(ui::TableView *table, const u
         Tool::addGestureRecognizer(cell);
         cell->delete_btn->setTitle(QString::number(indexPath.row), ui::ImageButton::Disabled);
     }
-    cell->title_lab->setText(scene.title);
-    cell->detail_lab->setText(scene.detail);
+    cell->setTexts(scene.title, scene.detail);
     cell->send_btn->setTag(indexPath.row);
     cell->send_btn->setTitle(QString::number(indexPath.section), ui::ImageButton::Disabled);
     return cell;
