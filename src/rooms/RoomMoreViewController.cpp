@@ -352,9 +352,7 @@ void RoomMoreViewController::getBtnType(int code, int state)
         return;
     }
     static const char *const suffixes[] = {"_void", "_default", "_disabled"};
-    const bool energySavingVoid = function->slot == Jn && state == 0;
-    c.icon->setImageNamed(energySavingVoid ? QStringLiteral("rd_icon_sf_void")
-                                           : QStringLiteral("rd_icon_") + letters + QLatin1String(suffixes[state]));
+    c.icon->setImageNamed(QStringLiteral("rd_icon_") + letters + QLatin1String(suffixes[state]));
     ui::Appearance::setTextColor(c.caption, colourOf(state));
     if (function->slot == Hq || function->slot == Jn)
         return;

@@ -171,9 +171,9 @@ private slots:
         QTEST(f.enabled(), "enabled");
         if (state == 170)
             QTEST(f.button("btn_jn_switch")->isEnabled(), "energySavingSwitch");
-        // Energy saving that cannot be had shows the swing's void picture.
+        // Energy saving that cannot be had shows its own void picture, not the swing's.
         if (f.looks().at(7) == '0')
-            QCOMPARE(f.icon("jn"), QStringLiteral("rd_icon_sf_void"));
+            QCOMPARE(f.icon("jn"), QStringLiteral("rd_icon_jn_void"));
     }
 
     // Each function sends the toggled value at once; the room's answer
