@@ -352,7 +352,8 @@ void RoomMoreViewController::getBtnType(int code, int state)
         return;
     }
     static const char *const suffixes[] = {"_void", "_default", "_disabled"};
-    c.icon->setImageNamed(QStringLiteral("rd_icon_") + letters + QLatin1String(suffixes[state]));
+    const QString picture = QStringLiteral("rd_icon_") + letters + QLatin1String(suffixes[state]);
+    c.icon->setImageNamed(picture);
     ui::Appearance::setTextColor(c.caption, colourOf(state));
     if (function->slot == Hq || function->slot == Jn)
         return;
