@@ -175,13 +175,8 @@ void GroupEditViewController::viewDidLoad()
 
 void GroupEditViewController::buildForm()
 {
-    ui::NavigationItem &item = navigationItem();
-    item.setLeftView(ui::BarButton::back(this, [this] { backToPreviousView(); }));
-    auto *done = ui::BarButton::barItemWithTitle(QStringLiteral("完成"), QStringLiteral("nav_btn"), {0, 0, 50, 44},
-                                                 this, [this] { completeEdit(); });
-    done->setObjectName(QStringLiteral("btn_done"));
-    done->setTitleFont(ui::Appearance::systemFont(15));
-    item.setRightView(done);
+    ui::BarButton::setBackAndEditorDone(navigationItem(), this, [this] { backToPreviousView(); },
+                                        [this] { completeEdit(); });
 
     QWidget *root = view();
     const int w = ui::Metrics::width();

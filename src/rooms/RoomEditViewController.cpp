@@ -57,16 +57,13 @@ void RoomEditViewController::registerScreens(ui::Storyboard &board, LinkEngine &
 void RoomEditViewController::viewDidLoad()
 {
     setTitle(m_device ? m_device->name : QString());
-    ui::NavigationItem &item = navigationItem();
-    item.setLeftView(ui::BarButton::back(this, [this] {
-        if (ui::NavigationController *navigation = navigationController())
-            navigation->pop(true);
-    }));
-    auto *done = ui::BarButton::barItemWithTitle(QStringLiteral("完成"), QStringLiteral("nav_btn"), {0, 0, 50, 44},
-                                                 this, [this] { completeEdit(); });
-    done->setObjectName(QStringLiteral("btn_done"));
-    done->setTitleFont(ui::Appearance::systemFont(15));
-    item.setRightView(done);
+    ui::BarButton::setBackAndEditorDone(
+        navigationItem(), this,
+        [this] {
+            if (ui::NavigationController *navigation = navigationController())
+                navigation->pop(true);
+        },
+        [this] { completeEdit(); });
 
     QWidget *root = view();
     const int w = ui::Metrics::width();

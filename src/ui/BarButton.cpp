@@ -49,13 +49,29 @@ ImageButton *barItemWithTitle(const QString &title, const QString &imgName, cons
     return button;
 }
 
-void setBackAndDone(NavigationItem &item, QObject *target, std::function<void()> onBack, std::function<void()> onDone)
+namespace {
+ImageButton *setBackAndDoneOfHeight(NavigationItem &item, int height, QObject *target, std::function<void()> onBack,
+                                    std::function<void()> onDone)
 {
     item.setLeftView(back(target, std::move(onBack)));
-    ImageButton *doneButton = barItemWithTitle(QStringLiteral("完成"), QStringLiteral("nav_btn"), {0, 0, 50, 45}, target,
-                                               std::move(onDone));
+    ImageButton *doneButton = barItemWithTitle(QStringLiteral("完成"), QStringLiteral("nav_btn"), {0, 0, 50, height},
+                                               target, std::move(onDone));
     doneButton->setObjectName(QStringLiteral("doneButton"));
     item.setRightView(doneButton);
+    return doneButton;
+}
+} // namespace
+
+void setBackAndDone(NavigationItem &item, QObject *target, std::function<void()> onBack, std::function<void()> onDone)
+{
+    setBackAndDoneOfHeight(item, 45, target, std::move(onBack), std::move(onDone));
+}
+
+void setBackAndEditorDone(NavigationItem &item, QObject *target, std::function<void()> onBack,
+                          std::function<void()> onDone)
+{
+    setBackAndDoneOfHeight(item, 44, target, std::move(onBack), std::move(onDone))
+        ->setTitleFont(Appearance::systemFont(15));
 }
 
 } // namespace ui::BarButton

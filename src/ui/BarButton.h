@@ -29,5 +29,9 @@ ImageButton *barItemWithTitle(const QString &title, const QString &imgName, cons
 // over "nav_btn" (50 x 45, objectName "doneButton") on the right.
 void setBackAndDone(NavigationItem &item, QObject *target, std::function<void()> onBack,
                     std::function<void()> onDone);
+// The same bar for the room and group editors, whose "完成" is 50 x 44 with
+// a regular 15-point title.
+void setBackAndEditorDone(NavigationItem &item, QObject *target, std::function<void()> onBack,
+                          std::function<void()> onDone);
 
 } // namespace ui::BarButton

@@ -122,7 +122,7 @@ struct Road
                 tap(chooser->table()->cellForRow({0, row}));
         }
         chooser->submit();
-        tap(barButton("btn_done"));
+        tap(barButton("doneButton"));
     }
 
     // Until the web record is taken, then the 3.0 s to the local save, then the answer.
