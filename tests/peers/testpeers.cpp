@@ -44,6 +44,9 @@ int main(int argc, char *argv[])
     addUnit(first, QStringLiteral("0A000000000001"), 1);
     addUnit(first, QStringLiteral("0A000000000002"), 2);
     addUnit(second, QStringLiteral("0B000000000001"), 3);
+    // The networks the first controller sees, for its network set-up.
+    first.addWifiNetwork("HomeNet", 0x30, 82);
+    first.addWifiNetwork("Guest", 0x20, 64);
     FakeRelay relay;
     FakeWebService web;
     FakeStoreLookup store;
