@@ -33,13 +33,14 @@ constexpr std::array<CrcTable, 16> makeTables()
 
 constexpr auto kCrcTables = makeTables();
 
-// The eight bytes of word, first byte in the low bits, each looked up k + 7 ... k.
-inline std::uint8_t crcOfWord(quint64 word, std::size_t k)
+// The eight bytes of word, first byte in the low bits, each looked up K + 7 ... K.
+// Written out and combined pairwise, so that the eight look-ups run side by
+// side instead of one after the other.
+template <std::size_t K>
+inline std::uint8_t crcOfWord(quint64 word)
 {
-    std::uint8_t crc = 0;
-    for (std::size_t i = 0; i < 8; ++i)
-        crc ^= kCrcTables[k + 7 - i][(word >> (8 * i)) & 0xFF];
-    return crc;
+    const auto at = [word](std::size_t i) { return kCrcTables[K + 7 - i][(word >> (8 * i)) & 0xFF]; };
+    return std::uint8_t(((at(0) ^ at(1)) ^ (at(2) ^ at(3))) ^ ((at(4) ^ at(5)) ^ (at(6) ^ at(7))));
 }
 
 int lengthField(const char *p)
@@ -92,10 +93,10 @@ std::uint8_t crc8(const char *bytes, qsizetype count)
     for (; count >= 16; p += 16, count -= 16) {
         const quint64 first = qFromLittleEndian<quint64>(p) ^ crc;
         const quint64 second = qFromLittleEndian<quint64>(p + 8);
-        crc = crcOfWord(first, 8) ^ crcOfWord(second, 0);
+        crc = crcOfWord<8>(first) ^ crcOfWord<0>(second);
     }
     if (count >= 8) {
-        crc = crcOfWord(qFromLittleEndian<quint64>(p) ^ crc, 0);
+        crc = crcOfWord<0>(qFromLittleEndian<quint64>(p) ^ crc);
         p += 8;
         count -= 8;
     }
