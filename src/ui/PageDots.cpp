@@ -54,7 +54,8 @@ void PageDots::paintEvent(QPaintEvent *)
     const int total = dots * kSize + (dots - 1) * kGap;
     int x = (width() - total) / 2;
     const int y = (height() - kSize) / 2;
-    const int lit = std::min(m_current, kMaxDots - 1);
+    // With more pages than dots, the lit dot tells how far along the pages are.
+    const int lit = m_pages <= kMaxDots ? m_current : m_current * (dots - 1) / (m_pages - 1);
     for (int i = 0; i < dots; ++i, x += kSize + kGap) {
         painter.setBrush(i == lit ? QColor(255, 158, 0) : QColor(120, 130, 140, 150));
         painter.drawEllipse(x, y, kSize, kSize);

@@ -2,8 +2,9 @@
 
 #include <QWidget>
 
-// The page-dot control: as many dots as pages (at most 10 are drawn), the
-// current one bright. A click on the left or right half moves the current
+// The page-dot control: a dot per page, the current one bright; with more
+// than 10 pages 10 dots, the bright one telling how far along the pages the
+// current one is. A click on the left or right half moves the current
 // page by one and emits pageChanged.
 namespace ui {
 

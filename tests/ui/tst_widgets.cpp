@@ -592,6 +592,40 @@ private slots:
         QCOMPARE(changed.count(), 3);
     }
 
+    // One dot per page up to ten; past ten the bright dot says how far along the pages are.
+    void pageDotsLightTheDotOfThePage_data()
+    {
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("lit");
+        QTest::newRow("first of three") << 3 << 0 << 0;
+        QTest::newRow("last of ten") << 10 << 9 << 9;
+        QTest::newRow("first of 171") << 171 << 0 << 0;
+        QTest::newRow("middle of 171") << 171 << 85 << 4;
+        QTest::newRow("tenth of 171") << 171 << 9 << 0;
+        QTest::newRow("last of 171") << 171 << 170 << 9;
+    }
+    void pageDotsLightTheDotOfThePage()
+    {
+        QFETCH(int, pages);
+        QFETCH(int, current);
+        PageDots dots;
+        dots.resize(320, 25);
+        dots.setNumberOfPages(pages);
+        dots.setCurrentPage(current);
+        const QImage image = dots.grab().toImage();
+        const int shown = std::min(pages, PageDots::kMaxDots);
+        const int left = (320 - (shown * 7 + (shown - 1) * 9)) / 2;
+        QList<int> bright;
+        for (int i = 0; i < shown; ++i) {
+            const QColor centre = image.pixelColor(QPoint(left + i * 16 + 3, 12) * image.devicePixelRatio());
+            if (centre.red() > 200 && centre.blue() < 80)
+                bright << i;
+        }
+        QFETCH(int, lit);
+        QCOMPARE(bright, QList<int>{lit});
+    }
+
     void textViewTakesPlainTextUnderItsPlaceholder()
     {
         TextView feedback("请输入反馈内容");
