@@ -95,7 +95,8 @@ KeychainCredentialStore::Outcome KeychainCredentialStore::run(Operation operatio
                              m_known[item] = operation == Operation::Write ? std::optional(secret) : outcome->secret;
                              m_failing = false;
                          } else if (!std::exchange(m_failing, true))
-                             qCWarning(lcKeychain).noquote() << "keychain:" << item.first << "failed:" << finished->errorString();
+                             qCWarning(lcKeychain).noquote() << "keychain:" << item.first << "failed (" + finished->errorString()
+                                                                    + "): passwords are not kept";
                          if (waiting)
                              waiting->quit();
                      });
@@ -105,6 +106,6 @@ KeychainCredentialStore::Outcome KeychainCredentialStore::run(Operation operatio
     if (!outcome->done)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     if (!outcome->done && !std::exchange(m_failing, true))
-        qCWarning(lcKeychain).noquote() << "keychain:" << service << "did not answer";
+        qCWarning(lcKeychain).noquote() << "keychain:" << service << "did not answer: passwords are not kept";
     return *outcome;
 }
