@@ -214,7 +214,6 @@ void GroupEditViewController::buildForm()
 void GroupEditViewController::viewWillAppear(bool)
 {
     CustomTabBar::hideTabBarFor(this);
-    m_wait.setCovered(false);
     resetViewLayout();
     NotificationCenter::defaultCenter().observe(this, Notification::k51Command,
                                                 [this](const QVariantMap &) { didParsed51Command(); });
@@ -231,7 +230,6 @@ void GroupEditViewController::viewDidAppear(bool)
 void GroupEditViewController::viewWillDisappear(bool)
 {
     closedKeyBoard();
-    m_wait.setCovered(true);
     NotificationCenter::defaultCenter().removeObserver(this, Notification::k51Command);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/RelayFrames.h"
 #include "link/SetupFrames.h"
 #include "model/KivoDevice.h"
 #include "platform/NotificationNames.h"
@@ -10,7 +11,8 @@
 
 #include <optional>
 
-// The typed payloads of the link's answer notifications. The engine decodes
+// The typed payloads of the link's answers, in their notifications and in
+// the replies they finish (LinkReply::answer<...>()). The engine decodes
 // every answer and applies it to its record before it posts; the payload
 // stands under Notification::kAnswer beside the keys the notification has
 // always carried ("ReceivedData", "DeviceMAC"), so that no screen or service
@@ -47,6 +49,9 @@ struct Deletion
     bool deleted = false;
 };
 
+// The answer to 0x0C: the user bound to the controller asked about.
+using BoundUser = RelayFrames::BoundUser;
+
 // "47Command": one network the controller sees (also under "WifiName",
 // "WifiType" and "WifiSign").
 using WifiNetwork = SetupFrames::WifiNetwork;
@@ -74,3 +79,4 @@ Q_DECLARE_METATYPE(LinkAnswers::RoomStatus)
 Q_DECLARE_METATYPE(LinkAnswers::GroupCommand)
 Q_DECLARE_METATYPE(LinkAnswers::Deletion)
 Q_DECLARE_METATYPE(LinkAnswers::WifiNetwork)
+Q_DECLARE_METATYPE(LinkAnswers::BoundUser)

@@ -18,7 +18,7 @@
 
 namespace {
 
-using Handler = void (ProtocolCommonV2::*)(QByteArrayView);
+using Handler = void (ProtocolCommonV2::*)(const LinkSocket *, QByteArrayView);
 
 struct Route
 {
@@ -88,6 +88,9 @@ ProtocolCommonV2 &ProtocolCommonV2::sharedProtocol()
 void ProtocolCommonV2::shutDown()
 {
     endDiscovery();
+    m_giveUp.stop();
+    for (const auto &[socket, connection] : m_connections)
+        abortReplies(socket);
     for (auto &[socket, connection] : m_connections)
         connection.pendingConnect.stop();
     // Schedule adds in progress, the discovery socket and the engine's timers.
@@ -214,6 +217,10 @@ bool ProtocolCommonV2::addController(const Discovery::Answer &answer)
 
 void ProtocolCommonV2::connectToKivoServer()
 {
+    // What the replaced connection owed can no longer be told apart from
+    // what the new one will owe.
+    if (m_state.serverSocket)
+        abortReplies(m_state.serverSocket.get());
     m_state.serverSocket = createSocket();
     m_connections[m_state.serverSocket.get()].relay = true;
     const QString relay = Config::relayServer();
@@ -353,6 +360,7 @@ void ProtocolCommonV2::onClosed(LinkSocket &socket)
         connection.cutter.clear();
     connection.recovering = false;
     const bool lost = std::exchange(connection.opened, false);
+    abortReplies(&socket);
     const QString where = destination(socket.host(), socket.port());
     if (m_failures.failed(where))
         qCWarning(lcLink).noquote() << (lost ? "connection to" : "cannot connect to") << where
@@ -368,6 +376,7 @@ void ProtocolCommonV2::onClosed(LinkSocket &socket)
 
 void ProtocolCommonV2::onDestroyed(const LinkSocket *socket)
 {
+    abortReplies(socket);
     const auto it = m_connections.find(socket);
     if (it == m_connections.end())
         return;
@@ -379,11 +388,16 @@ void ProtocolCommonV2::onDestroyed(const LinkSocket *socket)
 
 // ---- Frames -----------------------------------------------------------------
 
+bool ProtocolCommonV2::writeFrame(LinkSocket *connection, const QByteArray &frame)
+{
+    return connection && connection->write(frame);
+}
+
 bool ProtocolCommonV2::sendFrame(LinkSocket *connection, const QByteArray &frame, int tag)
 {
-    if (frame.isEmpty() || !connection)
+    if (frame.isEmpty())
         return false;
-    if (!connection->write(frame)) {
+    if (!writeFrame(connection, frame)) {
         qCDebug(lcLinkFrames).noquote() << "lost (connection not open):" << FrameLog::describe(frame);
         return false;
     }
@@ -466,13 +480,124 @@ void ProtocolCommonV2::route(const LinkSocket *connection, QByteArrayView frame)
         return;
     }
     FrameLog::received(frame);
-    (this->*route.handler)(frame);
+    (this->*route.handler)(connection, frame);
 }
 
-void ProtocolCommonV2::parse7CCommandFrame(QByteArrayView)
+void ProtocolCommonV2::parse7CCommandFrame(const LinkSocket *, QByteArrayView)
 {
 }
 
-void ProtocolCommonV2::parseF3CommandFrame(QByteArrayView)
+void ProtocolCommonV2::parseF3CommandFrame(const LinkSocket *, QByteArrayView)
 {
+}
+
+// ---- Replies ------------------------------------------------------------------
+
+LinkReplyPtr ProtocolCommonV2::newReply(std::uint8_t code)
+{
+    return std::make_shared<LinkReply>(code);
+}
+
+LinkReplyPtr ProtocolCommonV2::sealed(const LinkReplyPtr &reply)
+{
+    reply->seal();
+    return reply;
+}
+
+void ProtocolCommonV2::request(const LinkReplyPtr &reply, LinkSocket *connection, const QByteArray &frame, int tag,
+                               const QString &subject, int kind)
+{
+    if (frame.isEmpty())
+        return;
+    const std::uint8_t code = Frame::functionCode(frame);
+    const qint64 now = TimerService::instance().now();
+    LinkReplyPtr evicted;
+    if (!m_replies.mayWriteNow(connection, code)) {
+        // Something is owed, so the connection has been open since it was sent.
+        reply->partSent();
+        evicted = m_replies.hold(connection, code, {reply, frame, tag, subject, kind});
+        qCDebug(lcLink).noquote() << "held until the answer owed before it:" << FrameLog::describe(frame);
+    } else {
+        if (!sendFrame(connection, frame, tag))
+            return;
+        reply->partSent();
+        evicted = m_replies.owe(reply, connection, code, subject, kind, now);
+    }
+    if (evicted)
+        evicted->partEnded(LinkReply::Outcome::GivenUp);
+    armGiveUp();
+}
+
+void ProtocolCommonV2::requestOfController(const LinkReplyPtr &reply, const KivoWiFiHost &host,
+                                           const QByteArray &frame, int tag, int kind)
+{
+    request(reply, connectionFor(host), frame, tag, host.MAC, kind);
+}
+
+LinkReplyPtr ProtocolCommonV2::owedReply(const LinkSocket *from, std::uint8_t code, const QString &subject, int kind)
+{
+    const QString unasked = QStringLiteral("answers of function %1 nobody asked for").arg(code, 2, 16, QLatin1Char('0'));
+    LinkReplyPtr reply = m_replies.take(from, code, subject, kind);
+    if (!reply) {
+        if (m_failures.failed(unasked))
+            qCWarning(lcLink).noquote() << "ignored:" << unasked << "(first from" << subject << ")";
+        return nullptr;
+    }
+    m_failures.recovered(unasked);
+    return reply;
+}
+
+void ProtocolCommonV2::answer(const LinkReplyPtr &reply, const LinkSocket *from, const QVariant &payload,
+                              int resultCode)
+{
+    const bool accepted = resultCode <= 0;
+    reply->partEnded(accepted ? LinkReply::Outcome::Answered : LinkReply::Outcome::Refused, payload, resultCode);
+    releaseHeld(from, reply->functionCode());
+}
+
+void ProtocolCommonV2::releaseHeld(const LinkSocket *connection, std::uint8_t code)
+{
+    std::optional<ReplyBook::Held> next = m_replies.release(connection, code);
+    if (!next)
+        return;
+    // The frame still counts as a part of its reply: sent now, or lost.
+    auto *socket = const_cast<LinkSocket *>(connection);
+    if (!sendFrame(socket, next->frame, next->tag)) {
+        next->reply->partEnded(LinkReply::Outcome::Aborted);
+        releaseHeld(connection, code);
+        return;
+    }
+    if (const LinkReplyPtr evicted = m_replies.owe(next->reply, connection, code, next->subject, next->kind,
+                                                   TimerService::instance().now()))
+        evicted->partEnded(LinkReply::Outcome::GivenUp);
+    armGiveUp();
+}
+
+void ProtocolCommonV2::abortReplies(const LinkSocket *connection)
+{
+    for (const LinkReplyPtr &reply : m_replies.takeAll(connection))
+        reply->partEnded(LinkReply::Outcome::Aborted);
+}
+
+void ProtocolCommonV2::armGiveUp()
+{
+    const qint64 oldest = m_replies.oldest();
+    if (oldest < 0) {
+        m_giveUp.stop();
+        return;
+    }
+    if (m_giveUp.isActive())
+        return; // it fires no later than the oldest entry's time
+    const qint64 wait = oldest + LinkReply::kGiveUpMs - TimerService::instance().now();
+    m_giveUp.singleShot(this, int(std::max<qint64>(wait, 0)), [this] { giveUpOldReplies(); });
+}
+
+void ProtocolCommonV2::giveUpOldReplies()
+{
+    const ReplyBook::Expired expired = m_replies.takeExpired(TimerService::instance().now(), LinkReply::kGiveUpMs);
+    for (const LinkReplyPtr &reply : expired.replies)
+        reply->partEnded(LinkReply::Outcome::GivenUp);
+    for (const auto &[connection, code] : expired.freed)
+        releaseHeld(connection, code);
+    armGiveUp();
 }

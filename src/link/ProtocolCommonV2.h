@@ -5,6 +5,7 @@
 #include "link/FailureLog.h"
 #include "link/Frame.h"
 #include "link/LinkEngine.h"
+#include "link/ReplyBook.h"
 #include "link/RoomFrames.h"
 #include "link/SetupFrames.h"
 #include "model/SharedState.h"
@@ -126,6 +127,19 @@ public:
     // Writes a built frame on the connection and logs it (FrameLog). An empty
     // frame (a builder refused) or a connection that is not open sends nothing.
     bool sendFrame(LinkSocket *connection, const QByteArray &frame, int tag);
+
+    // ---- Replies --------------------------------------------------------------
+    // A request someone may wait for is one LinkReply; each frame of it that
+    // goes out owes one answer on its connection (see ReplyBook), answered by
+    // subject (the room or controller that answers; empty for the relay's
+    // account answers). Every owed answer ends: answered or refused by the
+    // frame that arrives for it, aborted when its connection closes, is
+    // destroyed or (the relay connection) replaced, given up after
+    // LinkReply::kGiveUpMs. An answer that nothing owes changes nothing and
+    // posts nothing; it is said once in the log per function code.
+
+    // What the book owes now (tests and tools).
+    const ReplyBook &replies() const { return m_replies; }
     // Bytes that arrived on a connection: cut into frames with the
     // connection's own Cutter (cleared when it closes), each frame dispatched
     // where it lies. Bytes that arrive on the same connection while its frames
@@ -149,8 +163,8 @@ public:
     // they arrived, and reads it through a Frame::Reader, ignoring the frame
     // on any overrun. A handler copies what it keeps.
 
-    void parse7CCommandFrame(QByteArrayView frame); // nothing is done
-    void parseF3CommandFrame(QByteArrayView frame); // heartbeat answer: nothing is done
+    void parse7CCommandFrame(const LinkSocket *from, QByteArrayView frame); // nothing is done
+    void parseF3CommandFrame(const LinkSocket *from, QByteArrayView frame); // heartbeat answer: nothing is done
 
     // ---- Rooms and groups (ProtocolRoomFrames.cpp) ----------------------------
     // Sets (0x51, 0x52), reads (0x55) and reports (0x70) of the room parameter
@@ -158,13 +172,14 @@ public:
     // deletions (0x7E). Builders return an empty frame, and senders send
     // nothing, when the frame cannot be built as asked (see RoomFrames).
 
-    void send7BCommandFrame() override;
+    LinkReplyPtr send7BCommandFrame() override;
     static QByteArray get7BCommandFrame(const QString &mac);
-    void send7ECommandFrame(const KivoDevice &room) override;
+    LinkReplyPtr send7ECommandFrame(const KivoDevice &room) override;
     static QByteArray get7ECommandFrame(const KivoDevice &room);
-    void send77CommandFrame(const QByteArray &payload, int forGroup) override;
+    LinkReplyPtr send77CommandFrame(const QByteArray &payload, int forGroup) override;
+    using LinkEngine::send77CommandFrame;
     static QByteArray get77CommandFrame(const QString &mac, const QByteArray &append, int forGroup);
-    void send51CommandFrame(const KivoDevice &room, int offset, const QByteArray &data) override;
+    LinkReplyPtr send51CommandFrame(const KivoDevice &room, int offset, const QByteArray &data) override;
     static QByteArray get51CommandFrame(const KivoDevice &room, int offset, const QByteArray &data);
     void send52CommandFrame(const KivoDevice &room, const QByteArray &data) override;
     static QByteArray get52CommandFrame(const KivoDevice &room, const QByteArray &data);
@@ -173,56 +188,56 @@ public:
     // Applies one (offset, value) group of a status report to the room.
     static void updateDeviceInfo(KivoDevice &room, int offset, int data);
 
-    void parse51CommandFrame(QByteArrayView frame);
-    void parse52CommandFrame(QByteArrayView frame);
-    void parse55CommandFrame(QByteArrayView frame);
-    void parse56CommandFrame(QByteArrayView frame);
-    void parse70CommandFrame(QByteArrayView frame);
-    void parse77CommandFrame(QByteArrayView frame);
-    void parse7BCommandFrame(QByteArrayView frame);
-    void parse7DCommandFrame(QByteArrayView frame);
-    void parse7ECommandFrame(QByteArrayView frame);
+    void parse51CommandFrame(const LinkSocket *from, QByteArrayView frame);
+    void parse52CommandFrame(const LinkSocket *from, QByteArrayView frame);
+    void parse55CommandFrame(const LinkSocket *from, QByteArrayView frame);
+    void parse56CommandFrame(const LinkSocket *from, QByteArrayView frame);
+    void parse70CommandFrame(const LinkSocket *from, QByteArrayView frame);
+    void parse77CommandFrame(const LinkSocket *from, QByteArrayView frame);
+    void parse7BCommandFrame(const LinkSocket *from, QByteArrayView frame);
+    void parse7DCommandFrame(const LinkSocket *from, QByteArrayView frame);
+    void parse7ECommandFrame(const LinkSocket *from, QByteArrayView frame);
 
     // ---- Relay account and controller set-up (ProtocolRelayFrames.cpp) --------
     // Account frames go on the relay connection; passwords only as the
     // caller's MD5 digest, and these frames are never logged by content.
 
-    void send01CommandFrame(const QString &user, const QString &withPassword) override;
+    LinkReplyPtr send01CommandFrame(const QString &user, const QString &withPassword) override;
     static QByteArray get01CommandFrame(const QString &user, const QString &withPassword);
-    void send02CommandFrame(const QString &user, const QString &withPassword, const QStringList &andMac) override;
+    LinkReplyPtr send02CommandFrame(const QString &user, const QString &withPassword, const QStringList &andMac) override;
     static QByteArray get02CommandFrame(const QString &user, const QString &withPassword, const QStringList &withWiFiMac);
-    void send0ECommandFrame(const QString &user, const QString &withPassword) override;
+    LinkReplyPtr send0ECommandFrame(const QString &user, const QString &withPassword) override;
     static QByteArray get0ECommandFrame(const QString &user, const QString &withPassword);
-    void send0FCommandFrame(const QString &oldUser, const QString &newUser, const QString &withPwd) override;
+    LinkReplyPtr send0FCommandFrame(const QString &oldUser, const QString &newUser, const QString &withPwd) override;
     static QByteArray get0FCommandFrame(const QString &oldUser, const QString &newUser, const QString &withPwd);
-    void send09CommandFrame(const QString &user, const QString &withNew) override;
+    LinkReplyPtr send09CommandFrame(const QString &user, const QString &withNew) override;
     static QByteArray get09CommandFrame(const QString &user, const QString &withNew);
-    void send0CCommandFrame(const QString &mac) override;
+    LinkReplyPtr send0CCommandFrame(const QString &mac) override;
     static QByteArray get0CCommandFrame(const QString &mac);
-    void send0BCommandFrame(const QString &user, const QString &withPassword, const QString &andMac) override;
+    LinkReplyPtr send0BCommandFrame(const QString &user, const QString &withPassword, const QString &andMac) override;
     static QByteArray get0BCommandFrame(const QString &user, const QString &withNew, const QString &andMac);
-    void send0DCommandFrame(const QString &user, const QString &withPassword, const QString &andMac) override;
+    LinkReplyPtr send0DCommandFrame(const QString &user, const QString &withPassword, const QString &andMac) override;
     static QByteArray get0DCommandFrame(const QString &user, const QString &withNew, const QString &andMac);
 
     // To the first controller of hostList; nothing when it is empty.
     void send47CommandFrame() override;
     static QByteArray get47CommandFrame(const QString &mac);
-    bool send48CommandFrame(const SetupFrames::WifiSetup &setup) override;
+    LinkReplyPtr send48CommandFrame(const SetupFrames::WifiSetup &setup) override;
     static QByteArray get48CommandFrame(const SetupFrames::WifiSetup &setup, const QString &wifiMac);
     // The clock frame, with the local time now, to every controller of hostList.
-    void getWifiHostTime() override;
+    LinkReplyPtr getWifiHostTime() override;
     static QByteArray getWifiCommandFrame(const QString &mac, const QDateTime &now = QDateTime::currentDateTime());
 
-    void parse01CommandFrame(QByteArrayView frame);
-    void parse02CommandFrame(QByteArrayView frame);
-    void parse09CommandFrame(QByteArrayView frame);
-    void parse0BCommandFrame(QByteArrayView frame);
-    void parse0CCommandFrame(QByteArrayView frame);
-    void parse0DCommandFrame(QByteArrayView frame);
-    void parse0ECommandFrame(QByteArrayView frame);
-    void parse0FCommandFrame(QByteArrayView frame);
-    void parse47CommandFrame(QByteArrayView frame);
-    void parse48CommandFrame(QByteArrayView frame);
+    void parse01CommandFrame(const LinkSocket *from, QByteArrayView frame);
+    void parse02CommandFrame(const LinkSocket *from, QByteArrayView frame);
+    void parse09CommandFrame(const LinkSocket *from, QByteArrayView frame);
+    void parse0BCommandFrame(const LinkSocket *from, QByteArrayView frame);
+    void parse0CCommandFrame(const LinkSocket *from, QByteArrayView frame);
+    void parse0DCommandFrame(const LinkSocket *from, QByteArrayView frame);
+    void parse0ECommandFrame(const LinkSocket *from, QByteArrayView frame);
+    void parse0FCommandFrame(const LinkSocket *from, QByteArrayView frame);
+    void parse47CommandFrame(const LinkSocket *from, QByteArrayView frame);
+    void parse48CommandFrame(const LinkSocket *from, QByteArrayView frame);
 
     // At most LinkLimits::kControllers controllers of the answer are taken.
     void bindUserHosts(const QStringList &macs) override;
@@ -233,17 +248,45 @@ public:
 
     // Delete: every record of the schedule's name in scheduleRecordList, on
     // its controller. Add: paced, see ScheduleAdd. Other types send nothing.
-    void send78CommandFrame(int manageType, const ScheduleMold &andScheduleInfo) override;
+    LinkReplyPtr send78CommandFrame(int manageType, const ScheduleMold &andScheduleInfo) override;
     static QByteArray get78CommandFrame(const QString &mac, int manageType, const CommandDictionary &postCommand,
                                         const QList<KivoDevicePtr> &object, const ScheduleMold &scheduleInfo,
                                         int scheduleID);
     void send79CommandFrame() override;
     static QByteArray get79CommandFrame(const QString &mac);
 
-    void parse0x78CommandFrame(QByteArrayView frame);
-    void parse0x79CommandFrame(QByteArrayView frame);
+    void parse0x78CommandFrame(const LinkSocket *from, QByteArrayView frame);
+    void parse0x79CommandFrame(const LinkSocket *from, QByteArrayView frame);
+
+protected:
+    // Puts the bytes on the connection (a null connection, or one that is not
+    // open, takes nothing). Screen tests record the frames instead.
+    virtual bool writeFrame(LinkSocket *connection, const QByteArray &frame);
+
+    // Replies (see above). request() sends one frame of reply and owes its
+    // answer, or holds it while the book says it must wait; sealed() ends
+    // the adding of frames (a reply that sent none finishes as not sent).
+    static LinkReplyPtr newReply(std::uint8_t code);
+    void request(const LinkReplyPtr &reply, LinkSocket *connection, const QByteArray &frame, int tag,
+                 const QString &subject = {}, int kind = 0);
+    void requestOfController(const LinkReplyPtr &reply, const KivoWiFiHost &host, const QByteArray &frame, int tag,
+                             int kind = 0);
+    static LinkReplyPtr sealed(const LinkReplyPtr &reply);
 
 private:
+    // The reply owed this answer, taken out of the book; null when none is
+    // (said once per function code until one is owed again).
+    LinkReplyPtr owedReply(const LinkSocket *from, std::uint8_t code, const QString &subject = {}, int kind = 0);
+    // Ends the part of reply that the answer from that connection was owed:
+    // answered when resultCode is 0 or absent (-1), refused otherwise.
+    void answer(const LinkReplyPtr &reply, const LinkSocket *from, const QVariant &payload = {}, int resultCode = -1);
+    // Everything owed on the connection ends aborted.
+    void abortReplies(const LinkSocket *connection);
+    void giveUpOldReplies();
+    void armGiveUp();
+    // Writes the next held frame of that connection and code, if it may go now.
+    void releaseHeld(const LinkSocket *connection, std::uint8_t code);
+
     struct Connection
     {
         Frame::Cutter cutter;
@@ -272,6 +315,7 @@ private:
     // The first controller of hosts with this MAC (either case), or null.
     static KivoWiFiHostPtr findHost(const QList<KivoWiFiHostPtr> &hosts, const QString &mac);
 
+
     SharedState &m_state;
     NotificationCenter &m_notifications;
     ConnectionPacer m_pacer;
@@ -279,4 +323,6 @@ private:
     std::map<const LinkSocket *, Connection> m_connections;
     QPointer<QUdpSocket> m_discoverySocket;
     Timer m_discoveryWindow;
+    ReplyBook m_replies;
+    Timer m_giveUp;
 };

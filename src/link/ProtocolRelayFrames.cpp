@@ -31,9 +31,11 @@ void showError(const char *text)
 
 // ---- Relay account requests ------------------------------------------------------
 
-void ProtocolCommonV2::send01CommandFrame(const QString &user, const QString &withPassword)
+LinkReplyPtr ProtocolCommonV2::send01CommandFrame(const QString &user, const QString &withPassword)
 {
-    sendFrame(m_state.serverSocket.get(), get01CommandFrame(user, withPassword), Tag01);
+    const LinkReplyPtr reply = newReply(0x01);
+    request(reply, m_state.serverSocket.get(), get01CommandFrame(user, withPassword), Tag01);
+    return sealed(reply);
 }
 
 QByteArray ProtocolCommonV2::get01CommandFrame(const QString &user, const QString &withPassword)
@@ -41,9 +43,11 @@ QByteArray ProtocolCommonV2::get01CommandFrame(const QString &user, const QStrin
     return RelayFrames::get01CommandFrame(user, withPassword);
 }
 
-void ProtocolCommonV2::send02CommandFrame(const QString &user, const QString &withPassword, const QStringList &andMac)
+LinkReplyPtr ProtocolCommonV2::send02CommandFrame(const QString &user, const QString &withPassword, const QStringList &andMac)
 {
-    sendFrame(m_state.serverSocket.get(), get02CommandFrame(user, withPassword, andMac), Tag02);
+    const LinkReplyPtr reply = newReply(0x02);
+    request(reply, m_state.serverSocket.get(), get02CommandFrame(user, withPassword, andMac), Tag02);
+    return sealed(reply);
 }
 
 QByteArray ProtocolCommonV2::get02CommandFrame(const QString &user, const QString &withPassword,
@@ -52,9 +56,11 @@ QByteArray ProtocolCommonV2::get02CommandFrame(const QString &user, const QStrin
     return RelayFrames::get02CommandFrame(user, withPassword, withWiFiMac);
 }
 
-void ProtocolCommonV2::send0ECommandFrame(const QString &user, const QString &withPassword)
+LinkReplyPtr ProtocolCommonV2::send0ECommandFrame(const QString &user, const QString &withPassword)
 {
-    sendFrame(m_state.serverSocket.get(), get0ECommandFrame(user, withPassword), Tag0E);
+    const LinkReplyPtr reply = newReply(0x0E);
+    request(reply, m_state.serverSocket.get(), get0ECommandFrame(user, withPassword), Tag0E);
+    return sealed(reply);
 }
 
 QByteArray ProtocolCommonV2::get0ECommandFrame(const QString &user, const QString &withPassword)
@@ -62,9 +68,11 @@ QByteArray ProtocolCommonV2::get0ECommandFrame(const QString &user, const QStrin
     return RelayFrames::get0ECommandFrame(user, withPassword);
 }
 
-void ProtocolCommonV2::send0FCommandFrame(const QString &oldUser, const QString &newUser, const QString &withPwd)
+LinkReplyPtr ProtocolCommonV2::send0FCommandFrame(const QString &oldUser, const QString &newUser, const QString &withPwd)
 {
-    sendFrame(m_state.serverSocket.get(), get0FCommandFrame(oldUser, newUser, withPwd), Tag0F);
+    const LinkReplyPtr reply = newReply(0x0F);
+    request(reply, m_state.serverSocket.get(), get0FCommandFrame(oldUser, newUser, withPwd), Tag0F);
+    return sealed(reply);
 }
 
 QByteArray ProtocolCommonV2::get0FCommandFrame(const QString &oldUser, const QString &newUser, const QString &withPwd)
@@ -72,9 +80,11 @@ QByteArray ProtocolCommonV2::get0FCommandFrame(const QString &oldUser, const QSt
     return RelayFrames::get0FCommandFrame(oldUser, newUser, withPwd);
 }
 
-void ProtocolCommonV2::send09CommandFrame(const QString &user, const QString &withNew)
+LinkReplyPtr ProtocolCommonV2::send09CommandFrame(const QString &user, const QString &withNew)
 {
-    sendFrame(m_state.serverSocket.get(), get09CommandFrame(user, withNew), Tag09);
+    const LinkReplyPtr reply = newReply(0x09);
+    request(reply, m_state.serverSocket.get(), get09CommandFrame(user, withNew), Tag09);
+    return sealed(reply);
 }
 
 QByteArray ProtocolCommonV2::get09CommandFrame(const QString &user, const QString &withNew)
@@ -82,9 +92,11 @@ QByteArray ProtocolCommonV2::get09CommandFrame(const QString &user, const QStrin
     return RelayFrames::get09CommandFrame(user, withNew);
 }
 
-void ProtocolCommonV2::send0CCommandFrame(const QString &mac)
+LinkReplyPtr ProtocolCommonV2::send0CCommandFrame(const QString &mac)
 {
-    sendFrame(m_state.serverSocket.get(), get0CCommandFrame(mac), Tag0C);
+    const LinkReplyPtr reply = newReply(0x0C);
+    request(reply, m_state.serverSocket.get(), get0CCommandFrame(mac), Tag0C);
+    return sealed(reply);
 }
 
 QByteArray ProtocolCommonV2::get0CCommandFrame(const QString &mac)
@@ -92,9 +104,11 @@ QByteArray ProtocolCommonV2::get0CCommandFrame(const QString &mac)
     return RelayFrames::get0CCommandFrame(mac);
 }
 
-void ProtocolCommonV2::send0BCommandFrame(const QString &user, const QString &withPassword, const QString &andMac)
+LinkReplyPtr ProtocolCommonV2::send0BCommandFrame(const QString &user, const QString &withPassword, const QString &andMac)
 {
-    sendFrame(m_state.serverSocket.get(), get0BCommandFrame(user, withPassword, andMac), Tag0B);
+    const LinkReplyPtr reply = newReply(0x0B);
+    request(reply, m_state.serverSocket.get(), get0BCommandFrame(user, withPassword, andMac), Tag0B);
+    return sealed(reply);
 }
 
 QByteArray ProtocolCommonV2::get0BCommandFrame(const QString &user, const QString &withNew, const QString &andMac)
@@ -102,9 +116,11 @@ QByteArray ProtocolCommonV2::get0BCommandFrame(const QString &user, const QStrin
     return RelayFrames::get0BCommandFrame(user, withNew, andMac);
 }
 
-void ProtocolCommonV2::send0DCommandFrame(const QString &user, const QString &withPassword, const QString &andMac)
+LinkReplyPtr ProtocolCommonV2::send0DCommandFrame(const QString &user, const QString &withPassword, const QString &andMac)
 {
-    sendFrame(m_state.serverSocket.get(), get0DCommandFrame(user, withPassword, andMac), Tag0D);
+    const LinkReplyPtr reply = newReply(0x0D);
+    request(reply, m_state.serverSocket.get(), get0DCommandFrame(user, withPassword, andMac), Tag0D);
+    return sealed(reply);
 }
 
 QByteArray ProtocolCommonV2::get0DCommandFrame(const QString &user, const QString &withNew, const QString &andMac)
@@ -113,25 +129,33 @@ QByteArray ProtocolCommonV2::get0DCommandFrame(const QString &user, const QStrin
 }
 
 // ---- Relay account answers ----------------------------------------------------------
+// Each belongs to the oldest request of its code on the relay connection;
+// one that nothing owes changes nothing (see owedReply).
 
-void ProtocolCommonV2::parse01CommandFrame(QByteArrayView frame)
-{
-    const auto result = RelayFrames::readResult(frame);
-    if (result && *result != 0)
-        showError("登陆失败!");
-}
-
-void ProtocolCommonV2::parse02CommandFrame(QByteArrayView frame)
+void ProtocolCommonV2::parse01CommandFrame(const LinkSocket *from, QByteArrayView frame)
 {
     const auto result = RelayFrames::readResult(frame);
     if (!result)
         return;
+    const LinkReplyPtr reply = owedReply(from, 0x01);
+    if (!reply)
+        return;
+    if (*result != 0)
+        showError("登陆失败!");
+    answer(reply, from, {}, *result);
+}
+
+void ProtocolCommonV2::parse02CommandFrame(const LinkSocket *from, QByteArrayView frame)
+{
+    const auto result = RelayFrames::readResult(frame);
+    if (!result)
+        return;
+    const LinkReplyPtr reply = owedReply(from, 0x02);
+    if (!reply)
+        return;
     StatusReports::dismiss();
     switch (*result) {
-    case 0:
-        StatusReports::showSuccess(QStringLiteral("注册成功!"), kTextDurationMs);
-        m_notifications.post(Notification::k02Command);
-        break;
+    case 0: StatusReports::showSuccess(QStringLiteral("注册成功!"), kTextDurationMs); break;
     case 1: showError("注册失败, 帐号已经存在."); break;
     case 2: showError("注册失败, 非法请求."); break;
     case 3: showError("注册失败, 数据库操作失败."); break;
@@ -140,28 +164,36 @@ void ProtocolCommonV2::parse02CommandFrame(QByteArrayView frame)
     case 6: showError("注册成功, 某些wifi主机被注册."); break; // shown as an error on purpose
     default: break;
     }
+    answer(reply, from, {}, *result);
+    if (*result == 0)
+        m_notifications.post(Notification::k02Command);
 }
 
-void ProtocolCommonV2::parse09CommandFrame(QByteArrayView frame)
+void ProtocolCommonV2::parse09CommandFrame(const LinkSocket *from, QByteArrayView frame)
 {
     const auto result = RelayFrames::readResult(frame);
     if (!result)
         return;
+    const LinkReplyPtr reply = owedReply(from, 0x09);
+    if (!reply)
+        return;
+    if (*result != 0)
+        showError("密码修改失败!");
+    answer(reply, from, {}, *result);
     if (*result == 0)
         m_notifications.post(Notification::k09Command);
-    else
-        showError("密码修改失败!");
 }
 
-void ProtocolCommonV2::parse0BCommandFrame(QByteArrayView frame)
+void ProtocolCommonV2::parse0BCommandFrame(const LinkSocket *from, QByteArrayView frame)
 {
     const auto result = RelayFrames::readResult(frame);
     if (!result)
         return;
-    switch (*result) {
-    case 0:
-        m_notifications.post(Notification::k0BCommand);
+    const LinkReplyPtr reply = owedReply(from, 0x0B);
+    if (!reply)
         return;
+    switch (*result) {
+    case 0: break;
     case 1: showError("绑定失败，账号不存在."); break;
     case 2: showError("绑定失败，非法请求."); break;
     case 3: showError("绑定失败，数据库操作失败."); break;
@@ -169,50 +201,64 @@ void ProtocolCommonV2::parse0BCommandFrame(QByteArrayView frame)
     case 5: showError("绑定失败，此Wi-Fi主机已经被绑定."); break;
     default: break;
     }
-    m_notifications.post(Notification::kBindingFailure);
+    answer(reply, from, {}, *result);
+    m_notifications.post(*result == 0 ? Notification::k0BCommand : Notification::kBindingFailure);
 }
 
-void ProtocolCommonV2::parse0CCommandFrame(QByteArrayView frame)
+void ProtocolCommonV2::parse0CCommandFrame(const LinkSocket *from, QByteArrayView frame)
 {
     const auto user = RelayFrames::read0CCommandFrame(frame);
     if (!user)
         return;
-    m_notifications.post(Notification::k0CCommand, {{Notification::k0CCommand, user->name}});
+    const LinkReplyPtr reply = owedReply(from, 0x0C);
+    if (!reply)
+        return;
     if (!user->hasUser)
         showError("没有绑定账号!");
+    answer(reply, from, QVariant::fromValue(*user));
+    m_notifications.post(Notification::k0CCommand, {{Notification::k0CCommand, user->name}});
 }
 
-void ProtocolCommonV2::parse0DCommandFrame(QByteArrayView frame)
+void ProtocolCommonV2::parse0DCommandFrame(const LinkSocket *from, QByteArrayView frame)
 {
     const auto result = RelayFrames::readResult(frame);
     if (!result)
         return;
-    if (*result == 0) {
-        m_notifications.post(Notification::k0DCommand);
+    const LinkReplyPtr reply = owedReply(from, 0x0D);
+    if (!reply)
         return;
-    }
-    showError("解除绑定失败!");
-    m_notifications.post(Notification::kBindingFailure);
+    if (*result != 0)
+        showError("解除绑定失败!");
+    answer(reply, from, {}, *result);
+    m_notifications.post(*result == 0 ? Notification::k0DCommand : Notification::kBindingFailure);
 }
 
-void ProtocolCommonV2::parse0ECommandFrame(QByteArrayView frame)
+void ProtocolCommonV2::parse0ECommandFrame(const LinkSocket *from, QByteArrayView frame)
 {
     const auto macs = RelayFrames::read0ECommandFrame(frame);
     if (!macs)
         return;
-    bindUserHosts(*macs);
+    const LinkReplyPtr reply = owedReply(from, 0x0E);
+    if (!reply)
+        return;
+    ProtocolCommonV2::bindUserHosts(*macs);
+    answer(reply, from, QVariant(*macs));
     m_notifications.post(Notification::k0ECommand);
 }
 
-void ProtocolCommonV2::parse0FCommandFrame(QByteArrayView frame)
+void ProtocolCommonV2::parse0FCommandFrame(const LinkSocket *from, QByteArrayView frame)
 {
     const auto result = RelayFrames::readResult(frame);
     if (!result)
         return;
+    const LinkReplyPtr reply = owedReply(from, 0x0F);
+    if (!reply)
+        return;
+    if (*result != 0)
+        showError("修改用户名失败!");
+    answer(reply, from, {}, *result);
     if (*result == 0)
         m_notifications.post(Notification::k0FCommand);
-    else
-        showError("修改用户名失败!");
 }
 
 void ProtocolCommonV2::bindUserHosts(const QStringList &macs)
@@ -279,16 +325,14 @@ QByteArray ProtocolCommonV2::get47CommandFrame(const QString &mac)
     return SetupFrames::get47CommandFrame(mac);
 }
 
-bool ProtocolCommonV2::send48CommandFrame(const SetupFrames::WifiSetup &setup)
+LinkReplyPtr ProtocolCommonV2::send48CommandFrame(const SetupFrames::WifiSetup &setup)
 {
-    if (m_state.hostList.isEmpty())
-        return false;
-    const KivoWiFiHost &controller = *m_state.hostList.first();
-    const QByteArray frame = get48CommandFrame(setup, controller.MAC);
-    if (frame.isEmpty())
-        return false;
-    sendToController(controller, frame, Tag48);
-    return true;
+    const LinkReplyPtr reply = newReply(0x48);
+    if (!m_state.hostList.isEmpty()) {
+        const KivoWiFiHost &controller = *m_state.hostList.first();
+        requestOfController(reply, controller, get48CommandFrame(setup, controller.MAC), Tag48);
+    }
+    return sealed(reply);
 }
 
 QByteArray ProtocolCommonV2::get48CommandFrame(const SetupFrames::WifiSetup &setup, const QString &wifiMac)
@@ -296,10 +340,12 @@ QByteArray ProtocolCommonV2::get48CommandFrame(const SetupFrames::WifiSetup &set
     return SetupFrames::get48CommandFrame(setup, wifiMac);
 }
 
-void ProtocolCommonV2::getWifiHostTime()
+LinkReplyPtr ProtocolCommonV2::getWifiHostTime()
 {
+    const LinkReplyPtr reply = newReply(0x51);
     for (const KivoWiFiHostPtr &host : std::as_const(m_state.hostList))
-        sendToController(*host, getWifiCommandFrame(host->MAC), Tag51);
+        requestOfController(reply, *host, getWifiCommandFrame(host->MAC), Tag51);
+    return sealed(reply);
 }
 
 QByteArray ProtocolCommonV2::getWifiCommandFrame(const QString &mac, const QDateTime &now)
@@ -307,7 +353,7 @@ QByteArray ProtocolCommonV2::getWifiCommandFrame(const QString &mac, const QDate
     return SetupFrames::getWifiCommandFrame(mac, now);
 }
 
-void ProtocolCommonV2::parse47CommandFrame(QByteArrayView frame)
+void ProtocolCommonV2::parse47CommandFrame(const LinkSocket *, QByteArrayView frame)
 {
     const auto network = SetupFrames::read47CommandFrame(frame);
     if (!network)
@@ -318,13 +364,18 @@ void ProtocolCommonV2::parse47CommandFrame(QByteArrayView frame)
                                                       {Notification::kWifiSign, network->WifiSign}}));
 }
 
-void ProtocolCommonV2::parse48CommandFrame(QByteArrayView frame)
+void ProtocolCommonV2::parse48CommandFrame(const LinkSocket *from, QByteArrayView frame)
 {
     const auto result = RelayFrames::readResult(frame);
     if (!result)
         return;
+    // Only the controller that was asked, on its own connection.
+    const LinkReplyPtr reply = owedReply(from, 0x48, Frame::sourceAddress(frame));
+    if (!reply)
+        return;
+    if (*result != 0)
+        showError("配置失败!");
+    answer(reply, from, {}, *result);
     if (*result == 0)
         m_notifications.post(Notification::k48Command);
-    else
-        showError("配置失败!");
 }

@@ -28,10 +28,12 @@ QVariantMap receivedData(QByteArrayView frame)
 
 // ---- Requests ---------------------------------------------------------------
 
-void ProtocolCommonV2::send7BCommandFrame()
+LinkReplyPtr ProtocolCommonV2::send7BCommandFrame()
 {
+    const LinkReplyPtr reply = newReply(0x7B);
     for (const KivoWiFiHostPtr &host : std::as_const(m_state.hostList))
-        sendToController(*host, get7BCommandFrame(host->MAC), Tag7B);
+        requestOfController(reply, *host, get7BCommandFrame(host->MAC), Tag7B);
+    return sealed(reply);
 }
 
 QByteArray ProtocolCommonV2::get7BCommandFrame(const QString &mac)
@@ -39,10 +41,12 @@ QByteArray ProtocolCommonV2::get7BCommandFrame(const QString &mac)
     return RoomFrames::get7BCommandFrame(mac);
 }
 
-void ProtocolCommonV2::send7ECommandFrame(const KivoDevice &room)
+LinkReplyPtr ProtocolCommonV2::send7ECommandFrame(const KivoDevice &room)
 {
+    const LinkReplyPtr reply = newReply(0x7E);
     if (room.wifiHost)
-        sendToController(*room.wifiHost, get7ECommandFrame(room), Tag7E);
+        requestOfController(reply, *room.wifiHost, get7ECommandFrame(room), Tag7E);
+    return sealed(reply);
 }
 
 QByteArray ProtocolCommonV2::get7ECommandFrame(const KivoDevice &room)
@@ -50,10 +54,12 @@ QByteArray ProtocolCommonV2::get7ECommandFrame(const KivoDevice &room)
     return room.wifiHost ? RoomFrames::get7ECommandFrame(room.wifiHost->MAC, room.MAC) : QByteArray();
 }
 
-void ProtocolCommonV2::send77CommandFrame(const QByteArray &payload, int forGroup)
+LinkReplyPtr ProtocolCommonV2::send77CommandFrame(const QByteArray &payload, int forGroup)
 {
+    const LinkReplyPtr reply = newReply(0x77);
     for (const KivoWiFiHostPtr &host : std::as_const(m_state.hostList))
-        sendToController(*host, get77CommandFrame(host->MAC, payload, forGroup), Tag77);
+        requestOfController(reply, *host, get77CommandFrame(host->MAC, payload, forGroup), Tag77);
+    return sealed(reply);
 }
 
 QByteArray ProtocolCommonV2::get77CommandFrame(const QString &mac, const QByteArray &append, int forGroup)
@@ -61,9 +67,13 @@ QByteArray ProtocolCommonV2::get77CommandFrame(const QString &mac, const QByteAr
     return RoomFrames::get77CommandFrame(mac, append, forGroup);
 }
 
-void ProtocolCommonV2::send51CommandFrame(const KivoDevice &room, int offset, const QByteArray &data)
+LinkReplyPtr ProtocolCommonV2::send51CommandFrame(const KivoDevice &room, int offset, const QByteArray &data)
 {
-    sendToRoom(room, get51CommandFrame(room, offset, data), Tag51);
+    // The room answers for itself.
+    const LinkReplyPtr reply = newReply(0x51);
+    if (room.wifiHost)
+        request(reply, connectionFor(*room.wifiHost), get51CommandFrame(room, offset, data), Tag51, room.MAC);
+    return sealed(reply);
 }
 
 QByteArray ProtocolCommonV2::get51CommandFrame(const KivoDevice &room, int offset, const QByteArray &data)
@@ -101,17 +111,21 @@ void ProtocolCommonV2::updateDeviceInfo(KivoDevice &room, int offset, int data)
 // The payloads of the answers below are made only when someone observes them:
 // most answers on the receive path are observed by no one.
 
-void ProtocolCommonV2::parse51CommandFrame(QByteArrayView frame)
+void ProtocolCommonV2::parse51CommandFrame(const LinkSocket *from, QByteArrayView frame)
 {
-    m_notifications.post(Notification::k51Command,
-                         [&] { return LinkAnswers::with(LinkAnswers::ParameterSet{Frame::sourceAddress(frame)}); });
+    const LinkAnswers::ParameterSet set{Frame::sourceAddress(frame)};
+    const LinkReplyPtr reply = owedReply(from, 0x51, set.source);
+    if (!reply)
+        return;
+    answer(reply, from, QVariant::fromValue(set));
+    m_notifications.post(Notification::k51Command, [&] { return LinkAnswers::with(set); });
 }
 
-void ProtocolCommonV2::parse52CommandFrame(QByteArrayView)
+void ProtocolCommonV2::parse52CommandFrame(const LinkSocket *, QByteArrayView)
 {
 }
 
-void ProtocolCommonV2::parse55CommandFrame(QByteArrayView frame)
+void ProtocolCommonV2::parse55CommandFrame(const LinkSocket *, QByteArrayView frame)
 {
     KivoDevicePtr room;
     if (const auto block = RoomFrames::read55CommandFrame(frame)) {
@@ -127,12 +141,12 @@ void ProtocolCommonV2::parse55CommandFrame(QByteArrayView frame)
     });
 }
 
-void ProtocolCommonV2::parse56CommandFrame(QByteArrayView frame)
+void ProtocolCommonV2::parse56CommandFrame(const LinkSocket *, QByteArrayView frame)
 {
     m_notifications.post(Notification::k56Command, [&] { return receivedData(frame); });
 }
 
-void ProtocolCommonV2::parse70CommandFrame(QByteArrayView frame)
+void ProtocolCommonV2::parse70CommandFrame(const LinkSocket *, QByteArrayView frame)
 {
     const auto report = RoomFrames::read70CommandFrame(frame);
     if (!report)
@@ -150,21 +164,29 @@ void ProtocolCommonV2::parse70CommandFrame(QByteArrayView frame)
     });
 }
 
-void ProtocolCommonV2::parse77CommandFrame(QByteArrayView frame)
+void ProtocolCommonV2::parse77CommandFrame(const LinkSocket *from, QByteArrayView frame)
 {
-    m_notifications.post(Notification::k77Command,
-                         [&] { return LinkAnswers::with(LinkAnswers::GroupCommand{Frame::sourceAddress(frame)}); });
+    const LinkAnswers::GroupCommand acknowledged{Frame::sourceAddress(frame)};
+    const LinkReplyPtr reply = owedReply(from, 0x77, acknowledged.controllerMac);
+    if (!reply)
+        return;
+    answer(reply, from, QVariant::fromValue(acknowledged));
+    m_notifications.post(Notification::k77Command, [&] { return LinkAnswers::with(acknowledged); });
 }
 
-void ProtocolCommonV2::parse7BCommandFrame(QByteArrayView frame)
+void ProtocolCommonV2::parse7BCommandFrame(const LinkSocket *from, QByteArrayView frame)
 {
     const auto list = RoomFrames::read7BCommandFrame(frame);
     if (!list)
+        return;
+    const LinkReplyPtr reply = owedReply(from, 0x7B, list->controllerMac);
+    if (!reply)
         return;
     const KivoWiFiHostPtr controller = findHost(m_state.hostList, list->controllerMac);
     if (controller)
         controller->response = true;
     takeUnits(*list, controller);
+    answer(reply, from);
     m_notifications.post(Notification::k7BCommand);
 }
 
@@ -213,7 +235,7 @@ void ProtocolCommonV2::takeUnits(const RoomFrames::DeviceList &list, const KivoW
                                     << "in all):" << ignored << "units ignored";
 }
 
-void ProtocolCommonV2::parse7DCommandFrame(QByteArrayView frame)
+void ProtocolCommonV2::parse7DCommandFrame(const LinkSocket *, QByteArrayView frame)
 {
     const auto names = RoomFrames::read7DCommandFrame(frame);
     if (!names)
@@ -228,11 +250,15 @@ void ProtocolCommonV2::parse7DCommandFrame(QByteArrayView frame)
     postNotification(Notification::k7DCommand);
 }
 
-void ProtocolCommonV2::parse7ECommandFrame(QByteArrayView frame)
+void ProtocolCommonV2::parse7ECommandFrame(const LinkSocket *from, QByteArrayView frame)
 {
     const auto result = RoomFrames::read7ECommandFrame(frame);
     if (!result)
         return;
-    m_notifications.post(Notification::k7ECommand,
-                         LinkAnswers::with(LinkAnswers::Deletion{result->controllerMac, result->deleted}, receivedData(frame)));
+    const LinkReplyPtr reply = owedReply(from, 0x7E, result->controllerMac);
+    if (!reply)
+        return;
+    const LinkAnswers::Deletion deletion{result->controllerMac, result->deleted};
+    answer(reply, from, QVariant::fromValue(deletion), deletion.deleted ? 0 : 1);
+    m_notifications.post(Notification::k7ECommand, LinkAnswers::with(deletion, receivedData(frame)));
 }

@@ -2,21 +2,27 @@
 
 #include "link/ScheduleAdd.h"
 #include "link/ScheduleFrames.h"
+#include "link/Frame.h"
 #include "link/WriteTag.h"
 #include "platform/NotificationNames.h"
 
 // The schedule frames: adding and deleting records (0x78), listing them (0x79).
 
-void ProtocolCommonV2::send78CommandFrame(int manageType, const ScheduleMold &andScheduleInfo)
+LinkReplyPtr ProtocolCommonV2::send78CommandFrame(int manageType, const ScheduleMold &andScheduleInfo)
 {
+    const LinkReplyPtr reply = newReply(0x78);
     if (manageType == ScheduleFrames::Add) {
-        ScheduleAdd::start(this, andScheduleInfo, [this](const KivoWiFiHostPtr &controller, const QByteArray &frame) {
-            sendToController(*controller, frame, Tag78);
-        });
-        return;
+        // Sealed once the last operation has gone out. A reply held only by
+        // the add and the book lives as long as either needs it.
+        const auto write = [this, reply](const KivoWiFiHostPtr &controller, const QByteArray &frame) {
+            requestOfController(reply, *controller, frame, Tag78, ScheduleFrames::Add);
+        };
+        if (ScheduleAdd::start(this, andScheduleInfo, write, [reply] { reply->seal(); }))
+            return reply;
+        return sealed(reply);
     }
     if (manageType != ScheduleFrames::Delete)
-        return;
+        return sealed(reply);
     const QList<ScheduleMoldPtr> records = m_state.scheduleRecordList;
     const QList<KivoWiFiHostPtr> hosts = m_state.hostList;
     for (const ScheduleMoldPtr &record : records) {
@@ -24,9 +30,12 @@ void ProtocolCommonV2::send78CommandFrame(int manageType, const ScheduleMold &an
             continue;
         for (const KivoWiFiHostPtr &host : hosts) {
             if (host->MAC == record->macAddress)
-                sendToController(*host, get78CommandFrame(host->MAC, ScheduleFrames::Delete, {}, {}, *record, record->ID), Tag78);
+                requestOfController(reply, *host,
+                                    get78CommandFrame(host->MAC, ScheduleFrames::Delete, {}, {}, *record, record->ID),
+                                    Tag78, ScheduleFrames::Delete);
         }
     }
+    return sealed(reply);
 }
 
 QByteArray ProtocolCommonV2::get78CommandFrame(const QString &mac, int manageType, const CommandDictionary &postCommand,
@@ -47,13 +56,22 @@ QByteArray ProtocolCommonV2::get79CommandFrame(const QString &mac)
     return ScheduleFrames::get79CommandFrame(mac);
 }
 
-void ProtocolCommonV2::parse0x78CommandFrame(QByteArrayView frame)
+void ProtocolCommonV2::parse0x78CommandFrame(const LinkSocket *from, QByteArrayView frame)
 {
-    if (ScheduleFrames::read78CommandFrame(frame))
+    const auto written = ScheduleFrames::read78CommandFrame(frame);
+    if (!written)
+        return;
+    // A delete and an add answer alike but for the type they name.
+    const int kind = written->manageType == ScheduleFrames::Add ? ScheduleFrames::Add : ScheduleFrames::Delete;
+    const LinkReplyPtr reply = owedReply(from, 0x78, Frame::sourceAddress(frame), kind);
+    if (!reply)
+        return;
+    answer(reply, from, {}, written->result);
+    if (written->confirmsAdd())
         m_notifications.post(Notification::k78Command);
 }
 
-void ProtocolCommonV2::parse0x79CommandFrame(QByteArrayView frame)
+void ProtocolCommonV2::parse0x79CommandFrame(const LinkSocket *, QByteArrayView frame)
 {
     const auto record = ScheduleFrames::read79CommandFrame(frame);
     if (!record)

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-bool ScheduleAdd::start(QObject *parent, const ScheduleMold &schedule, Write write)
+bool ScheduleAdd::start(QObject *parent, const ScheduleMold &schedule, Write write, std::function<void()> done)
 {
     QList<Operation> operations;
     for (const Operation &operation : schedule.control_arr) {
@@ -13,21 +13,30 @@ bool ScheduleAdd::start(QObject *parent, const ScheduleMold &schedule, Write wri
     }
     if (operations.isEmpty())
         return false;
-    new ScheduleAdd(parent, schedule, std::move(operations), std::move(write));
+    new ScheduleAdd(parent, schedule, std::move(operations), std::move(write), std::move(done));
     return true;
 }
 
-ScheduleAdd::ScheduleAdd(QObject *parent, const ScheduleMold &schedule, QList<Operation> operations, Write write)
-    : QObject(parent), m_schedule(schedule), m_operations(std::move(operations)), m_write(std::move(write))
+ScheduleAdd::ScheduleAdd(QObject *parent, const ScheduleMold &schedule, QList<Operation> operations, Write write,
+                         std::function<void()> done)
+    : QObject(parent), m_schedule(schedule), m_operations(std::move(operations)), m_write(std::move(write)),
+      m_done(std::move(done))
 {
     m_timer.start(this, IntervalMs, true, [this] { sendNext(); });
     sendNext();
 }
 
+ScheduleAdd::~ScheduleAdd()
+{
+    if (const auto done = std::exchange(m_done, {}))
+        done();
+}
+
 void ScheduleAdd::sendNext()
 {
     const Operation &operation = m_operations.at(m_next++);
-    if (m_next >= m_operations.size()) {
+    const bool last = m_next >= m_operations.size();
+    if (last) {
         m_timer.stop();
         deleteLater();
     }
@@ -51,4 +60,7 @@ void ScheduleAdd::sendNext()
         if (!frame.isEmpty())
             m_write(controller, frame);
     }
+    if (last)
+        if (const auto done = std::exchange(m_done, {}))
+            done();
 }

@@ -130,12 +130,13 @@ std::optional<Record> read79CommandFrame(QByteArrayView frame)
     return record;
 }
 
-bool read78CommandFrame(QByteArrayView frame)
+std::optional<WriteResult> read78CommandFrame(QByteArrayView frame)
 {
     Frame::Reader reader(frame);
-    const int manageType = reader.byte(19);
-    const int result = reader.byte(21);
-    return reader.ok() && manageType != Delete && result == 0;
+    const WriteResult written{reader.byte(19), reader.byte(21)};
+    if (!reader.ok())
+        return std::nullopt;
+    return written;
 }
 
 } // namespace ScheduleFrames

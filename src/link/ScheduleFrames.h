@@ -64,7 +64,14 @@ struct Record
 };
 std::optional<Record> read79CommandFrame(QByteArrayView frame);
 
-// 0x78 answer: true when it confirms an add (byte 19 not 2, byte 21 zero).
-bool read78CommandFrame(QByteArrayView frame);
+// 0x78 answer: the manage type it answers (byte 19) and its result (byte 21,
+// 0 when done). nullopt when the frame is too short.
+struct WriteResult
+{
+    int manageType = 0;
+    int result = 0;
+    bool confirmsAdd() const { return manageType != Delete && result == 0; }
+};
+std::optional<WriteResult> read78CommandFrame(QByteArrayView frame);
 
 } // namespace ScheduleFrames

@@ -375,14 +375,7 @@ QWidget *RoomDetailViewController::makeQueryView()
 
 void RoomDetailViewController::viewWillAppear(bool)
 {
-    m_wait.setCovered(false);
     updateState();
-}
-
-void RoomDetailViewController::viewWillDisappear(bool)
-{
-    // Covered or gone: the overlay belongs to the screen that comes over the page.
-    m_wait.setCovered(true);
 }
 
 void RoomDetailViewController::viewDidDisappear(bool)

@@ -110,7 +110,6 @@ public:
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
     // Drops the guard, the debounce (a pending press is lost) and the ticker.
     void viewDidDisappear(bool animated) override;
 

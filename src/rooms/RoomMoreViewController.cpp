@@ -859,7 +859,6 @@ void RoomMoreViewController::viewWillAppear(bool)
 {
     if (isCommandEditor())
         return;
-    m_wait.setCovered(false);
     if (!m_observing) {
         m_observing = true;
         NotificationCenter &center = NotificationCenter::defaultCenter();
@@ -872,11 +871,6 @@ void RoomMoreViewController::viewWillAppear(bool)
         });
     }
     updateRoomMoreState();
-}
-
-void RoomMoreViewController::viewWillDisappear(bool)
-{
-    m_wait.setCovered(true);
 }
 
 void RoomMoreViewController::viewDidDisappear(bool)

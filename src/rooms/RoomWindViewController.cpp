@@ -200,18 +200,12 @@ void RoomWindViewController::didParsed70Command(const QString &mac)
 
 void RoomWindViewController::viewWillAppear(bool)
 {
-    m_wait.setCovered(false);
     if (m_isCommandSetting || m_observing)
         return;
     m_observing = true;
     NotificationCenter::defaultCenter().observe(this, Notification::k70Command, [this](const QVariantMap &info) {
         didParsed70Command(info.value(Notification::kDeviceMAC).toString());
     });
-}
-
-void RoomWindViewController::viewWillDisappear(bool)
-{
-    m_wait.setCovered(true);
 }
 
 void RoomWindViewController::backToPreviousView()

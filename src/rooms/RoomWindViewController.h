@@ -68,7 +68,6 @@ public:
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
 
 private:
     QWidget *makePanel(const QString &name, const QString &heading, int positions, bool vertical);

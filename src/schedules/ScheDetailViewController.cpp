@@ -165,14 +165,12 @@ void ScheDetailViewController::viewDidLoad()
 
 void ScheDetailViewController::viewWillAppear(bool)
 {
-    m_wait.setCovered(false);
     CustomTabBar::hideTabBarFor(this);
 }
 
 void ScheDetailViewController::viewWillDisappear(bool)
 {
     closedKeyBoard();
-    m_wait.setCovered(true);
 }
 
 QWidget *ScheDetailViewController::makeHeadView()

@@ -154,7 +154,6 @@ void ScheduleViewController::viewDidLoad()
 
 void ScheduleViewController::viewWillAppear(bool)
 {
-    m_wait.setCovered(false);
     CustomTabBar::showTabBarFor(this);
     if (m_changeType)
         getAllScheduleSend79Command();
@@ -165,7 +164,6 @@ void ScheduleViewController::viewWillDisappear(bool)
 {
     // What the overlay shows for this tab ends with it; the next screen owns it.
     m_wait.end();
-    m_wait.setCovered(true);
 }
 
 // ---- Reading ----------------------------------------------------------------------------------

@@ -1,15 +1,60 @@
 #include "ui/AnswerWait.h"
 
+#include "ui/ViewController.h"
+
 namespace ui {
+
+AnswerWait::AnswerWait(const ViewController *screen)
+    : m_owner(const_cast<ViewController *>(screen)), m_screen(screen)
+{
+}
+
+AnswerWait::AnswerWait(QObject *owner) : m_owner(owner)
+{
+}
+
+bool AnswerWait::isCovered() const
+{
+    return m_screen && !m_screen->isShown();
+}
 
 StatusOverlay *AnswerWait::overlay() const
 {
-    return m_covered ? nullptr : &StatusOverlay::shared();
+    return isCovered() ? nullptr : &StatusOverlay::shared();
+}
+
+void AnswerWait::begin(const ReplyPtr &reply, const Options &options)
+{
+    begin(options);
+    m_reply = reply;
+    if (reply)
+        reply->onFinished(m_owner, [this](const Reply &finished) { replyFinished(finished); });
+}
+
+void AnswerWait::replyFinished(const Reply &reply)
+{
+    if (!isWaitingFor(reply))
+        return; // a wait that ended, or another that began since
+    if (reply.isLost()) {
+        expire();
+        return;
+    }
+    if (m_options.onReply) {
+        // The handler may end the wait, go on waiting or begin another.
+        const auto onReply = m_options.onReply;
+        onReply(reply);
+        return;
+    }
+    if (reply.isAnswered())
+        succeed();
+    else
+        cancel(); // the link has shown why it was refused
 }
 
 void AnswerWait::begin(const Options &options)
 {
     m_options = options;
+    m_reply.reset();
     m_waiting = true;
     if (options.showsBusy)
         if (StatusOverlay *o = overlay())

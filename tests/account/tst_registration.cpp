@@ -249,6 +249,7 @@ private slots:
         s.engine.serverConnected = true;
         RegisterNextViewController *step2 = s.openStep2();
         LoginStack::field(step2, "userName_field")->setText(QStringLiteral("ab"));
+        s.engine.send02CommandFrame(QStringLiteral("ab"), Tool::MD5(QStringLiteral("123456")), {kMacA});
         s.deliver(resultAnswer(0x02, result));
         if (result == 0) {
             QCOMPARE(s.nav->topViewController(), s.login);

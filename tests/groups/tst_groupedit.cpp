@@ -17,6 +17,7 @@
 #include "ui/Appearance.h"
 #include "ui/ImageButton.h"
 #include "ui/ImageView.h"
+#include "peers/PeerFrames.h"
 #include "ui/Images.h"
 
 #include <QFile>
@@ -31,10 +32,11 @@ using Fields = QList<std::pair<QString, QString>>;
 // An engine whose controller answers inside the send, as a synchronous peer would.
 struct AnsweringEngine : RecordingLinkEngine
 {
-    void send51CommandFrame(const KivoDevice &room, int offset, const QByteArray &data) override
+    LinkReplyPtr send51CommandFrame(const KivoDevice &room, int offset, const QByteArray &data) override
     {
-        RecordingLinkEngine::send51CommandFrame(room, offset, data);
-        NotificationCenter::defaultCenter().post(Notification::k51Command);
+        LinkReplyPtr reply = RecordingLinkEngine::send51CommandFrame(room, offset, data);
+        deliver(PeerFrames::build(0x51, room.MAC, QByteArray(1, '\0')));
+        return reply;
     }
 };
 

@@ -123,8 +123,10 @@ private slots:
         QCOMPARE(second.acceptedConnections(), 0);
     }
 
-    // A controller that sends device list after device list of new units:
+    // A controller that answers device list after device list of new units:
     // the room list takes what one list can carry for it, and says so once.
+    // (Its flood arrives before its answers to the requests, which nothing
+    // owes any more and are ignored.)
     void aFloodOfDeviceListsStaysWithinTheRoomLimit()
     {
         Fixture f;
@@ -139,6 +141,8 @@ private slots:
                 data += *Frame::macBytes(QStringLiteral("0D%1").arg(list * 80 + unit, 12, 16, QLatin1Char('0'))) + hexBytes("0001 0100 01");
             lists += PeerFrames::build(0x7B, controller.mac(), data);
         }
+        for (int list = 0; list < 20; ++list)
+            f.askController(0x7B, controller.mac());
         controller.send(lists);
         QVERIFY(f.waitFor("7BCommand", 21));
         QCOMPARE(f.state.roomList.size(), LinkLimits::kRoomsPerController);

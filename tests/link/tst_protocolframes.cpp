@@ -64,7 +64,9 @@ private slots:
         known->name = "客厅";
         const QByteArray list = hexBytes("01") + *Frame::macBytes(kC1) + hexBytes("0100 04") + unit(kR1, 1)
                                 + unit(kR2, 1) + unit(kR2, 1) + unit("0A0B0C0D0E0F12", 2);
+        const LinkReplyPtr asked = f.askController(0x7B, kC1);
         f.fromController(0x7B, kC1, list);
+        QVERIFY(asked->isAnswered());
         QCOMPARE(f.names(), QStringList{"7BCommand"});
         QVERIFY(controller->response);
         QCOMPARE(f.state.roomList.size(), 2); // listed twice, and of type 2: not added again
@@ -78,17 +80,18 @@ private slots:
         QCOMPARE(added.type, QString("1"));
         QCOMPARE(added.wifiHost, controller);
 
-        // From a controller that is not in hostList: a room without controller,
-        // to which nothing can be sent.
+        // A list nobody asked for, or asked of another controller: nothing added, nothing posted.
+        f.fromController(0x7B, kC1, list);
+        f.askController(0x7B, kC1);
         f.fromController(0x7B, kC2, hexBytes("01") + *Frame::macBytes(kC2) + hexBytes("0100 01") + unit("0A0B0C0D0E0F13", 1));
-        QCOMPARE(f.state.roomList.size(), 3);
-        QVERIFY(!f.state.roomList[2]->wifiHost);
-        QVERIFY(!f.engine.sendToRoom(*f.state.roomList[2], ProtocolCommonV2::get55CommandFrame(*f.state.roomList[2], 0, 71), 7055));
+        QCOMPARE(f.state.roomList.size(), 2);
+        QCOMPARE(f.names().size(), 1);
 
         // A unit count that runs past the frame: nothing added, nothing posted.
         f.fromController(0x7B, kC1, hexBytes("01") + *Frame::macBytes(kC1) + hexBytes("0100 02") + unit("0A0B0C0D0E0F14", 1));
-        QCOMPARE(f.state.roomList.size(), 3);
-        QCOMPARE(f.names().size(), 2);
+        QCOMPARE(f.state.roomList.size(), 2);
+        QCOMPARE(f.names().size(), 1);
+        QVERIFY(f.engine.replies().owes(controller->socket.get(), 0x7B));
     }
 
     void namesOnceEveryControllerAnswered()
@@ -116,6 +119,9 @@ private slots:
         Fixture f;
         const QByteArray read = PeerFrames::build(0x55, kR1, hexBytes("00 00 00"));
         f.engine.dispatchFrame(f.controllerSocket.get(), read);
+        f.askController(0x7E, kC1);
+        f.askController(0x51, kR1);
+        f.askController(0x77, kC1);
         const QByteArray deleted = PeerFrames::build(0x7E, kC1, hexBytes("00"));
         f.engine.dispatchFrame(f.controllerSocket.get(), deleted);
         f.fromController(0x51, kR1, hexBytes("00"));
@@ -178,10 +184,16 @@ private slots:
         QFETCH(int, code);
         QFETCH(int, result);
         Fixture f;
-        if (code == 0x48)
+        LinkReplyPtr reply;
+        if (code == 0x48) {
+            reply = f.askController(0x48, kC1);
             f.fromController(0x48, kC1, QByteArray(1, char(result)));
-        else
+        } else {
+            reply = f.askRelay(std::uint8_t(code));
             f.fromRelay(std::uint8_t(code), QByteArray(1, char(result)));
+        }
+        QCOMPARE(reply->outcome(), result == 0 ? Reply::Outcome::Answered : Reply::Outcome::Refused);
+        QCOMPARE(reply->resultCode(), result);
         QTEST(f.status.shown, "shown");
         QTEST(f.names(), "posted");
         // An answer without its result byte is ignored.
@@ -193,8 +205,15 @@ private slots:
     void boundUser()
     {
         Fixture f;
+        f.engine.offline = true;
+        const LinkReplyPtr first = f.askRelay(0x0C);
+        const LinkReplyPtr second = f.askRelay(0x0C); // held until the first is answered
+        QCOMPARE(f.engine.offlineFrames.size(), 1);
         f.fromRelay(0x0C, hexBytes("06 0061 2006 0062"));
         f.fromRelay(0x0C, hexBytes("00"));
+        QCOMPARE(f.engine.offlineFrames.size(), 2);
+        QCOMPARE(first->answer<LinkAnswers::BoundUser>()->name, QString("ab"));
+        QVERIFY(!second->answer<LinkAnswers::BoundUser>()->hasUser);
         QCOMPARE(f.names(), (QStringList{"0CCommand", "0CCommand"}));
         QCOMPARE(f.posted[0].second, (QVariantMap{{"0CCommand", "ab"}}));
         QCOMPARE(f.posted[1].second, (QVariantMap{{"0CCommand", ""}}));
@@ -208,6 +227,7 @@ private slots:
         Config::setValue("RelayPort", "17015");
         const auto local = f.addController(kC1);
         const auto other = f.addController("C3C3C3C3C3C3C3");
+        f.askRelay(0x0E);
         f.fromRelay(0x0E, hexBytes("02") + *Frame::macBytes(kC1) + *Frame::macBytes(kC2));
         QCOMPARE(f.names(), QStringList{"0ECommand"});
         QCOMPARE(f.state.userHostList.size(), 2);
@@ -232,6 +252,8 @@ private slots:
 
         // A second answer: the first answer's proxy comes back from lanHostList,
         // which keeps each controller once.
+        f.askRelay(0x0E);
+        f.askRelay(0x0E);
         f.fromRelay(0x0E, hexBytes("01") + *Frame::macBytes(kC2));
         QCOMPARE(f.state.lanHostList, (QList<KivoWiFiHostPtr>{local, other, proxy}));
         QCOMPARE(f.state.hostList, QList<KivoWiFiHostPtr>{proxy});
@@ -260,8 +282,10 @@ private slots:
         QByteArray macs(1, char(LinkLimits::kControllers + 6));
         for (int i = 0; i < LinkLimits::kControllers + 6; ++i)
             macs += *Frame::macBytes(QStringLiteral("C1C1C1C1C1%1").arg(i, 4, 10, QLatin1Char('0')));
-        f.fromRelay(0x0E, macs);
-        f.fromRelay(0x0E, macs);
+        for (int i = 0; i < 2; ++i) {
+            f.askRelay(0x0E);
+            f.fromRelay(0x0E, macs);
+        }
         QCOMPARE(f.state.userHostList.size(), LinkLimits::kControllers);
         QCOMPARE(f.state.hostList.size(), LinkLimits::kControllers);
         QCOMPARE(f.state.lanHostList.size(), LinkLimits::kControllers);
@@ -287,16 +311,20 @@ private slots:
     {
         Fixture f;
         const SetupFrames::WifiSetup setup{"net", "secret", 8, 0, {}, {}, {}, {}, {}};
-        QVERIFY(!f.engine.send48CommandFrame(setup)); // no controller
+        f.engine.offline = true;
+        const auto notSent = [&](const SetupFrames::WifiSetup &asked) {
+            return f.engine.send48CommandFrame(asked)->outcome() == Reply::Outcome::NotSent;
+        };
+        QVERIFY(notSent(setup)); // no controller
         f.addController(kC1);
         SetupFrames::WifiSetup notAscii = setup;
         notAscii.WifiName = "家里";
-        QVERIFY(!f.engine.send48CommandFrame(notAscii));
+        QVERIFY(notSent(notAscii));
         SetupFrames::WifiSetup noGateway = setup;
         noGateway.WifiIP = 1;
         noGateway.IPAddress = noGateway.SubnetMask = noGateway.FirstDNS = noGateway.SecondDNS = "1.2.3.4";
-        QVERIFY(!f.engine.send48CommandFrame(noGateway));
-        QVERIFY(f.engine.send48CommandFrame(setup));
+        QVERIFY(notSent(noGateway));
+        QVERIFY(!f.engine.send48CommandFrame(setup)->isFinished());
     }
 
     void scheduleRecords()
@@ -327,8 +355,14 @@ private slots:
         QCOMPARE(schedule->control_arr[0].schedule_command, schedule->command_dic);
         QCOMPARE(schedule->control_arr[0].command_string, schedule->command_string);
 
+        const LinkReplyPtr deleted = f.askController(0x78, kC1, ScheduleFrames::Delete);
+        const LinkReplyPtr added = f.askController(0x78, kC1, ScheduleFrames::Add);
+        // Each answer to the request of its own type, whatever the order.
         f.fromController(0x78, kC1, hexBytes("00 07 00"));
+        QVERIFY(added->isAnswered());
+        QVERIFY(!deleted->isFinished());
         f.fromController(0x78, kC1, hexBytes("02 07 00"));
+        QVERIFY(deleted->isAnswered());
         QCOMPARE(f.names(), (QStringList{"79Command", "78Command"}));
     }
 };

@@ -219,7 +219,8 @@ private slots:
     void writeResult()
     {
         QFETCH(QByteArray, data);
-        QTEST(ScheduleFrames::read78CommandFrame(PeerFrames::build(0x78, kController, data)), "confirmed");
+        const auto written = ScheduleFrames::read78CommandFrame(PeerFrames::build(0x78, kController, data));
+        QTEST(written && written->confirmsAdd(), "confirmed");
     }
 };
 

@@ -61,6 +61,7 @@ struct MoreFixture : ScreenFixture
         group->groupWind = 4;
         group->deviceArray = {room};
         SharedState::shared().groupList = {group};
+        SharedState::shared().hostList = {room->wifiHost}; // a group command goes to every controller
         return group;
     }
 

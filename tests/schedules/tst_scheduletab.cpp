@@ -199,6 +199,7 @@ private slots:
         f.shell->tabBarButtonClicked(f.shell->tabButton(3));
         QVERIFY(f.engine.calls.isEmpty());
         f.shell->tabBarButtonClicked(f.shell->tabButton(0));
+        f.engine.asked(nullptr, 0x78, kX, ScheduleFrames::Add); // the editor's write
         f.deliver(addAccepted(kX));
         QVERIFY(f.tab->changeType());
         f.shell->tabBarButtonClicked(f.shell->tabButton(3));

@@ -52,7 +52,7 @@ void statusArrives(const QByteArray &frame)
             Tool::resolveRoom(*status->room);
     });
     ProtocolCommonV2 engine(SharedState::shared(), center);
-    engine.parse55CommandFrame(frame);
+    engine.parse55CommandFrame(nullptr, frame);
 }
 
 void fetchRooms()

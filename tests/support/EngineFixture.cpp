@@ -2,6 +2,7 @@
 
 #include "peers/FakeController.h"
 #include "peers/FakeRelay.h"
+#include "link/Frame.h"
 #include "peers/PeerFrames.h"
 #include "platform/Config.h"
 #include "platform/LinkSocket.h"
@@ -135,9 +136,23 @@ KivoDevicePtr EngineFixture::room(const QString &mac) const
     return nullptr;
 }
 
+LinkReplyPtr EngineFixture::askController(std::uint8_t code, const QString &mac, int kind)
+{
+    for (const KivoWiFiHostPtr &host : std::as_const(state.hostList))
+        if (host->MAC == mac)
+            return engine.asked(engine.connectionFor(*host), code, mac, kind);
+    return engine.asked(controllerSocket.get(), code, mac, kind);
+}
+
+LinkReplyPtr EngineFixture::askRelay(std::uint8_t code)
+{
+    return engine.asked(state.serverSocket.get(), code);
+}
+
 void EngineFixture::fromController(std::uint8_t code, const QString &source, const QByteArray &data)
 {
-    engine.dispatchFrame(controllerSocket.get(), PeerFrames::build(code, source, data));
+    const LinkSocket *owing = engine.replies().connectionOwing(code, source);
+    engine.dispatchFrame(owing ? owing : controllerSocket.get(), PeerFrames::build(code, source, data));
 }
 
 void EngineFixture::fromRelay(std::uint8_t code, const QByteArray &data)

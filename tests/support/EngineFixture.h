@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/ProtocolCommonV2.h"
+#include "support/TestEngine.h"
 #include "support/TestSupport.h"
 
 #include <QList>
@@ -43,7 +44,7 @@ struct EngineFixture
     TestEnvironment env;
     SharedState state;
     NotificationCenter center;
-    ProtocolCommonV2 engine{state, center};
+    TestEngine engine{state, center};
     QObject observer;
     RecordedStatus status;
     // The answers posted, in order ("ConnectTimeout" is only counted).
@@ -70,8 +71,14 @@ struct EngineFixture
     KivoWiFiHostPtr addController(const QString &mac);
     KivoDevicePtr addRoom(const QString &mac, const KivoWiFiHostPtr &host = nullptr);
     KivoDevicePtr room(const QString &mac) const;
+    // A frame from a controller, on the connection that owes its answer
+    // (controllerSocket when none does), or from the relay on its connection.
     void fromController(std::uint8_t code, const QString &source, const QByteArray &data);
     void fromRelay(std::uint8_t code, const QByteArray &data);
+    // A request that owes the answer of that code, to a controller (on its
+    // connection, or controllerSocket) or to the relay.
+    LinkReplyPtr askController(std::uint8_t code, const QString &mac, int kind = 0);
+    LinkReplyPtr askRelay(std::uint8_t code);
 };
 
 // Lets loopback traffic run for a moment, for checks that nothing arrives.

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "link/ProtocolCommonV2.h"
-#include "platform/LinkSocket.h"
 #include "support/RecordingLinkEngine.h"
 #include "support/UiTestSupport.h"
 
@@ -12,8 +10,9 @@
 // What every screen test stands on: the UI test environment (its own files,
 // a manual clock, animations off, the chosen screen height), a recording
 // engine that the screen sends through, and the controllers' answers
-// delivered as the engine posts them at run time: decoded, written into their
-// records, with their typed payloads. The test makes its own window.
+// delivered as the engine takes them at run time: given to the reply they
+// belong to, decoded, written into their records and posted with their
+// typed payloads. The test makes its own window.
 //     struct Fixture : ScreenFixture { ui::AppWindow window; MyScreen screen{engine}; };
 //     f.deliver(PeerFrames::build(0x7E, controllerMac, QByteArray(1, '\0')));
 class ScreenFixture
@@ -25,15 +24,8 @@ public:
     UiTestEnvironment env;
     RecordingLinkEngine engine;
 
-    // One whole frame from a controller, dispatched by its function code. A
-    // frame from the relay (source address all zeros) comes on the relay
-    // connection: a connection that never connects is made serverSocket for
-    // it when there is none.
-    void deliver(const QByteArray &frame);
+    // One whole frame from a controller or the relay (RecordingLinkEngine::deliver).
+    void deliver(const QByteArray &frame) { engine.deliver(frame); }
     // A notification as another screen or a service posts it.
     void post(const QString &name, const QVariantMap &userInfo = {});
-
-private:
-    std::shared_ptr<LinkSocket> m_relay;
-    ProtocolCommonV2 m_answers; // never connected: it only decodes what tests deliver
 };

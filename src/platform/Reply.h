@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// An answer on its way to whoever asked: it finishes once, answered, refused
+// (the peer said no), or lost (the answer cannot come any more). The link's
+// requests return one (LinkReply); a screen's wait follows one (ui::AnswerWait).
+class Reply : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Outcome {
+        Waiting,
+        Answered,
+        Refused,
+        Aborted, // its connection closed or was replaced
+        GivenUp, // no answer came in time
+        NotSent, // nothing could go out
+    };
+
+    ~Reply() override;
+
+    Outcome outcome() const { return m_outcome; }
+    bool isFinished() const { return m_outcome != Outcome::Waiting; }
+    bool isAnswered() const { return m_outcome == Outcome::Answered; }
+    bool isRefused() const { return m_outcome == Outcome::Refused; }
+    // Aborted, given up or not sent: no answer came and none will.
+    bool isLost() const { return isFinished() && !isAnswered() && !isRefused(); }
+
+    // Runs handler once, when the reply finishes, if context still exists
+    // then; at once when it has finished already. Handlers run in the order
+    // they were added, before finished() is emitted.
+    void onFinished(QObject *context, std::function<void(const Reply &)> handler);
+
+signals:
+    void finished();
+
+protected:
+    Reply() = default;
+    void finish(Outcome outcome);
+
+private:
+    struct Handler
+    {
+        QPointer<QObject> context;
+        std::function<void(const Reply &)> run;
+    };
+
+    Outcome m_outcome = Outcome::Waiting;
+    std::vector<Handler> m_handlers;
+};
+
+using ReplyPtr = std::shared_ptr<Reply>;

@@ -1,0 +1,24 @@
+#include "support/TestEngine.h"
+
+#include "link/Frame.h"
+
+#include <utility>
+
+bool TestEngine::writeFrame(LinkSocket *connection, const QByteArray &frame)
+{
+    if (ProtocolCommonV2::writeFrame(connection, frame))
+        return true;
+    if (!offline)
+        return false;
+    offlineFrames << frame;
+    return true;
+}
+
+LinkReplyPtr TestEngine::asked(LinkSocket *connection, std::uint8_t code, const QString &subject, int kind)
+{
+    const bool wasOffline = std::exchange(offline, true);
+    const LinkReplyPtr reply = newReply(code);
+    request(reply, connection, Frame::build(code, subject), 0, subject, kind);
+    offline = wasOffline;
+    return sealed(reply);
+}
