@@ -2,6 +2,7 @@
 
 #include "ui/Animations.h"
 #include "ui/AppWindow.h"
+#include "ui/KeyboardBlock.h"
 #include "ui/TouchMask.h"
 
 #include <QEvent>
@@ -14,7 +15,7 @@
 
 namespace ui {
 
-StatusOverlay::StatusOverlay(QWidget *window) : QWidget(window)
+StatusOverlay::StatusOverlay(QWidget *window) : QWidget(window), m_keyboard(new KeyboardBlock(this, this))
 {
     setObjectName("statusOverlay");
     if (window)
@@ -50,6 +51,7 @@ void StatusOverlay::showKind(Kind kind, const QString &text, Mask mask)
     setGeometry(parentWidget()->rect());
     show();
     raise();
+    m_keyboard->setActive(mask != Mask::None);
     if (kind == Kind::Busy && Animations::enabled()) {
         if (!m_spinner) {
             m_spinner = new QVariantAnimation(this);
@@ -107,6 +109,7 @@ void StatusOverlay::dismiss()
     m_text.clear();
     m_mask = Mask::None;
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    m_keyboard->setActive(false);
     if (m_spinner)
         m_spinner->stop();
     Animations::fade(this, 0.0, fadeMs, [this] {

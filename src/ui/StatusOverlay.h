@@ -10,9 +10,12 @@ class QVariantAnimation;
 // The window's progress overlay: a busy state with an optional text, and
 // success and error texts that fade after a duration. Masks: None lets
 // touches through; Clear blocks them; Black dims the screen and blocks them;
-// Gradient dims it around the panel and blocks them. Texts from peers or users
+// Gradient dims it around the panel and blocks them. What blocks touches
+// blocks the keyboard too (KeyboardBlock). Texts from peers or users
 // are drawn as plain text. The accessors tell tests what is shown.
 namespace ui {
+
+class KeyboardBlock;
 
 class StatusOverlay : public QWidget
 {
@@ -57,6 +60,7 @@ private:
     QString m_text;
     Mask m_mask = Mask::None;
     Timer m_dismissTimer;
+    KeyboardBlock *m_keyboard;
     QPointer<QVariantAnimation> m_spinner;
     qreal m_spinAngle = 0;
 };
