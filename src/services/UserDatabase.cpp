@@ -309,7 +309,8 @@ void getSceneList()
     form.set(QStringLiteral("scenetime"), joined(own, &SceneMold::time));
     WebService::post(QStringLiteral("Get_SceneList?"), form, nullptr, [sessionId](const WebAnswer &answer) {
         if (answer.failed) {
-            StatusReports::showError(QStringLiteral("网络错误，请检查网络."), 1000);
+            // Nobody waits for the synchronisation: a screen's busy overlay (a scene sending) stays.
+            StatusReports::showBackgroundError(QStringLiteral("网络错误，请检查网络."), 1000);
         } else {
             qCDebug(lcWeb).noquote() << "scene list:" << answer.text;
             mergeSceneList(answer, sessionId);

@@ -17,7 +17,9 @@ namespace ui {
 // awaits one answer at a time: beginning again replaces the wait under way.
 // A late answer still ends with its text (the screen decides whether to show
 // it). While its screen is covered the wait never touches the overlay: the
-// screen on top owns it.
+// screen on top owns it. A wait ends only its own overlay: it dismisses what
+// it showed and nothing shown since, and its texts never replace the busy
+// state of another wait.
 //
 //     m_wait.begin({.onExpiry = [this] { showTheRecordAgain(); }});   // busy, 8.0 s guard
 //     ... on the answer:  if (m_wait.isWaiting()) m_wait.succeed();    // "OK" for 1.0 s
@@ -60,6 +62,8 @@ public:
     void end();
     // The wait ends and leaves the overlay to whoever shows it now.
     void cancel();
+    // The busy overlay of the wait under way again, where something else took the overlay meanwhile.
+    void showBusyAgain();
 
     void setCovered(bool covered) { m_covered = covered; }
     bool isCovered() const { return m_covered; }
@@ -68,12 +72,17 @@ private:
     void stop();
     void expire();
     StatusOverlay *overlay() const;
+    void showBusy(StatusOverlay &overlay);
+    // The wait's ending text or dismissal, where the overlay is the wait's to end.
+    void showText(StatusOverlay::Kind kind, const QString &text, int shownMs);
+    void dismiss();
 
     QObject *m_owner;
     Timer m_guard;
     Options m_options;
     bool m_waiting = false;
     bool m_covered = false;
+    quint64 m_shownState = 0; // the overlay's state this wait showed last
 };
 
 } // namespace ui

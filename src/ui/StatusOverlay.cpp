@@ -32,6 +32,19 @@ StatusOverlay &StatusOverlay::shared()
     return *detached;
 }
 
+StatusPresenter &StatusOverlay::presenter()
+{
+    struct OverlayPresenter : StatusPresenter
+    {
+        void showError(const QString &text, int durationMs) override { shared().showError(text, durationMs); }
+        void showSuccess(const QString &text, int durationMs) override { shared().showSuccess(text, durationMs); }
+        void dismiss() override { shared().dismiss(); }
+        bool isBusy() const override { return shared().kind() == Kind::Busy; }
+    };
+    static OverlayPresenter overlayPresenter;
+    return overlayPresenter;
+}
+
 int StatusOverlay::defaultDuration(const QString &text)
 {
     return std::clamp(500 + int(text.size()) * 60, 1000, 5000);
@@ -41,6 +54,7 @@ void StatusOverlay::showKind(Kind kind, const QString &text, Mask mask)
 {
     m_dismissTimer.stop();
     m_kind = kind;
+    ++m_stateId;
     m_text = text;
     m_mask = mask;
     setAttribute(Qt::WA_TransparentForMouseEvents, mask == Mask::None);

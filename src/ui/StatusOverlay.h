@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/StatusReports.h"
 #include "platform/TimerService.h"
 
 #include <QPointer>
@@ -29,6 +30,8 @@ public:
     // The overlay of the application window; without a window, one that
     // keeps its state and shows nothing.
     static StatusOverlay &shared();
+    // The presenter of StatusReports: the services' texts on the shared overlay.
+    static StatusPresenter &presenter();
 
     void showBusy(const QString &text = {}, Mask mask = Mask::None);
     // A duration of 0 or less picks one from the text's length.
@@ -40,6 +43,8 @@ public:
     void dismissAfter(int ms);
 
     bool isShown() const { return m_kind != Kind::Hidden; }
+    // Names what is shown now: every busy state and every text shown gets a new one.
+    quint64 stateId() const { return m_stateId; }
     Kind kind() const { return m_kind; }
     QString text() const { return m_text; }
     Mask mask() const { return m_mask; }
@@ -57,6 +62,7 @@ private:
     QRect panelRect() const;
 
     Kind m_kind = Kind::Hidden;
+    quint64 m_stateId = 0;
     QString m_text;
     Mask m_mask = Mask::None;
     Timer m_dismissTimer;

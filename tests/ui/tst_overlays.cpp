@@ -2,6 +2,7 @@
 #include "support/UiTestSupport.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
+#include "ui/AnswerWait.h"
 #include "ui/Animations.h"
 #include "ui/AppWindow.h"
 #include "ui/StatusOverlay.h"
@@ -104,6 +105,32 @@ private slots:
         QCOMPARE(Animations::opacity(overlay), 1.0);
         QVERIFY(overlay->isVisible());
         Animations::setEnabled(false);
+    }
+
+    // A wait ends what it showed, not a text shown since nor another wait's busy state.
+    void aWaitEndsOnlyItsOwnOverlay()
+    {
+        StatusOverlay *overlay = window->statusOverlay();
+        QObject owner;
+        AnswerWait mine(&owner);
+        AnswerWait other(&owner);
+        mine.begin();
+        overlay->showError("情景删除失败", 1000);
+        mine.end();
+        QCOMPARE(overlay->text(), QString("情景删除失败"));
+        env->clock.advance(1000);
+        QVERIFY(!overlay->isShown());
+
+        mine.begin();
+        other.begin({.busyText = "加载中..."});
+        mine.succeed();
+        mine.end();
+        QCOMPARE(overlay->kind(), StatusOverlay::Kind::Busy);
+        QCOMPARE(overlay->text(), QString("加载中..."));
+        env->clock.advance(AnswerWait::kGuardMs);
+        QCOMPARE(overlay->text(), AnswerWait::kTimeoutText);
+        other.end();
+        QVERIFY(!overlay->isShown());
     }
 
     // Keys as the window delivers them (to the focus, shortcuts first) and
