@@ -141,14 +141,31 @@ bool StatusOverlay::event(QEvent *event)
     return QWidget::event(event);
 }
 
+namespace {
+constexpr int kIconHeight = 64;   // the panel's top down to its text
+constexpr int kTextMargin = 10;   // beside and below the text
+constexpr int kWindowMargin = 20; // the least room between the panel and the window's edges
+} // namespace
+
 QRect StatusOverlay::panelRect() const
 {
-    const int side = m_text.isEmpty() ? 100 : 140;
-    const int textHeight = m_text.isEmpty() ? 0 : fontMetrics().boundingRect(QRect(0, 0, side - 20, 200),
-                                                                         Qt::TextWordWrap, m_text).height();
-    QRect panel(0, 0, side, std::max(100, 70 + textHeight));
+    const int narrowest = m_text.isEmpty() ? 100 : 140;
+    int panelWidth = narrowest;
+    int textHeight = 0;
+    if (!m_text.isEmpty()) {
+        const int widestText = std::max(narrowest, width() - 2 * kWindowMargin) - 2 * kTextMargin;
+        const QRect text = fontMetrics().boundingRect(QRect(0, 0, widestText, 10000), kTextFlags, m_text);
+        panelWidth = std::max(narrowest, text.width() + 2 * kTextMargin);
+        textHeight = text.height();
+    }
+    QRect panel(0, 0, panelWidth, std::max(100, kIconHeight + textHeight + kTextMargin));
     panel.moveCenter(rect().center());
     return panel;
+}
+
+QRect StatusOverlay::textRect() const
+{
+    return panelRect().adjusted(kTextMargin, kIconHeight, -kTextMargin, -kTextMargin);
 }
 
 void StatusOverlay::paintEvent(QPaintEvent *)
@@ -196,7 +213,7 @@ void StatusOverlay::paintEvent(QPaintEvent *)
     }
     if (!m_text.isEmpty()) {
         painter.setPen(Qt::white);
-        painter.drawText(panel.adjusted(10, 64, -10, -8), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_text);
+        painter.drawText(textRect(), kTextFlags, m_text);
     }
 }
 

@@ -50,6 +50,12 @@ public:
     Mask mask() const { return m_mask; }
     bool blocksTouches() const { return isShown() && m_mask != Mask::None; }
 
+    // Where the text is drawn, with these flags: the panel grows with its
+    // text up to the window's width less its margins, and only a text wider
+    // than that wraps.
+    QRect textRect() const;
+    static constexpr int kTextFlags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
+
     static int defaultDuration(const QString &text);
     static constexpr int fadeMs = 150;
 

@@ -91,6 +91,32 @@ private slots:
         QVERIFY(overlay->isShown());
     }
 
+    // A text lies on one line as long as one line fits beside the window's
+    // edges; a longer one wraps inside the window.
+    void textsWrapOnlyWhereOneLineCannotFit_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("oneLine");
+        QTest::newRow("schedule busy") << "日程更新中，请稍后再试" << true;
+        QTest::newRow("short") << "OK" << true;
+        QTest::newRow("latin") << "Wi-Fi password accepted" << true;
+        QTest::newRow("too long for a line") << QString("注册失败, 服务器没有这些wifi主机记录.").repeated(2) << false;
+    }
+    void textsWrapOnlyWhereOneLineCannotFit()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, oneLine);
+        StatusOverlay *overlay = window->statusOverlay();
+        overlay->showError(text, 1000);
+        const QRect area = overlay->textRect();
+        QVERIFY(window->rect().adjusted(10, 0, -10, 0).contains(area));
+        const QFontMetrics metrics = overlay->fontMetrics();
+        const QRect drawn = metrics.boundingRect(area, StatusOverlay::kTextFlags, text);
+        QCOMPARE(drawn.height() < 2 * metrics.lineSpacing(), oneLine);
+        QVERIFY(area.contains(drawn));
+        QVERIFY(!saveScreenshot(window.get(), "overlay_" + QString(QTest::currentDataTag()).replace(' ', '_')).isEmpty());
+    }
+
     // A text that follows a dismissal at once (the offline login's error after
     // the busy state) is not taken away by the fade-out of the one before.
     void aTextRightAfterADismissalStaysOpaque()
