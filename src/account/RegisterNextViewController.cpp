@@ -60,21 +60,24 @@ void RegisterNextViewController::closedKeyBoard()
 void RegisterNextViewController::clickConfirm()
 {
     closedKeyBoard();
-    const QString name = m_userNameField->text();
-    const QString password = m_passwordField->text();
+    // Only the trimmed name and password go out: spaces alone are none, and
+    // the lengths checked are those of what is sent.
+    const QString typedPassword = m_passwordField->text();
     const QString repeat = m_repeatPwdField->text();
+    const QString name = m_userNameField->text().trimmed();
+    const QString password = typedPassword.trimmed();
     if (!ui::FormWidgets::passes(FormCheck::firstFailure({
             {name.isEmpty(), "请输入用户名"},
             {FormCheck::outside(name, 2, 10), "用户名请输入2~10个字符"},
             {password.isEmpty(), "请输入密码"},
             {FormCheck::outside(password, 6, 10), "密码请输入6~10个字符"},
             {repeat.isEmpty(), "请再次输入密码"},
-            {password != repeat, "输入密码不一致"},
+            {typedPassword != repeat, "输入密码不一致"},
             {!m_engine.isServerConnected(), "网络错误，请检查网络."},
         })))
         return;
     // No wait: the engine shows the relay's outcome, and a lost answer leaves the form as it is.
-    m_engine.send02CommandFrame(name.trimmed(), Tool::MD5(password.trimmed()), m_macArr);
+    m_engine.send02CommandFrame(name, Tool::MD5(password), m_macArr);
 }
 
 void RegisterNextViewController::backHome()

@@ -5,30 +5,8 @@
 #include "ui/Images.h"
 #include "ui/StatusOverlay.h"
 
-namespace {
-
-class OverlayPresenter : public StatusPresenter
-{
-public:
-    void showError(const QString &text, int durationMs) override
-    {
-        ui::StatusOverlay::shared().showError(text, durationMs);
-    }
-    void showSuccess(const QString &text, int durationMs) override
-    {
-        ui::StatusOverlay::shared().showSuccess(text, durationMs);
-    }
-    void dismiss() override
-    {
-        ui::StatusOverlay::shared().dismiss();
-    }
-};
-
-} // namespace
-
 void installPlatformBridges()
 {
-    static OverlayPresenter presenter;
-    StatusReports::setPresenter(&presenter);
+    StatusReports::setPresenter(&ui::StatusOverlay::presenter());
     Pictures::setLoader([](const QString &name) { return ui::Images::named(name).toImage(); });
 }

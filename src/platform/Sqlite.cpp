@@ -184,7 +184,41 @@ std::optional<qint64> Statement::integer(int column) const
     return qint64(sqlite3_column_int64(m_stmt, column));
 }
 
-FileState checkFile(const QString &path)
+namespace {
+
+// The columns of a table in their order, empty when there is no such table;
+// nullopt when they could not be read.
+std::optional<QStringList> columnsOf(sqlite3 *db, const QString &table)
+{
+    sqlite3_stmt *select = nullptr;
+    if (sqlite3_prepare_v2(db, "select name from pragma_table_info(?) order by cid", -1, &select, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(select);
+        return std::nullopt;
+    }
+    const QByteArray name = table.toUtf8();
+    sqlite3_bind_text(select, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    QStringList columns;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW)
+        columns << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(select, 0)));
+    sqlite3_finalize(select);
+    return rc == SQLITE_DONE ? std::optional<QStringList>(columns) : std::nullopt;
+}
+
+// SQLite compares column names without regard to ASCII case.
+bool sameColumns(const QStringList &found, const QStringList &expected)
+{
+    if (found.size() != expected.size())
+        return false;
+    for (qsizetype i = 0; i < found.size(); ++i)
+        if (found.at(i).compare(expected.at(i), Qt::CaseInsensitive) != 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
+FileState checkFile(const QString &path, const QList<TableShape> &shapes)
 {
     const QFileInfo info(path);
     if (!info.exists() || (info.isFile() && info.size() == 0))
@@ -206,9 +240,21 @@ FileState checkFile(const QString &path)
             rc = SQLITE_OK;
     }
     sqlite3_finalize(check);
+    FileState shape = FileState::Intact;
+    for (const TableShape &table : intact ? shapes : QList<TableShape>()) {
+        const std::optional<QStringList> columns = columnsOf(db, table.name);
+        if (!columns) {
+            shape = FileState::Unknown;
+            break;
+        }
+        if (!columns->isEmpty() && !sameColumns(*columns, table.columns)) {
+            shape = FileState::Foreign;
+            break;
+        }
+    }
     sqlite3_close(db);
     if (intact)
-        return FileState::Intact;
+        return shape;
     const int primary = rc & 0xFF;
     // quick_check ran and reported problems, or SQLite could not read the file as a database.
     return rc == SQLITE_OK || primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? FileState::Damaged

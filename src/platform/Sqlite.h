@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <optional>
@@ -62,12 +64,20 @@ private:
     bool m_failed = false;
 };
 
+// A table as the file must hold it, when it holds it at all: its columns, in order.
+struct TableShape
+{
+    QString name;
+    QStringList columns;
+};
+
 // What a database file holds: an intact database (an absent or empty file
 // counts as one), something damaged (not a database at all, or one that
-// SQLite's quick check finds corrupt), or unknown (it could not be read now,
-// for example while another connection holds a lock). Logs nothing.
-enum class FileState { Intact, Damaged, Unknown };
-FileState checkFile(const QString &path);
+// SQLite's quick check finds corrupt), a sound database of another shape (a
+// table of the given shapes with other columns), or unknown (it could not be
+// read now, for example while another connection holds a lock). Logs nothing.
+enum class FileState { Intact, Damaged, Foreign, Unknown };
+FileState checkFile(const QString &path, const QList<TableShape> &shapes = {});
 
 // BEGIN EXCLUSIVE on construction; rolled back unless commit() succeeded.
 class ExclusiveTransaction

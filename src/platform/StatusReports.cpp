@@ -22,6 +22,15 @@ void showError(const QString &text, int durationMs)
     qCDebug(lcStatus).noquote() << "status: error" << text;
 }
 
+void showBackgroundError(const QString &text, int durationMs)
+{
+    if (g_presenter && g_presenter->isBusy()) {
+        qCDebug(lcStatus).noquote() << "status: error not shown over a busy state:" << text;
+        return;
+    }
+    showError(text, durationMs);
+}
+
 void showSuccess(const QString &text, int durationMs)
 {
     if (g_presenter) {

@@ -145,7 +145,8 @@ void RoomEditViewController::completeEdit()
 {
     if (!m_device)
         return;
-    const QString name = m_tfRoomName->text(); // as typed
+    const RoomEdit edit{m_tfRoomName->text(), m_picture->image(), m_picture->detail(), m_picture->change()};
+    const QString &name = edit.name; // as typed
     if (name.isEmpty()) {
         showError(QStringLiteral("请输入房间名称"));
         return;
@@ -161,40 +162,40 @@ void RoomEditViewController::completeEdit()
         }
     }
     if (!m_engine.isServerConnected()) {
-        backToRootView(QString(), name);
+        backToRootView(QString(), edit);
         return;
     }
     m_wait.begin({.guardMs = 0});
-    switch (m_picture->change()) {
-    case EditorPicture::kPhoto: uploadPhoto(name); break;
-    case EditorPicture::kBuiltIn: updateRoomInfo(QString(), name); break;
-    default: updateRoomInfo(m_device->image_url, name); break;
+    switch (edit.change) {
+    case EditorPicture::kPhoto: uploadPhoto(edit); break;
+    case EditorPicture::kBuiltIn: updateRoomInfo(QString(), edit); break;
+    default: updateRoomInfo(m_device->image_url, edit); break;
     }
 }
 
-void RoomEditViewController::uploadPhoto(const QString &name)
+void RoomEditViewController::uploadPhoto(const RoomEdit &edit)
 {
-    PhotoUpload::upload(m_picture->image(), this, [this, name](const PhotoUpload::Result &result) {
+    PhotoUpload::upload(edit.picture, this, [this, edit](const PhotoUpload::Result &result) {
         switch (result.outcome) {
-        case PhotoUpload::Result::Outcome::Uploaded: updateRoomInfo(result.url, name); break;
+        case PhotoUpload::Result::Outcome::Uploaded: updateRoomInfo(result.url, edit); break;
         case PhotoUpload::Result::Outcome::Refused: m_wait.fail(QStringLiteral("图片上传失败!")); break;
         case PhotoUpload::Result::Outcome::Failed: m_wait.fail(QStringLiteral("网络错误，请检查网络!")); break;
         }
     });
 }
 
-void RoomEditViewController::updateRoomInfo(const QString &pictureUrl, const QString &name)
+void RoomEditViewController::updateRoomInfo(const QString &pictureUrl, const RoomEdit &edit)
 {
     const KivoDevice &room = *m_device;
     const WebForm form{
         {QStringLiteral("session_id"), Tool::getSessionID()},
         {QStringLiteral("room_id"), room.room_id.isEmpty() ? QStringLiteral("-1") : room.room_id},
-        {QStringLiteral("room_name"), name},
+        {QStringLiteral("room_name"), edit.name},
         {QStringLiteral("pic_url"), pictureUrl},
         {QStringLiteral("pic_updatetime"), Tool::getNowDate()},
         {QStringLiteral("room_mac"), room.MAC},
     };
-    WebService::post(QStringLiteral("Update_Room?"), form, this, [this, pictureUrl, name](const WebAnswer &answer) {
+    WebService::post(QStringLiteral("Update_Room?"), form, this, [this, pictureUrl, edit](const WebAnswer &answer) {
         if (answer.failed) {
             m_wait.fail(QStringLiteral("房间信息更新失败"));
             return;
@@ -207,24 +208,24 @@ void RoomEditViewController::updateRoomInfo(const QString &pictureUrl, const QSt
         if (answer.object.contains(roomId))
             m_device->room_id = WebJson::text(answer.object.value(roomId));
         m_wait.succeed();
-        backToRootView(pictureUrl, name);
+        backToRootView(pictureUrl, edit);
     });
 }
 
 // Only a save the web service took (or one made with the relay down)
 // reaches the record, the picture files and the stored name.
-void RoomEditViewController::backToRootView(const QString &pictureUrl, const QString &name)
+void RoomEditViewController::backToRootView(const QString &pictureUrl, const RoomEdit &edit)
 {
     KivoDevice &room = *m_device;
-    room.name = name;
-    room.pic = m_picture->image();
-    room.detail_pic = m_picture->detail();
+    room.name = edit.name;
+    room.pic = edit.picture;
+    room.detail_pic = edit.detail;
     room.image_url = pictureUrl;
-    setTitle(name);
+    setTitle(edit.name);
     Tool::saveImageDocument(room.pic, room.number + Tool::RoomTilePicture);
     Tool::saveImageDocument(room.detail_pic, room.number + Tool::RoomDetailPicture);
     if (!room.MAC.isEmpty())
-        Tool::saveObject(name, SettingsKeys::roomName(room.MAC));
+        Tool::saveObject(edit.name, SettingsKeys::roomName(room.MAC));
     if (ui::NavigationController *navigation = navigationController())
         navigation->pop(true);
 }

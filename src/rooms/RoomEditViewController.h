@@ -56,9 +56,18 @@ protected:
     void prepareForSegue(ui::Segue &segue) override;
 
 private:
-    void uploadPhoto(const QString &name);
-    void updateRoomInfo(const QString &pictureUrl, const QString &name);
-    void backToRootView(const QString &pictureUrl, const QString &name);
+    // The form as "完成" found it: what is sent, and what is kept once the service took it.
+    struct RoomEdit
+    {
+        QString name;
+        QImage picture;
+        QImage detail;
+        EditorPicture::Change change = EditorPicture::kNoChange;
+    };
+
+    void uploadPhoto(const RoomEdit &edit);
+    void updateRoomInfo(const QString &pictureUrl, const RoomEdit &edit);
+    void backToRootView(const QString &pictureUrl, const RoomEdit &edit);
 
     LinkEngine &m_engine;
     KivoDevicePtr m_device;

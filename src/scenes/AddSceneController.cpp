@@ -284,7 +284,8 @@ void AddSceneController::done()
     if (std::none_of(m_operArr.cbegin(), m_operArr.cend(), [](const Operation &o) { return o.isComplete(); }))
         return showError(QStringLiteral("请添加操作命令和对象"));
 
-    // Incomplete rows are left out of the scene.
+    // What is sent and kept is the form as "完成" found it; incomplete rows are left out.
+    m_sceneName = name;
     m_sceneCommand = Tool::getCommandToStr(m_operArr);
     m_saveTime = Tool::getNowDate();
     m_saving = true;
@@ -312,7 +313,7 @@ void AddSceneController::uploadInformation(const QString &pictureUrl)
 {
     WebForm form;
     form.set(QStringLiteral("session_id"), Tool::getSessionID());
-    form.set(QStringLiteral("scene_name"), m_nameField->text());
+    form.set(QStringLiteral("scene_name"), m_sceneName);
     form.set(QStringLiteral("scene_command"), m_sceneCommand);
     form.set(QStringLiteral("scene_url"), pictureUrl);
     form.set(QStringLiteral("scene_time"), m_saveTime);
@@ -358,7 +359,7 @@ void AddSceneController::saveSecneToSql(const QString &sceneId, const QString &p
     SceneMold scene;
     scene.ID = sceneId;
     scene.type = type;
-    scene.title = m_nameField->text();
+    scene.title = m_sceneName;
     scene.time = m_saveTime;
     scene.handle_type = m_sceneCommand;
     scene.img_url = pictureUrl;

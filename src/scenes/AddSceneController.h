@@ -85,8 +85,10 @@ private:
     QString m_viewMark = QStringLiteral("3");
     SceneMold m_sceneMold;
     QList<Operation> m_operArr;
+    // Taken from the form once, when "完成" passes its checks: the record and the local row alike.
+    QString m_sceneName;
     QString m_sceneCommand;
-    QString m_saveTime; // of the record and the local row alike
+    QString m_saveTime;
     bool m_addSceneImage = false;
     QImage m_sceneImage; // the picture chosen, uploaded at the save
     bool m_saving = false;

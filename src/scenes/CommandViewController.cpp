@@ -25,7 +25,7 @@ using ui::Appearance::kWhite;
 using ui::Appearance::kWhiteHalf;
 
 using ui::Appearance::kFigureOff;
-using ui::Appearance::kLitOrange;
+using ui::Appearance::kFigureOn;
 
 // Where the controls sit: the 568-point screen has a taller lower part.
 struct Layout
@@ -234,7 +234,7 @@ void CommandViewController::showState()
     ui::Appearance::setTextColor(m_labelMode, c.isModeShownOn() ? kWhite : kWhiteHalf);
 
     m_labelTemp->setText(QString::number(c.figure()));
-    ui::Appearance::setTextColor(m_labelTemp, c.isFigureShownOn() ? kLitOrange : kFigureOff);
+    ui::Appearance::setTextColor(m_labelTemp, c.isFigureShownOn() ? kFigureOn : kFigureOff);
     m_tempUnit->setImageNamed(c.isFigureShownOn() ? QStringLiteral("room_detail_tempUnit")
                                                   : QStringLiteral("room_detail_tempUnit_gray"));
     m_ivFs->setImageNamed(c.fanImage());

@@ -8,8 +8,10 @@ SceneSender::SceneSender(LinkEngine &engine, QObject *parent) : QObject(parent),
 
 bool SceneSender::send(const QList<Operation> &operations)
 {
-    if (isSending())
+    if (isSending()) {
+        m_wait.showBusyAgain();
         return false;
+    }
     if (operations.isEmpty()) {
         // No pass to pace: 3 s x 0 would be a timer without a period.
         ui::StatusOverlay::shared().showError(kNothingToSendText, ui::AnswerWait::kTextShownMs);

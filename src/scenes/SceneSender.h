@@ -29,7 +29,8 @@ public:
 
     explicit SceneSender(LinkEngine &engine, QObject *parent = nullptr);
 
-    // false (and nothing changes) while a sending is under way.
+    // false while a sending is under way: nothing more is sent, and its busy
+    // overlay, if something took it meanwhile, shows again.
     bool send(const QList<Operation> &operations);
     bool isSending() const { return m_outer.isActive() || m_inner.isActive(); }
 

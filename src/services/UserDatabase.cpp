@@ -26,14 +26,26 @@ namespace {
 
 const QString kAccountService = QString::fromLatin1(SettingsKeys::AccountRecordService);
 
-const QString kCreateScene = QStringLiteral(
-    "create table Scene(ID text,title text,image text,type text,command text,time text,sessionID text)");
-const QString kCreateUserInfo =
-    QStringLiteral("create table UserInfo(username text,password text,sessionID text,macAddress text)");
+// The two tables, all of whose columns are text. Rows are written by position
+// and read by name, so a table of the same name with other columns takes no row.
+const Sqlite::TableShape kSceneTable{QStringLiteral("Scene"),
+                                     {QStringLiteral("ID"), QStringLiteral("title"), QStringLiteral("image"),
+                                      QStringLiteral("type"), QStringLiteral("command"), QStringLiteral("time"),
+                                      QStringLiteral("sessionID")}};
+const Sqlite::TableShape kUserInfoTable{QStringLiteral("UserInfo"),
+                                        {QStringLiteral("username"), QStringLiteral("password"),
+                                         QStringLiteral("sessionID"), QStringLiteral("macAddress")}};
 
-// A user.db that is not a database (random bytes, a truncated file) would
-// make every later save fail in silence: the first use in a run moves it
-// aside under a name that says so, and a new one starts in its place.
+// "create table Scene(ID text,title text,...)"
+QString createStatement(const Sqlite::TableShape &table)
+{
+    return QStringLiteral("create table %1(%2 text)").arg(table.name, table.columns.join(QStringLiteral(" text,")));
+}
+
+// A user.db that is not a database (random bytes, a truncated file), or one
+// whose tables have other columns (another program's file), would make every
+// later save fail in silence: the first use in a run moves it aside under a
+// name that says so, and a new one starts in its place.
 QString setAside(const QString &path)
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
@@ -55,18 +67,21 @@ QString checkedPath()
     QMutexLocker locker(&lock);
     if (checked.contains(path))
         return path;
-    switch (Sqlite::checkFile(path)) {
+    const Sqlite::FileState state = Sqlite::checkFile(path, {kSceneTable, kUserInfoTable});
+    switch (state) {
     case Sqlite::FileState::Intact:
         checked.insert(path);
         break;
-    case Sqlite::FileState::Damaged: {
+    case Sqlite::FileState::Damaged:
+    case Sqlite::FileState::Foreign: {
+        const QString what = state == Sqlite::FileState::Damaged ? QStringLiteral("is not a database")
+                                                                 : QStringLiteral("holds tables of another shape");
         const QString aside = setAside(path);
-        if (aside.isEmpty()) {
-            qCWarning(lcDatabase).noquote() << "user database:" << path << "is not a database and cannot be moved aside";
-        } else {
-            qCWarning(lcDatabase).noquote() << "user database:" << path << "is not a database; kept as" << aside
-                                 << "and started anew";
-        }
+        if (aside.isEmpty())
+            qCWarning(lcDatabase).noquote() << QStringLiteral("user database: %1 %2 and cannot be moved aside").arg(path, what);
+        else
+            qCWarning(lcDatabase).noquote()
+                << QStringLiteral("user database: %1 %2; kept as %3 and started anew").arg(path, what, aside);
         checked.insert(path);
         break;
     }
@@ -232,7 +247,7 @@ QString getPath()
 
 void createNewTable()
 {
-    createTable(QStringLiteral("Scene"), kCreateScene);
+    createTable(kSceneTable.name, createStatement(kSceneTable));
 }
 
 void insertScene(const SceneMold &scene)
@@ -309,7 +324,8 @@ void getSceneList()
     form.set(QStringLiteral("scenetime"), joined(own, &SceneMold::time));
     WebService::post(QStringLiteral("Get_SceneList?"), form, nullptr, [sessionId](const WebAnswer &answer) {
         if (answer.failed) {
-            StatusReports::showError(QStringLiteral("网络错误，请检查网络."), 1000);
+            // Nobody waits for the synchronisation: a screen's busy overlay (a scene sending) stays.
+            StatusReports::showBackgroundError(QStringLiteral("网络错误，请检查网络."), 1000);
         } else {
             qCDebug(lcWeb).noquote() << "scene list:" << answer.text;
             mergeSceneList(answer, sessionId);
@@ -325,7 +341,7 @@ void takeSceneList(const WebAnswer &answer, const QString &sessionId)
 
 void createUserInfoTable()
 {
-    createTable(QStringLiteral("UserInfo"), kCreateUserInfo);
+    createTable(kUserInfoTable.name, createStatement(kUserInfoTable));
 }
 
 // The secret goes first, once the statements that write the row are ready,

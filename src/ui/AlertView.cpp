@@ -1,6 +1,7 @@
 #include "ui/AlertView.h"
 
 #include "ui/AppWindow.h"
+#include "ui/KeyboardBlock.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,6 +17,8 @@ AlertPanel::AlertPanel(const AlertRequest &request, QWidget *window) : QWidget(w
     setObjectName("alertPanel");
     if (window)
         setGeometry(window->rect());
+    // Its mask blocks the keyboard as it blocks touches.
+    (new KeyboardBlock(this, this))->followVisibility();
 
     m_box = new QWidget(this);
     m_box->setObjectName("alertBox");

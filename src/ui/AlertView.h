@@ -17,7 +17,7 @@ namespace ui {
 class AppWindow;
 
 // One alert on the window's alert layer: a dimmed mask that blocks every
-// touch, a box with the title, the message (plain text) and the buttons.
+// touch and every key meant for what it covers, a box with the title, the message (plain text) and the buttons.
 // Button 0 is the cancel button. A tap closes the alert and reports the index
 // (and the text of its text field, which is then cleared).
 class AlertPanel : public QWidget

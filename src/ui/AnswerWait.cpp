@@ -51,6 +51,32 @@ void AnswerWait::replyFinished(const Reply &reply)
         cancel(); // the link has shown why it was refused
 }
 
+void AnswerWait::showBusy(StatusOverlay &overlay)
+{
+    overlay.showBusy(m_options.busyText, m_options.mask);
+    m_shownState = overlay.stateId();
+}
+
+void AnswerWait::showText(StatusOverlay::Kind kind, const QString &text, int shownMs)
+{
+    StatusOverlay *o = overlay();
+    // Another wait's busy state stays until that wait ends it.
+    if (!o || (o->kind() == StatusOverlay::Kind::Busy && o->stateId() != m_shownState))
+        return;
+    if (kind == StatusOverlay::Kind::Success)
+        o->showSuccess(text, shownMs);
+    else
+        o->showError(text, shownMs);
+    m_shownState = o->stateId();
+}
+
+void AnswerWait::dismiss()
+{
+    StatusOverlay *o = overlay();
+    if (o && o->isShown() && o->stateId() == m_shownState)
+        o->dismiss();
+}
+
 void AnswerWait::begin(const Options &options)
 {
     m_options = options;
@@ -58,22 +84,28 @@ void AnswerWait::begin(const Options &options)
     m_waiting = true;
     if (options.showsBusy)
         if (StatusOverlay *o = overlay())
-            o->showBusy(options.busyText, options.mask);
+            showBusy(*o);
     if (options.guardMs > 0)
         m_guard.singleShot(m_owner, options.guardMs, [this] { expire(); });
     else
         m_guard.stop();
 }
 
+void AnswerWait::showBusyAgain()
+{
+    if (!m_waiting || !m_options.showsBusy)
+        return;
+    if (StatusOverlay *o = overlay(); o && !(o->isShown() && o->stateId() == m_shownState))
+        showBusy(*o);
+}
+
 void AnswerWait::expire()
 {
     stop();
-    if (StatusOverlay *o = overlay()) {
-        switch (m_options.expiry) {
-        case Expiry::TimeoutText: o->showError(m_options.timeoutText, kTextShownMs); break;
-        case Expiry::Dismiss: o->dismiss(); break;
-        case Expiry::Keep: break;
-        }
+    switch (m_options.expiry) {
+    case Expiry::TimeoutText: showText(StatusOverlay::Kind::Error, m_options.timeoutText, kTextShownMs); break;
+    case Expiry::Dismiss: dismiss(); break;
+    case Expiry::Keep: break;
     }
     // Taken out first: the handler may begin the next wait.
     if (const auto then = std::exchange(m_options.onExpiry, nullptr))
@@ -89,22 +121,19 @@ void AnswerWait::stop()
 void AnswerWait::succeed(const QString &text, int shownMs)
 {
     stop();
-    if (StatusOverlay *o = overlay())
-        o->showSuccess(text, shownMs);
+    showText(StatusOverlay::Kind::Success, text, shownMs);
 }
 
 void AnswerWait::fail(const QString &text)
 {
     stop();
-    if (StatusOverlay *o = overlay())
-        o->showError(text, kTextShownMs);
+    showText(StatusOverlay::Kind::Error, text, kTextShownMs);
 }
 
 void AnswerWait::end()
 {
     stop();
-    if (StatusOverlay *o = overlay())
-        o->dismiss();
+    dismiss();
 }
 
 void AnswerWait::cancel()

@@ -18,6 +18,8 @@ class ViewController;
 // awaited, a one-shot guard on the timer service, and the text that ends the
 // wait ("OK", "连接超时." or another answer's text). A screen owns one and
 // awaits one answer at a time: beginning again replaces the wait under way.
+// A wait ends only its own overlay: it dismisses what it showed and nothing
+// shown since, and its texts never replace the busy state of another wait.
 //
 // Most waits are for the reply of a request (begin(reply, options)): the
 // wait then ends by itself when that reply finishes while it waits, "OK" for
@@ -84,6 +86,8 @@ public:
     void end();
     // The wait ends and leaves the overlay to whoever shows it now.
     void cancel();
+    // The busy overlay of the wait under way again, where something else took the overlay meanwhile.
+    void showBusyAgain();
 
     // The screen is not shown: the wait leaves the overlay alone.
     bool isCovered() const;
@@ -93,6 +97,10 @@ private:
     void expire();
     void replyFinished(const Reply &reply);
     StatusOverlay *overlay() const;
+    void showBusy(StatusOverlay &overlay);
+    // The wait's ending text or dismissal, where the overlay is the wait's to end.
+    void showText(StatusOverlay::Kind kind, const QString &text, int shownMs);
+    void dismiss();
 
     QObject *m_owner;
     const ViewController *m_screen = nullptr;
@@ -100,6 +108,7 @@ private:
     Options m_options;
     ReplyPtr m_reply;
     bool m_waiting = false;
+    quint64 m_shownState = 0; // the overlay's state this wait showed last
 };
 
 } // namespace ui

@@ -25,6 +25,7 @@ inline const QColor kGrey{97, 97, 97};              // a function that is off
 inline const QColor kGreyHalf{97, 97, 97, 128};     // a function that is unavailable
 inline const QColor kLine{0xDA, 0xDA, 0xDA};        // separators on light ground
 inline const QColor kLightGrey{0xAA, 0xAA, 0xAA};   // the text of a row that cannot be chosen
+inline const QColor kFigureOn{255, 159, 0};         // a figure in a command
 inline const QColor kFigureOff{172, 169, 147};      // a figure left out of a command, as its grey unit draws it
 
 // Sets the application font; call once after the QApplication is made.

@@ -2,6 +2,7 @@
 
 #include "ui/Animations.h"
 #include "ui/AppWindow.h"
+#include "ui/KeyboardBlock.h"
 #include "ui/TouchMask.h"
 
 #include <QEvent>
@@ -14,7 +15,7 @@
 
 namespace ui {
 
-StatusOverlay::StatusOverlay(QWidget *window) : QWidget(window)
+StatusOverlay::StatusOverlay(QWidget *window) : QWidget(window), m_keyboard(new KeyboardBlock(this, this))
 {
     setObjectName("statusOverlay");
     if (window)
@@ -31,6 +32,19 @@ StatusOverlay &StatusOverlay::shared()
     return *detached;
 }
 
+StatusPresenter &StatusOverlay::presenter()
+{
+    struct OverlayPresenter : StatusPresenter
+    {
+        void showError(const QString &text, int durationMs) override { shared().showError(text, durationMs); }
+        void showSuccess(const QString &text, int durationMs) override { shared().showSuccess(text, durationMs); }
+        void dismiss() override { shared().dismiss(); }
+        bool isBusy() const override { return shared().kind() == Kind::Busy; }
+    };
+    static OverlayPresenter overlayPresenter;
+    return overlayPresenter;
+}
+
 int StatusOverlay::defaultDuration(const QString &text)
 {
     return std::clamp(500 + int(text.size()) * 60, 1000, 5000);
@@ -40,6 +54,7 @@ void StatusOverlay::showKind(Kind kind, const QString &text, Mask mask)
 {
     m_dismissTimer.stop();
     m_kind = kind;
+    ++m_stateId;
     m_text = text;
     m_mask = mask;
     setAttribute(Qt::WA_TransparentForMouseEvents, mask == Mask::None);
@@ -50,6 +65,7 @@ void StatusOverlay::showKind(Kind kind, const QString &text, Mask mask)
     setGeometry(parentWidget()->rect());
     show();
     raise();
+    m_keyboard->setActive(mask != Mask::None);
     if (kind == Kind::Busy && Animations::enabled()) {
         if (!m_spinner) {
             m_spinner = new QVariantAnimation(this);
@@ -107,6 +123,7 @@ void StatusOverlay::dismiss()
     m_text.clear();
     m_mask = Mask::None;
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    m_keyboard->setActive(false);
     if (m_spinner)
         m_spinner->stop();
     Animations::fade(this, 0.0, fadeMs, [this] {
@@ -124,14 +141,31 @@ bool StatusOverlay::event(QEvent *event)
     return QWidget::event(event);
 }
 
+namespace {
+constexpr int kIconHeight = 64;   // the panel's top down to its text
+constexpr int kTextMargin = 10;   // beside and below the text
+constexpr int kWindowMargin = 20; // the least room between the panel and the window's edges
+} // namespace
+
 QRect StatusOverlay::panelRect() const
 {
-    const int side = m_text.isEmpty() ? 100 : 140;
-    const int textHeight = m_text.isEmpty() ? 0 : fontMetrics().boundingRect(QRect(0, 0, side - 20, 200),
-                                                                         Qt::TextWordWrap, m_text).height();
-    QRect panel(0, 0, side, std::max(100, 70 + textHeight));
+    const int narrowest = m_text.isEmpty() ? 100 : 140;
+    int panelWidth = narrowest;
+    int textHeight = 0;
+    if (!m_text.isEmpty()) {
+        const int widestText = std::max(narrowest, width() - 2 * kWindowMargin) - 2 * kTextMargin;
+        const QRect text = fontMetrics().boundingRect(QRect(0, 0, widestText, 10000), kTextFlags, m_text);
+        panelWidth = std::max(narrowest, text.width() + 2 * kTextMargin);
+        textHeight = text.height();
+    }
+    QRect panel(0, 0, panelWidth, std::max(100, kIconHeight + textHeight + kTextMargin));
     panel.moveCenter(rect().center());
     return panel;
+}
+
+QRect StatusOverlay::textRect() const
+{
+    return panelRect().adjusted(kTextMargin, kIconHeight, -kTextMargin, -kTextMargin);
 }
 
 void StatusOverlay::paintEvent(QPaintEvent *)
@@ -179,7 +213,7 @@ void StatusOverlay::paintEvent(QPaintEvent *)
     }
     if (!m_text.isEmpty()) {
         painter.setPen(Qt::white);
-        painter.drawText(panel.adjusted(10, 64, -10, -8), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_text);
+        painter.drawText(textRect(), kTextFlags, m_text);
     }
 }
 

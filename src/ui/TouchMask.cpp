@@ -1,5 +1,7 @@
 #include "ui/TouchMask.h"
 
+#include "ui/KeyboardBlock.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -10,6 +12,8 @@ TouchMask::TouchMask(QWidget *parent, const QColor &tint) : QWidget(parent), m_t
     setObjectName("touchMask");
     if (parent)
         setGeometry(parent->rect());
+    // What lies over the mask in its parent (a sheet's panel) comes and goes with it.
+    (new KeyboardBlock(this, parent ? parent : this))->followVisibility();
 }
 
 void TouchMask::setTint(const QColor &tint)

@@ -4,7 +4,8 @@
 #include <QWidget>
 
 // A widget over its parent's whole area that takes every mouse event, so that
-// nothing below it can be touched; optionally tinted. tapped() reports a
+// nothing below it can be touched, and, while it is shown, every key meant for
+// what it covers (KeyboardBlock); optionally tinted. tapped() reports a
 // click on the mask itself (to close a sheet by tapping outside it).
 namespace ui {
 

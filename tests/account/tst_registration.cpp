@@ -201,7 +201,12 @@ private slots:
         QTest::newRow("no repetition") << "ab" << "123456" << "" << true << "请再次输入密码";
         QTest::newRow("repetition with a trailing space") << "ab" << "123456" << "123456 " << true << "输入密码不一致";
         QTest::newRow("relay down, checked last") << "ab" << "123456" << "123456" << false << "网络错误，请检查网络.";
-        QTest::newRow("passes, trimmed on the wire") << " ab " << " 12345 " << " 12345 " << true << "";
+        // Spaces alone are no name and no password; lengths are of the trimmed texts that are sent.
+        QTest::newRow("name of spaces") << "   " << "123456" << "123456" << true << "请输入用户名";
+        QTest::newRow("name of 1 between spaces") << " a " << "123456" << "123456" << true << "用户名请输入2~10个字符";
+        QTest::newRow("password of six spaces") << "ab" << "      " << "      " << true << "请输入密码";
+        QTest::newRow("password of 5 between spaces") << "ab" << " 12345 " << " 12345 " << true << "密码请输入6~10个字符";
+        QTest::newRow("passes, trimmed on the wire") << " ab " << " 123456 " << " 123456 " << true << "";
     }
     void registrationForm()
     {
@@ -224,7 +229,7 @@ private slots:
             return;
         }
         QCOMPARE(s.engine.calls, QStringList{QStringLiteral("send02CommandFrame ab %1 %2,%3")
-                                                 .arg(Tool::MD5(QStringLiteral("12345"))).arg(kMacA).arg(kMacC)});
+                                                 .arg(Tool::MD5(QStringLiteral("123456"))).arg(kMacA).arg(kMacC)});
         QVERIFY(!s.window.statusOverlay()->isShown()); // no busy overlay: the engine shows the outcome
         QVERIFY(!saveScreenshot(&s.window, QStringLiteral("register_form")).isEmpty());
     }

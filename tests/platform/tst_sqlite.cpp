@@ -102,6 +102,30 @@ private slots:
         QCOMPARE(int(Sqlite::checkFile(path)), state);
     }
 
+    // A sound database whose table of a given name has other columns is of another shape.
+    void tablesOfAnotherShape_data()
+    {
+        QTest::addColumn<QString>("schema");
+        QTest::addColumn<int>("state");
+        QTest::newRow("the shape") << "create table Scene(ID text,title text)" << int(Sqlite::FileState::Intact);
+        QTest::newRow("names differ in case") << "create table scene(id text,TITLE text)"
+                                              << int(Sqlite::FileState::Intact);
+        QTest::newRow("no such table") << "create table Other(a)" << int(Sqlite::FileState::Intact);
+        QTest::newRow("a column missing") << "create table Scene(ID text)" << int(Sqlite::FileState::Foreign);
+        QTest::newRow("a column more") << "create table Scene(ID text,title text,x)" << int(Sqlite::FileState::Foreign);
+        QTest::newRow("another order") << "create table Scene(title text,ID text)" << int(Sqlite::FileState::Foreign);
+    }
+    void tablesOfAnotherShape()
+    {
+        QFETCH(QString, schema);
+        QFETCH(int, state);
+        TestEnvironment env;
+        const QString path = env.documentsDirectory() + "/x.db";
+        QVERIFY(Sqlite::Database(path).execute(schema));
+        QCOMPARE(int(Sqlite::checkFile(path, {{"Scene", {"ID", "title"}}})), state);
+        QCOMPARE(int(Sqlite::checkFile(path)), int(Sqlite::FileState::Intact));
+    }
+
     void transactionRollsBackUnlessCommitted()
     {
         TestEnvironment env;

@@ -253,6 +253,30 @@ private slots:
         QVERIFY(f.fileExists(10003));
     }
 
+    // The room keeps what was sent: the name and the photo as "完成" found them,
+    // whatever reaches the form while the service has not answered yet.
+    void theRoomKeepsWhatWasSent()
+    {
+        EditFixture f;
+        FakeHttpPeer::Answer answer = FakeHttpPeer::json({{"code", 0}});
+        answer.delayMs = 300;
+        f.web.setAnswer("Update_Room", answer);
+        f.choosePhoto();
+        const QImage sent = f.editor->roomImage();
+        f.typeName("书房");
+        f.save();
+        QVERIFY(waitUntil([&] { return !f.web.requestsFor("Update_Room").isEmpty(); }));
+        f.typeName("卧室");
+        f.post(Notification::kChangeRoomImage,
+               {{"ImageName", "room_icon_keting"}, {"DetailName", "room_detail_icon_kf"}});
+        QVERIFY(waitUntil([&] { return !f.editorOpen(); }));
+        QCOMPARE(f.web.requestsFor("Update_Room").first().field("room_name"), QStringLiteral("书房"));
+        QCOMPARE(f.room->name, QStringLiteral("书房"));
+        QCOMPARE(f.storedName().toString(), QStringLiteral("书房"));
+        QCOMPARE(f.room->pic, sent);
+        QCOMPARE(f.room->detail_pic, sent);
+    }
+
     // Every failure keeps the record, the files and the stored name, and the editor open.
     void failuresKeepTheRecord_data()
     {

@@ -381,6 +381,28 @@ private slots:
         QCOMPARE(e.web.requestsFor(QStringLiteral("Add_Scene")).size(), 1);
     }
 
+    // Under the busy overlay the keyboard changes nothing, and the scene is
+    // kept as it was sent, whatever becomes of the form meanwhile.
+    void theSceneKeptIsTheSceneSent()
+    {
+        Editor e;
+        FakeHttpPeer::Answer answer = FakeHttpPeer::json({{"result", 0}, {"sceneid", "57"}});
+        answer.delayMs = 300;
+        e.web.setAnswer(QStringLiteral("Add_Scene"), answer);
+        e.open();
+        e.fillIn();
+        e.name()->setFocus();
+        e.tapDone();
+        QVERIFY(waitUntil([&] { return !e.web.requestsFor(QStringLiteral("Add_Scene")).isEmpty(); }));
+        QTest::keyClicks(e.name(), QStringLiteral("ab"));
+        QTest::keyClick(e.window.windowHandle(), Qt::Key_Backspace);
+        QCOMPARE(e.name()->text(), QStringLiteral("晚安"));
+        e.name()->setText(QStringLiteral("早安"));
+        QVERIFY(waitUntil([&] { return !e.editorShown(); }));
+        QCOMPARE(e.fieldsOf(QStringLiteral("Add_Scene")).value(1), Field("scene_name", "晚安"));
+        QCOMPARE(Tool::selectSceneForID(QStringLiteral("57")).title, QStringLiteral("晚安"));
+    }
+
     // The upload's answer does not end the wait: the record follows under the same overlay.
     void aPictureIsUploadedBeforeTheRecord()
     {

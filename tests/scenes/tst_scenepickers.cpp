@@ -238,6 +238,10 @@ private slots:
         tap(p.button(picker, "btn_addTemp"));
         auto *figure = picker->view()->findChild<QLabel *>("label_temp");
         QCOMPARE(figure->text(), QStringLiteral("26"));
+        QCOMPARE(figure->palette().color(QPalette::WindowText), QColor(255, 159, 0));
+        tap(p.button(picker, "btn_temp"));
+        QCOMPARE(figure->palette().color(QPalette::WindowText), QColor(172, 169, 147));
+        tap(p.button(picker, "btn_temp"));
         QCOMPARE(picker->view()->findChild<QLabel *>("label_mode")->text(), QStringLiteral("制热"));
         tap(p.button(picker, "btn_fs"));
         QVERIFY(!saveScreenshot(&p.window, QStringLiteral("operation_picker")).isEmpty());

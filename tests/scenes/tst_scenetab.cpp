@@ -5,6 +5,7 @@
 #include "peers/FakeWebService.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Sqlite.h"
+#include "platform/StatusReports.h"
 #include "scenes/AddSceneController.h"
 #include "scenes/SceneCell.h"
 #include "scenes/SceneViewController.h"
@@ -245,8 +246,52 @@ private slots:
         tap(cell->send_btn);
         // Touches are blocked by the overlay; a second start is refused all the same.
         cell->send_btn->click();
-        t.env.clock.advance(12000);
+        // Where something else took the overlay, a second start brings the sending's back.
+        t.overlay()->showError(QStringLiteral("连接超时."), 1000);
+        t.env.clock.advance(1000);
+        QVERIFY(!t.overlay()->isShown());
+        cell->send_btn->click();
+        QCOMPARE(t.overlay()->kind(), ui::StatusOverlay::Kind::Busy);
+        QVERIFY(t.overlay()->blocksTouches());
+        t.env.clock.advance(11000);
         QCOMPARE(t.engine.callsOf(QStringLiteral("send52CommandFrame")).size(), 4);
+        QCOMPARE(t.overlay()->text(), QStringLiteral("下发成功!"));
+    }
+
+    // The first synchronisation fails while a scene is being sent: its text
+    // neither covers the sending's overlay nor takes it away.
+    void aFailedSynchronisationLeavesTheSendingsOverlay()
+    {
+        SceneTab t;
+        StatusReports::setPresenter(&ui::StatusOverlay::presenter());
+        FakeWebService web;
+        web.configureClient();
+        FakeHttpPeer::Answer failure;
+        failure.status = 500;
+        web.setAnswer(QStringLiteral("Get_SceneList"), failure);
+        storeScene(QStringLiteral("7"), QStringLiteral("模式"), operations(2));
+        SharedState::shared().isRemoteLogin = true;
+        int synchronised = 0;
+        QObject observer;
+        NotificationCenter::defaultCenter().observe(&observer, QStringLiteral("SceneAllSuccess"),
+                                                    [&](const QVariantMap &) { ++synchronised; });
+        t.open();
+        tap(t.cell(1, 0)->send_btn);
+        QVERIFY(waitUntil([&] { return synchronised == 1; }));
+        QCOMPARE(t.overlay()->kind(), ui::StatusOverlay::Kind::Busy);
+        t.env.clock.advance(11000);
+        QCOMPARE(t.overlay()->kind(), ui::StatusOverlay::Kind::Busy);
+        QCOMPARE(t.engine.callsOf(QStringLiteral("send52CommandFrame")).size(), 4);
+        t.env.clock.advance(1000);
+        QCOMPARE(t.overlay()->text(), QStringLiteral("下发成功!"));
+
+        // With nothing else shown, the failure says so.
+        t.env.clock.advance(1000);
+        QVERIFY(!t.overlay()->isShown());
+        Tool::getSceneList();
+        QVERIFY(waitUntil([&] { return synchronised == 2; }));
+        QCOMPARE(t.overlay()->kind(), ui::StatusOverlay::Kind::Error);
+        QCOMPARE(t.overlay()->text(), QStringLiteral("网络错误，请检查网络."));
     }
 
     void rowsButtonsThatNameNoRowAreIgnored()

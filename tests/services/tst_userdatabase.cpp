@@ -228,20 +228,42 @@ private slots:
         CredentialStore::setInstance(&env.credentials);
     }
 
-    // A user.db that is no database is kept aside, once, and a new one takes
-    // the next login and the predefined scenes.
-    void damagedFileIsSetAsideAndStartedAnew()
+    // A user.db that is no database, or one whose tables have other columns,
+    // is kept aside, once, and a new one takes the next login and the
+    // predefined scenes.
+    void unfitFileIsSetAsideAndStartedAnew_data()
     {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("random bytes") << "random" << "is not a database";
+        QTest::newRow("foreign tables") << "create table Scene(id integer primary key,name text);"
+                                           "create table UserInfo(email text)"
+                                        << "holds tables of another shape";
+        QTest::newRow("a table of another shape") << "create table UserInfo(username text,sessionID text)"
+                                                  << "holds tables of another shape";
+    }
+    void unfitFileIsSetAsideAndStartedAnew()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, logged);
         TestEnvironment env;
         useSession("S-1");
-        QByteArray garbage(3000, '\0');
-        for (int i = 0; i < garbage.size(); ++i)
-            garbage[i] = char(i * 37 + 11);
-        {
+        if (content == "random") {
+            QByteArray garbage(3000, '\0');
+            for (int i = 0; i < garbage.size(); ++i)
+                garbage[i] = char(i * 37 + 11);
             QFile file(Tool::getPath());
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(garbage);
+        } else {
+            Sqlite::Database db(Tool::getPath());
+            for (const QString &statement : content.split(';'))
+                QVERIFY(db.execute(statement));
         }
+        const QByteArray before = [] {
+            QFile file(Tool::getPath());
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
         QStringList warnings;
         static QStringList *sink = nullptr;
         sink = &warnings;
@@ -260,12 +282,12 @@ private slots:
         QVERIFY(noScenes);
         QCOMPARE(ids(Tool::selectScene()), QStringList({"-1", "-2", "-3", "-4"}));
         QCOMPARE(warnings.size(), 1);
-        QVERIFY(warnings.first().contains("is not a database"));
+        QVERIFY2(warnings.first().contains(logged), qPrintable(warnings.first()));
         const QStringList aside = asideFiles(env.documentsDirectory());
         QCOMPARE(aside.size(), 1);
         QFile kept(env.documentsDirectory() + "/" + aside.first());
         QVERIFY(kept.open(QIODevice::ReadOnly));
-        QCOMPARE(kept.readAll(), garbage);
+        QCOMPARE(kept.readAll(), before);
     }
 
     void sceneSyncAppliesTheServersAnswer_data()
