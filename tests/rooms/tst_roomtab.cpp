@@ -368,6 +368,30 @@ private slots:
         QCOMPARE(groups[1]->deviceArray, QList<KivoDevicePtr>{rooms[2]});
     }
 
+    // Loading rebuilds the group list turn after turn: a stored group picture
+    // is decoded once, and every rebuilt group shares that one picture.
+    void loadingDecodesAStoredGroupPictureOnce()
+    {
+        RoomTab t;
+        QImage stored(8, 8, QImage::Format_RGB32);
+        stored.fill(Qt::red);
+        QVERIFY(stored.save(t.env.documentsDirectory() + "/img30002.png"));
+        const auto rooms = t.addRooms(64);
+        QSet<qint64> pictures;
+        for (int i = 0; i < rooms.size(); ++i) {
+            t.deliver(statusAnswer(rooms[i]->MAC, {{6, 2}}));
+            if (i % 8 == 7) {
+                t.endTurn();
+                const KivoGroupPtr group = SharedState::shared().groupNumbered(2);
+                QVERIFY(group);
+                QCOMPARE(group->groupImage.width(), 8);
+                pictures << group->groupImage.cacheKey(); // a picture decoded anew has a key of its own
+            }
+        }
+        QCOMPARE(SharedState::shared().groupNumbered(2)->deviceArray.size(), 64);
+        QCOMPARE(pictures.size(), 1);
+    }
+
     void switchAll()
     {
         RoomTab t;
