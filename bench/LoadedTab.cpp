@@ -10,10 +10,10 @@
 #include "ui/Appearance.h"
 #include "ui/NavigationController.h"
 #include "ui/Storyboard.h"
+#include "ui/TileFace.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QLabel>
 
 #include <sys/resource.h>
 
@@ -176,16 +176,11 @@ bool LoadedTab::everyTileShowsItsStatus() const
             const KivoDevicePtr room = rooms.value(tile->itemIndex());
             if (!room)
                 return false;
-            const QWidget *face = tile->viewForItem();
-            const auto shown = [face](const char *name) {
-                const QWidget *layer = face->findChild<QWidget *>(QLatin1String(name));
-                return layer && layer->isVisibleTo(face);
-            };
-            const bool on = shown("onOverlay");
-            if (on != (room->state == 170) || shown("offOverlay") != (room->state == 85))
+            const auto *face = static_cast<const ui::TileFace *>(tile->viewForItem());
+            const std::optional<bool> state = face->shownState();
+            if (state != (room->state == 170 ? std::optional(true) : room->state == 85 ? std::optional(false) : std::nullopt))
                 return false;
-            const auto *temperature = face->findChild<QLabel *>(QStringLiteral("tempLabel"));
-            if (on && (!temperature || temperature->text() != QString::number(room->curTemp)))
+            if (state == true && face->shownTemperature() != room->curTemp)
                 return false;
             ++count;
         }

@@ -506,19 +506,10 @@ private slots:
             look.temperature = temperature;
         face.showLook(look);
 
-        auto shown = [&face](const char *name) {
-            const auto *layer = face.findChild<QWidget *>(name);
-            return layer && layer->isVisibleTo(&face);
-        };
-        QCOMPARE(shown("onOverlay"), state == 1);
-        QCOMPARE(shown("offOverlay"), state == 0);
-        QCOMPARE(shown("tempLabel"), state == 1 && temperature >= 0);
-        QCOMPARE(shown("unitMark"), state == 1 && temperature >= 0);
-        QCOMPARE(shown("modeIcon"), state == 1 && !mode.isEmpty());
-        if (shown("tempLabel"))
-            QCOMPARE(face.findChild<QLabel *>("tempLabel")->text(), QString::number(temperature));
-        if (shown("modeIcon"))
-            QCOMPARE(face.findChild<ui::ImageView *>("modeIcon")->imageName(), mode);
+        QCOMPARE(face.shownState() == true, state == 1);
+        QCOMPARE(face.shownState() == false, state == 0);
+        QCOMPARE(face.shownTemperature(), state == 1 && temperature >= 0 ? std::optional<int>(temperature) : std::nullopt);
+        QCOMPARE(face.shownModeImage(), state == 1 ? mode : QString());
     }
 
     // A list follows the shown order only when the order names it.
