@@ -6,7 +6,6 @@
 #include "ui/ImageView.h"
 #include "ui/Images.h"
 
-#include <QPaintEvent>
 #include <QPainter>
 
 namespace ui {
@@ -48,14 +47,14 @@ void TileFace::showLook(const Look &look)
     if (!m_shown || look.pictureUrl != m_look.pictureUrl || look.picture.cacheKey() != m_look.picture.cacheKey())
         ImageLoader::shared().load(this, look.pictureUrl, look.picture, [this](const QPixmap &p) { setPicture(p); });
     // Only what changed is drawn again.
-    QRegion changed;
+    QRect changed;
     if (look.on != m_look.on) {
         changed = rect();
     } else if (look.on == true) {
         if (look.temperature != m_look.temperature)
-            changed += kTemperatureRect.united(kUnitMarkRect);
+            changed |= kTemperatureRect | kUnitMarkRect;
         if (look.modeImage != m_look.modeImage)
-            changed += kModeRect;
+            changed |= kModeRect;
     }
     m_look = look;
     m_shown = true;
