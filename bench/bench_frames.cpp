@@ -1,20 +1,35 @@
-// The framing path against a plain copy of the same bytes (what no framer can
-// beat): building frames, checking them, cutting a stream, and the whole
-// receive path of the engine (cut, check, dispatch by function code and, for
-// a status report, the update of its room among 1,024). The receive path's
-// share of memcpy and its allocations per frame are printed after the table.
+// The receive path of the link against what a pass over the same bytes costs.
+//
+// The stream is what the controller connections of 1,024 rooms on 16
+// controllers deliver: per room one 233-byte parameter read answer (0x55)
+// and four 28-byte status reports (0x70) that each set another temperature,
+// in deliveries of 1,460 bytes (one TCP segment). The receive path is cut,
+// check, dispatch and record update, measured without an observer (the link
+// alone) and with the observers the application has while the room tab is
+// shown (the tab, which resolves each answered room and brings its tile up
+// to date). Work a turn of the event loop does afterwards (the grid's and the
+// group list's once-per-turn refresh) is not part of it: bench_loading counts it.
+//
+// The yardstick is a pass that touches every byte once, one byte a step, in
+// a way the compiler cannot vectorise: the receive path must look at every
+// byte through a byte-wise check byte, so memcpy's rate is no limit it could
+// approach. Each is also run over a copy of the stream far larger than the
+// caches, which must cost nothing: the path is bound by its work, not by memory.
+
+#include "LoadedTab.h"
 
 #include "link/Frame.h"
-#include "link/ProtocolCommonV2.h"
-#include "platform/LinkSocket.h"
+#include "model/SharedState.h"
+#include "peers/PeerFrames.h"
+#include "platform/NotificationCenter.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QLoggingCategory>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -50,102 +65,136 @@ extern "C" void *realloc(void *pointer, std::size_t size)
 
 namespace {
 
-constexpr int kRooms = 1024;
 constexpr int kControllers = 16;
+constexpr int kRoomsPerController = 64;
+constexpr int kRooms = kControllers * kRoomsPerController;
 constexpr int kReportsPerRoom = 4;
-constexpr qsizetype kDeliverySize = 16 * 1024; // what one socket read hands over
+constexpr qsizetype kDeliverySize = 1460;
+// Far past the last-level cache (32 MiB here): every byte comes from memory.
+constexpr qsizetype kLargeStreamSize = qsizetype(256) << 20;
 
-QString roomMac(int i)
+constexpr double kGoalAlone = 0.35;    // of the byte pass, without an observer
+constexpr double kGoalObserved = 0.25; // of the byte pass, with the room tab's observers
+constexpr double kGoalFromMemory = 0.95; // of the figure from cache: no drop beyond noise
+
+// A status report of 28 bytes: on, and a set temperature in tenths.
+QByteArray temperatureReport(int c, int r, int tenths)
 {
-    return QStringLiteral("0A0B0C0D%1").arg(i, 6, 16, QLatin1Char('0')).toUpper();
+    const char data[] = {0, 16, char(170), 0, 18, char(tenths), 0, 0};
+    return PeerFrames::build(0x70, bench::roomMac(c, r), QByteArray(data, sizeof data));
 }
 
-// A frame as a controller sends it: its own address as the source.
-QByteArray fromRoom(std::uint8_t code, int room, const QByteArray &data)
-{
-    QByteArray frame = Frame::build(code, QString(), data);
-    frame.replace(Frame::kSourceOffset, Frame::kAddressSize, *Frame::macBytes(roomMac(room)));
-    frame[frame.size() - 1] = char(Frame::crc8(frame.constData() + 2, frame.size() - 3));
-    return frame;
-}
-
-// What the controller connections of a large installation deliver: per room
-// one 280-byte parameter read answer (0x55), then 28-byte status reports.
 struct Stream
 {
     std::vector<QByteArray> frames;
     QByteArray bytes;
+    QByteArray large; // the bytes again and again, up to kLargeStreamSize
 };
 
 const Stream &stream()
 {
     static const Stream s = [] {
         Stream out;
-        QByteArray answer;
-        for (int k = 0; answer.size() < 260; ++k)
-            answer.append('\0').append(char(k)).append(char(k * 7));
-        answer.truncate(260);
-        for (int room = 0; room < kRooms; ++room) {
-            out.frames.push_back(fromRoom(0x55, room, answer));
-            for (int r = 0; r < kReportsPerRoom; ++r)
-                out.frames.push_back(fromRoom(0x70, room, QByteArray::fromHex("0010AA0011010000")));
-        }
+        for (int c = 0; c < kControllers; ++c)
+            for (int r = 0; r < kRoomsPerController; ++r) {
+                out.frames.push_back(bench::parameterAnswer(c, r));
+                for (int k = 0; k < kReportsPerRoom; ++k)
+                    out.frames.push_back(temperatureReport(c, r, 220 + 10 * k));
+            }
         for (const QByteArray &f : out.frames)
             out.bytes += f;
+        out.large.reserve(kLargeStreamSize);
+        while (out.large.size() + out.bytes.size() <= kLargeStreamSize)
+            out.large += out.bytes;
         return out;
     }();
     return s;
 }
 
-void report(benchmark::State &state, double frames, double bytes)
+// One byte a step: each byte is added into a sum that the empty asm pins to
+// a register of its own at every step, so that no two bytes are combined.
+std::uint64_t bytePass(const char *bytes, qsizetype size)
 {
-    state.counters["frames"] = benchmark::Counter(frames * double(state.iterations()), benchmark::Counter::kIsRate);
-    state.SetBytesProcessed(std::int64_t(bytes) * state.iterations());
+    std::uint64_t sum = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        sum += std::uint8_t(bytes[i]);
+        asm volatile("" : "+r"(sum));
+    }
+    return sum;
+}
+
+void report(benchmark::State &state, const QByteArray &bytes)
+{
+    state.SetBytesProcessed(std::int64_t(bytes.size()) * std::int64_t(state.iterations()));
+}
+
+void deliver(ProtocolCommonV2 &engine, const LinkSocket *connection, const QByteArray &bytes)
+{
+    for (qsizetype at = 0; at < bytes.size(); at += kDeliverySize)
+        engine.receiveBytes(connection, QByteArrayView(bytes).sliced(at, std::min(kDeliverySize, bytes.size() - at)));
 }
 
 // The engine with the rooms of the stream, each behind its controller, and
 // no observer: the cost of the link alone.
-struct Installation
+struct Alone
 {
     SharedState state;
     NotificationCenter center;
     ProtocolCommonV2 engine{state, center};
     std::shared_ptr<LinkSocket> connection = engine.createSocket();
 
-    Installation()
+    Alone()
     {
         for (int c = 0; c < kControllers; ++c) {
             auto host = std::make_shared<KivoWiFiHost>();
-            host->MAC = QStringLiteral("C0C0C0C0C0C0%1").arg(c, 2, 16, QLatin1Char('0')).toUpper();
+            host->MAC = bench::controllerMac(c);
             host->socket = connection;
             state.hostList.append(host);
-        }
-        for (int i = 0; i < kRooms; ++i) {
-            auto room = std::make_shared<KivoDevice>();
-            room->MAC = roomMac(i);
-            room->type = QStringLiteral("1");
-            room->wifiHost = state.hostList.at(i % kControllers);
-            state.roomList.append(room);
+            for (int r = 0; r < kRoomsPerController; ++r) {
+                auto room = std::make_shared<KivoDevice>();
+                room->MAC = bench::roomMac(c, r);
+                room->type = QStringLiteral("1");
+                room->wifiHost = host;
+                state.roomList.append(room);
+            }
         }
     }
-
-    void receive(const QByteArray &bytes)
-    {
-        for (qsizetype at = 0; at < bytes.size(); at += kDeliverySize)
-            engine.receiveBytes(connection.get(), QByteArrayView(bytes).sliced(at, std::min(kDeliverySize, bytes.size() - at)));
-    }
+    void receive(const QByteArray &bytes) { deliver(engine, connection.get(), bytes); }
 };
 
-void buildFrame(benchmark::State &state, const QByteArray &data)
+// The room tab shown with the installation's 1,024 rooms loaded in its grid,
+// on the process's engine: the observers the application has.
+bench::LoadedTab &observed()
 {
-    const QString room = roomMac(0);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(Frame::build(0x51, room, data));
-    report(state, 1, double(data.size() + Frame::kOverhead + 1));
+    static bench::LoadedTab *const tab = [] {
+        auto *loaded = new bench::LoadedTab;
+        if (!loaded->load(kRooms, kRoomsPerController))
+            std::fprintf(stderr, "bench_frames: the room tab did not load\n");
+        return loaded;
+    }();
+    return *tab;
 }
 
-void BM_BuildShort(benchmark::State &state) { buildFrame(state, QByteArray::fromHex("01120401")); }
-void BM_BuildLong(benchmark::State &state) { buildFrame(state, QByteArray(260, '\x01')); }
+void receiveObserved(const QByteArray &bytes)
+{
+    bench::LoadedTab &tab = observed();
+    deliver(tab.engine(), tab.socketOf(0).get(), bytes);
+}
+
+// Ends the turn outside the measurement: what the tab left for it runs there.
+void endTurnUntimed(benchmark::State &state)
+{
+    state.PauseTiming();
+    bench::endTurn();
+    state.ResumeTiming();
+}
+
+void BM_BytePass(benchmark::State &state, const QByteArray &bytes)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bytePass(bytes.constData(), bytes.size()));
+    report(state, bytes);
+}
 
 void BM_Check(benchmark::State &state)
 {
@@ -153,7 +202,7 @@ void BM_Check(benchmark::State &state)
     for (auto _ : state)
         for (const QByteArray &f : s.frames)
             benchmark::DoNotOptimize(Frame::checkPacketData(f));
-    report(state, double(s.frames.size()), double(s.bytes.size()));
+    report(state, s.bytes);
 }
 
 void BM_Cut(benchmark::State &state)
@@ -166,30 +215,28 @@ void BM_Cut(benchmark::State &state)
         for (qsizetype at = 0; at < s.bytes.size(); at += kDeliverySize)
             cutter.feed(QByteArrayView(s.bytes).sliced(at, std::min(kDeliverySize, s.bytes.size() - at)), count);
     benchmark::DoNotOptimize(frames);
-    report(state, double(s.frames.size()), double(s.bytes.size()));
+    report(state, s.bytes);
 }
 
-void BM_Receive(benchmark::State &state)
+void BM_Receive(benchmark::State &state, const QByteArray &bytes)
 {
-    const Stream &s = stream();
-    Installation installation;
+    Alone alone;
     for (auto _ : state)
-        installation.receive(s.bytes);
-    report(state, double(s.frames.size()), double(s.bytes.size()));
+        alone.receive(bytes);
+    report(state, bytes);
 }
 
-void BM_Memcpy(benchmark::State &state)
+void BM_ReceiveObserved(benchmark::State &state, const QByteArray &bytes)
 {
-    const Stream &s = stream();
-    std::vector<char> target(std::size_t(s.bytes.size()));
+    observed();
     for (auto _ : state) {
-        std::memcpy(target.data(), s.bytes.constData(), target.size());
-        benchmark::ClobberMemory();
+        receiveObserved(bytes);
+        endTurnUntimed(state);
     }
-    report(state, double(s.frames.size()), double(s.bytes.size()));
+    report(state, bytes);
 }
 
-// The console table, and the throughput of each benchmark kept for the comparison.
+// The throughput of each benchmark, kept for the comparison after the table.
 class ComparingReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -202,7 +249,7 @@ public:
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    double bytesPerSecond(const std::string &name) const
+    double rate(const std::string &name) const
     {
         const auto it = m_bytesPerSecond.find(name);
         return it == m_bytesPerSecond.end() ? 0.0 : it->second;
@@ -212,41 +259,82 @@ private:
     std::map<std::string, double> m_bytesPerSecond;
 };
 
-double allocationsPerFrame()
+template <class Receive>
+double allocationsPerFrame(Receive receive)
 {
     const Stream &s = stream();
-    Installation installation;
-    installation.receive(s.bytes); // the index is built, the buffers grown
+    receive(s.bytes); // indexes built, buffers grown
+    bench::endTurn();
     g_allocations = 0;
     g_counting = true;
-    installation.receive(s.bytes);
+    receive(s.bytes);
     g_counting = false;
+    bench::endTurn();
     return double(g_allocations) / double(s.frames.size());
 }
 
-} // namespace
+const char *verdict(bool met) { return met ? "met" : "NOT MET"; }
 
-BENCHMARK(BM_BuildShort);
-BENCHMARK(BM_BuildLong);
-BENCHMARK(BM_Check);
-BENCHMARK(BM_Cut);
-BENCHMARK(BM_Receive);
-BENCHMARK(BM_Memcpy);
+} // namespace
 
 int main(int argc, char **argv)
 {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QLoggingCategory::setFilterRules(QStringLiteral("kivo.*.debug=false"));
     int qtArgc = 1;
-    QCoreApplication app(qtArgc, argv);
+    QApplication app(qtArgc, argv);
     benchmark::Initialize(&argc, argv);
+
+    const Stream &s = stream();
+    benchmark::RegisterBenchmark("BM_BytePass/cache", BM_BytePass, s.bytes);
+    benchmark::RegisterBenchmark("BM_BytePass/memory", BM_BytePass, s.large);
+    benchmark::RegisterBenchmark("BM_Check", BM_Check);
+    benchmark::RegisterBenchmark("BM_Cut", BM_Cut);
+    benchmark::RegisterBenchmark("BM_Receive/cache", BM_Receive, s.bytes);
+    benchmark::RegisterBenchmark("BM_Receive/memory", BM_Receive, s.large);
+    benchmark::RegisterBenchmark("BM_ReceiveObserved/cache", BM_ReceiveObserved, s.bytes);
+    benchmark::RegisterBenchmark("BM_ReceiveObserved/memory", BM_ReceiveObserved, s.large);
     ComparingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double receive = reporter.bytesPerSecond("BM_Receive");
-    const double copy = reporter.bytesPerSecond("BM_Memcpy");
-    if (receive > 0 && copy > 0)
-        std::printf("receive path %.0f MB/s, memcpy of the same %lld bytes %.0f MB/s: %.1f %% of memcpy\n",
-                    receive / 1e6, static_cast<long long>(stream().bytes.size()), copy / 1e6, 100.0 * receive / copy);
-    std::printf("receive path allocations per frame: %.3f (%zu frames of 28 and 280 bytes, %d rooms)\n",
-                allocationsPerFrame(), stream().frames.size(), kRooms);
+
+    const auto rate = [&](const char *name) { return reporter.rate(name) / 1e9; };
+    const double pass = rate("BM_BytePass/cache");
+    if (pass <= 0) {
+        benchmark::Shutdown();
+        return 0;
+    }
+    std::printf("\nthe stream: %d rooms on %d controllers, per room one 233-byte 0x55 and %d 28-byte 0x70, %lld bytes"
+                " in %lld-byte deliveries; from memory: %lld MiB\n",
+                kRooms, kControllers, kReportsPerRoom, static_cast<long long>(s.bytes.size()),
+                static_cast<long long>(kDeliverySize), static_cast<long long>(s.large.size() >> 20));
+    std::printf("%-44s %12s %12s %14s %14s\n", "", "cache GB/s", "memory GB/s", "of byte pass", "memory/cache");
+    const auto row = [&](const char *label, const char *cache, const char *memory) {
+        const double c = rate(cache);
+        const double m = memory ? rate(memory) : 0;
+        std::printf("%-44s %12.3f %12s %13.1f%% %14s\n", label, c, memory ? QByteArray::number(m, 'f', 3).constData() : "",
+                    100.0 * c / pass, memory && c > 0 ? (QByteArray::number(100.0 * m / c, 'f', 1) + " %").constData() : "");
+    };
+    row("byte pass (one byte a step)", "BM_BytePass/cache", "BM_BytePass/memory");
+    row("check byte alone", "BM_Check", nullptr);
+    row("cutter alone", "BM_Cut", nullptr);
+    row("receive path, no observer", "BM_Receive/cache", "BM_Receive/memory");
+    row("receive path, the room tab's observers", "BM_ReceiveObserved/cache", "BM_ReceiveObserved/memory");
+
+    Alone alone;
+    std::printf("allocations per frame: %.3f without an observer, %.3f with the room tab's observers\n",
+                allocationsPerFrame([&](const QByteArray &b) { alone.receive(b); }),
+                allocationsPerFrame(receiveObserved));
+
+    const double fromMemory = std::min({rate("BM_BytePass/memory") / pass,
+                                        rate("BM_Receive/memory") / rate("BM_Receive/cache"),
+                                        rate("BM_ReceiveObserved/memory") / rate("BM_ReceiveObserved/cache")});
+    std::printf("goal: receive path without an observer >= %.0f %% of the byte pass: %s\n", 100 * kGoalAlone,
+                verdict(rate("BM_Receive/cache") >= kGoalAlone * pass));
+    std::printf("goal: receive path with the room tab's observers >= %.0f %% of the byte pass: %s\n",
+                100 * kGoalObserved, verdict(rate("BM_ReceiveObserved/cache") >= kGoalObserved * pass));
+    std::printf("goal: no drop from memory larger than the caches (each >= %.0f %% of its figure from cache): %s\n",
+                100 * kGoalFromMemory, verdict(fromMemory >= kGoalFromMemory));
     benchmark::Shutdown();
     return 0;
 }

@@ -136,9 +136,10 @@ void ProtocolCommonV2::parse55CommandFrame(const LinkSocket *, QByteArrayView fr
             RoomParameters::applyBlock(*room, block->values);
         }
     }
-    m_notifications.post(Notification::k55Command, [&] {
-        return LinkAnswers::with(LinkAnswers::RoomStatus{Frame::sourceAddress(frame), room}, receivedData(frame));
-    });
+    m_notifications.postAbout(
+        Notification::k55Command, room.get(),
+        [&] { return LinkAnswers::RoomStatus{room ? room->MAC : Frame::sourceAddress(frame), room}; },
+        [&](const LinkAnswers::RoomStatus &status) { return LinkAnswers::with(status, receivedData(frame)); });
 }
 
 void ProtocolCommonV2::parse56CommandFrame(const LinkSocket *, QByteArrayView frame)
@@ -159,9 +160,11 @@ void ProtocolCommonV2::parse70CommandFrame(const LinkSocket *, QByteArrayView fr
         const RoomFrames::StatusReport::Item item = report->item(j);
         updateDeviceInfo(*room, item.offset, item.value);
     }
-    m_notifications.post(Notification::k70Command, [&] {
-        return LinkAnswers::with(LinkAnswers::RoomStatus{room->MAC, room}, {{Notification::kDeviceMAC, room->MAC}});
-    });
+    m_notifications.postAbout(
+        Notification::k70Command, room.get(), [&] { return LinkAnswers::RoomStatus{room->MAC, room}; },
+        [&](const LinkAnswers::RoomStatus &status) {
+            return LinkAnswers::with(status, {{Notification::kDeviceMAC, status.mac}});
+        });
 }
 
 void ProtocolCommonV2::parse77CommandFrame(const LinkSocket *from, QByteArrayView frame)

@@ -108,13 +108,17 @@ std::optional<StatusReport> read70CommandFrame(QByteArrayView frame)
 std::optional<ParameterBlock> read55CommandFrame(QByteArrayView frame)
 {
     constexpr qsizetype kFirstValue = 21;
+    constexpr qsizetype kLastValue = kFirstValue + 3 * (RoomParameters::BlockSize - 1);
     Frame::Reader reader(frame);
     ParameterBlock block;
     block.room = reader.address(Frame::kSourceOffset);
-    for (int offset = 0; offset < RoomParameters::BlockSize; ++offset)
-        block.values[offset] = std::uint8_t(reader.byte(kFirstValue + 3 * offset));
+    // The last value must come before the check byte; then every value lies in the frame.
+    reader.byte(kLastValue);
     if (!reader.ok())
         return std::nullopt;
+    const char *values = frame.data() + kFirstValue;
+    for (int offset = 0; offset < RoomParameters::BlockSize; ++offset)
+        block.values[offset] = std::uint8_t(values[3 * offset]);
     return block;
 }
 

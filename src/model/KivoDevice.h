@@ -54,6 +54,18 @@ struct KivoDevice : UnitFunctions
 
     KivoWiFiHostPtr wifiHost;
 
+    // What the name and pictures were last resolved from (services/WebLists):
+    // the count of writes to the store, the web room records, the unit
+    // number. Nothing yet on a new record.
+    struct Resolution
+    {
+        quint64 storeChanges = 0;
+        qsizetype webRecords = -1;
+        int number = -1;
+        bool operator==(const Resolution &) const = default;
+    };
+    Resolution resolvedFrom;
+
     int groupSlot(int index) const; // 1..5
     void setGroupSlot(int index, int groupNumber);
     // The first slot (1..5) holding the number (0: the first free one), else 0.

@@ -90,7 +90,11 @@ void setRawTemperature(KivoDevice &room, int lowOffset, int raw)
         *limitField(room, lowOffset) = degrees;
 }
 
-void updateDeviceInfo(KivoDevice &room, int offset, int value)
+namespace {
+
+// updateDeviceInfo(), inlined where the offset is known, so that applying a
+// whole block costs its stores and not a dispatch per offset.
+[[gnu::always_inline]] inline void updateField(KivoDevice &room, int offset, int value)
 {
     const int v = value & 0xFF;
     switch (offset) {
@@ -131,12 +135,24 @@ void updateDeviceInfo(KivoDevice &room, int offset, int value)
     }
 }
 
+template <int... Offsets>
+void updateFields(KivoDevice &room, const Block &values)
+{
+    (updateField(room, Offsets, values[Offsets]), ...);
+}
+
+} // namespace
+
+void updateDeviceInfo(KivoDevice &room, int offset, int value)
+{
+    updateField(room, offset, value);
+}
+
 void applyBlock(KivoDevice &room, const Block &values)
 {
-    for (const int offset : {Error, OnOff, Mode, Fan, SwingVertical, SwingHorizontal, EnergySaving, Drying, Sleep,
-                             Quiet, Ventilation, LowTemperatureDry, Away, AuxHeatInDry, AuxHeatInHeat,
-                             VentilationLevel, Faults68, Faults69, Faults70})
-        updateDeviceInfo(room, offset, values[offset]);
+    updateFields<Error, OnOff, Mode, Fan, SwingVertical, SwingHorizontal, EnergySaving, Drying, Sleep, Quiet,
+                 Ventilation, LowTemperatureDry, Away, AuxHeatInDry, AuxHeatInHeat, VentilationLevel, Faults68,
+                 Faults69, Faults70>(room, values);
     for (const int low : {SetTemperature, CoolLowerLimit, HeatUpperLimit, DryLowerLimit})
         setRawTemperature(room, low, values[low] + 256 * values[low + 1]);
     for (int slot = 1; slot <= 5; ++slot)

@@ -74,7 +74,12 @@ bool LinkSocket::write(const QByteArray &bytes)
 {
     if (!isConnected())
         return false;
-    return m_socket.write(bytes) == bytes.size();
+    if (m_socket.write(bytes) != bytes.size())
+        return false;
+    // Qt would hand the bytes over on a later turn of the event loop, after
+    // whatever that turn runs first (a whole repaint): a frame waits for nothing.
+    m_socket.flush();
+    return true;
 }
 
 void LinkSocket::readAvailable()

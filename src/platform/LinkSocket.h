@@ -36,9 +36,13 @@ public:
     bool isConnecting() const;
     void close();
 
-    // Queues the bytes on an open connection; on any other socket they are
-    // lost and false is returned.
+    // Writes the bytes on an open connection and hands them to the system
+    // at once, so that they leave before anything the event loop runs next
+    // (what the system cannot take yet follows as it drains). On any other
+    // socket they are lost and false is returned.
     bool write(const QByteArray &bytes);
+    // Bytes written but not yet handed to the system.
+    qint64 bytesToWrite() const { return m_socket.bytesToWrite(); }
     // Delivers bytes that arrived but were not delivered yet. Normally there
     // are none, since arriving bytes are delivered at once.
     void readAvailable();

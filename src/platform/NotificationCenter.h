@@ -1,57 +1,178 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QVariantMap>
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 // Named notifications on the main thread. An observation lives as long as its
 // owner: when the owner is destroyed the observation ends by itself.
-// post() delivers synchronously, in registration order, from a snapshot taken
-// when the post begins; observers removed meanwhile are skipped.
+// post() delivers synchronously, in registration order, to the observers
+// there were when the post began; observers removed meanwhile are skipped.
+//
+// A post costs what its observers cost: observers are kept by name, and a
+// name without an observer is found in a few instructions (the system's
+// names are literals, recognised by their text's address). Answers of the
+// link carry a typed payload (postAbout): it is made once per post and only
+// when someone observes it, and handed by reference to typed observers;
+// observers of the map form get it as a QVariantMap, built once per post and
+// only when one of them is there. A post about a subject (one room's record)
+// reaches the observers of the name and those of that subject, found without
+// looking at the observers of other subjects.
+//
+//     center.observe<RoomStatus>(this, name, [this](const RoomStatus *status) { ... });  // null: no RoomStatus
+//     center.observe<RoomStatus>(this, name, room.get(), handler);                          // that room only
+//     center.postAbout(name, room.get(), [&] { return RoomStatus{...}; },
+//                      [&](const RoomStatus &status) { return LinkAnswers::with(status); });
 class NotificationCenter
 {
 public:
     using Handler = std::function<void(const QVariantMap &userInfo)>;
+    template <class Payload>
+    using TypedHandler = std::function<void(const Payload *payload)>;
+
+    NotificationCenter();
+    ~NotificationCenter();
+    NotificationCenter(const NotificationCenter &) = delete;
+    NotificationCenter &operator=(const NotificationCenter &) = delete;
 
     static NotificationCenter &defaultCenter();
 
     void observe(QObject *owner, const QString &name, Handler handler);
+    template <class Payload>
+    void observe(QObject *owner, const QString &name, TypedHandler<Payload> handler)
+    {
+        add(owner, name, nullptr, typed(std::move(handler)));
+    }
+    // Only the posts about subject.
+    template <class Payload>
+    void observe(QObject *owner, const QString &name, const void *subject, TypedHandler<Payload> handler)
+    {
+        Q_ASSERT(subject);
+        add(owner, name, subject, typed(std::move(handler)));
+    }
     void removeObserver(QObject *owner);
     void removeObserver(QObject *owner, const QString &name);
+
     void post(const QString &name, const QVariantMap &userInfo = {});
     // The same with a userInfo that makeUserInfo() builds only when the name
-    // has an observer, for posts on a path as hot as the link's receive path.
+    // has an observer.
     template <typename MakeUserInfo>
         requires std::is_invocable_r_v<QVariantMap, MakeUserInfo>
     void post(const QString &name, MakeUserInfo &&makeUserInfo)
     {
-        const auto observers = observersOf(name);
-        if (!observers.empty())
-            deliver(observers, makeUserInfo());
+        Channel *channel = find(name);
+        if (!channel || !channel->observes(nullptr))
+            return;
+        const QVariantMap userInfo = makeUserInfo();
+        Delivery delivery;
+        delivery.given = &userInfo;
+        deliver(*channel, nullptr, delivery);
+    }
+    // A typed payload about subject (none: about nothing in particular),
+    // made by makePayload() only when the name or the subject has an
+    // observer; observers of the map form get userInfoOf(payload).
+    template <typename MakePayload, typename UserInfoOf>
+    void postAbout(const QString &name, const void *subject, MakePayload &&makePayload, UserInfoOf &&userInfoOf)
+    {
+        using Payload = std::decay_t<std::invoke_result_t<MakePayload>>;
+        static_assert(std::is_invocable_r_v<QVariantMap, UserInfoOf, const Payload &>);
+        Channel *channel = find(name);
+        if (!channel || !channel->observes(subject))
+            return;
+        const Payload payload = makePayload();
+        Delivery delivery;
+        delivery.payload = &payload;
+        delivery.type = typeTag<Payload>();
+        delivery.mapMaker = &userInfoOf;
+        delivery.toUserInfo = [](const void *maker, const void *p) {
+            return (*static_cast<std::remove_reference_t<UserInfoOf> *>(const_cast<void *>(maker)))(
+                *static_cast<const Payload *>(p));
+        };
+        deliver(*channel, subject, delivery);
     }
 
     int observerCount(const QString &name) const;
 
 private:
+    // One post on its way: the payload, and the map form once someone asked for it.
+    struct Delivery
+    {
+        const void *payload = nullptr;
+        const void *type = nullptr;
+        const void *mapMaker = nullptr;
+        QVariantMap (*toUserInfo)(const void *mapMaker, const void *payload) = nullptr;
+        const QVariantMap *given = nullptr;
+        QVariantMap built;
+        bool isBuilt = false;
+        const QVariantMap &userInfo();
+    };
+    using Deliver = std::function<void(Delivery &delivery)>;
+
     struct Observation
     {
         QPointer<QObject> owner;
-        QString name;
-        Handler handler;
+        const void *subject = nullptr;
+        std::uint64_t order = 0;
+        Deliver deliver;
         bool removed = false;
+        bool isLive() const { return !removed && !owner.isNull(); }
+    };
+    using Observations = std::vector<std::shared_ptr<Observation>>;
+
+    struct Channel
+    {
+        Observations everySubject;
+        std::unordered_map<const void *, Observations> bySubject;
+        bool observes(const void *subject) const
+        {
+            return !everySubject.empty() || (subject && bySubject.count(subject) != 0);
+        }
     };
 
-    using Snapshot = std::vector<std::shared_ptr<Observation>>;
-    Snapshot observersOf(const QString &name) const;
-    void deliver(const Snapshot &observers, const QVariantMap &userInfo);
+    struct NameHash
+    {
+        std::size_t operator()(const QString &name) const { return qHash(name); }
+    };
+
+    // One address per payload type.
+    template <class Payload>
+    static const void *typeTag()
+    {
+        static const char tag = 0;
+        return &tag;
+    }
+    template <class Payload>
+    static Deliver typed(TypedHandler<Payload> handler)
+    {
+        return [handler = std::move(handler)](Delivery &delivery) {
+            handler(delivery.type == typeTag<Payload>() ? static_cast<const Payload *>(delivery.payload) : nullptr);
+        };
+    }
+
+    void add(QObject *owner, const QString &name, const void *subject, Deliver deliver);
+    Channel *find(const QString &name);
+    void deliver(Channel &channel, const void *subject, Delivery &delivery);
     void prune();
 
-    std::vector<std::shared_ptr<Observation>> m_observations;
+    std::unordered_map<QString, Channel, NameHash> m_channels; // never erased: the names are few
+    // Channels of names whose text is a literal, by the text's address.
+    struct Recent
+    {
+        const QChar *text = nullptr;
+        Channel *channel = nullptr;
+    };
+    std::array<Recent, 64> m_recent{};
+    std::uint64_t m_nextOrder = 0;
     int m_posting = 0;
+    bool m_needsPrune = false;
 };

@@ -60,7 +60,13 @@ QString SettingsStore::documentsDirectory()
         dir = qEnvironmentVariable("KIVO_DATA_DIR");
     if (dir.isEmpty())
         dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/kivo/Documents";
-    OwnerOnly::makePath(dir);
+    // Made once per folder: every picture lookup names it.
+    static QString made;
+    QMutexLocker lock(&g_pathLock);
+    if (dir != made) {
+        OwnerOnly::makePath(dir);
+        made = dir;
+    }
     return dir;
 }
 

@@ -53,9 +53,9 @@ TiloItem *RoomTiles::make(const KivoDevice &room, int index) const
 {
     auto *face = new ui::TileFace;
     face->showLook(lookOf(room));
-    auto *close = ui::TileFace::makeCloseButton();
     const bool deletable = m_allDeletable || room.fault != 0;
-    return new TiloItem(room.name, face, index, 0, close, deletable, hasFault(room) ? makeFaultView() : nullptr);
+    return new TiloItem(room.name, face, index, 0, TiloItem::MakeCloseButton(&ui::TileFace::makeCloseButton), deletable,
+                        hasFault(room) ? makeFaultView() : nullptr);
 }
 
 void RoomTiles::apply(TiloItem &tile, const KivoDevice &room) const

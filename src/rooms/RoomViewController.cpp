@@ -100,7 +100,9 @@ void RoomViewController::viewDidLoad()
     auto &center = NotificationCenter::defaultCenter();
     center.observe(this, Notification::kLoginSucceed, [this](const QVariantMap &) { didLoginSucceed(); });
     center.observe(this, Notification::k0ECommand, [this](const QVariantMap &) { didParsed0ECommand(); });
-    center.observe(this, Notification::k55Command, [this](const QVariantMap &info) { didParsed55Command(info); });
+    center.observe<LinkAnswers::RoomStatus>(this, Notification::k55Command, [this](const LinkAnswers::RoomStatus *status) {
+        didParsed55Command(status ? status->room : nullptr);
+    });
     center.observe(this, Notification::k7BCommand, [this](const QVariantMap &) { didParsed7BCommand(); });
     initWithOpenButton();
     performSegue(QStringLiteral("loginNavSegue"));
@@ -109,7 +111,9 @@ void RoomViewController::viewDidLoad()
 void RoomViewController::viewWillAppear(bool)
 {
     auto &center = NotificationCenter::defaultCenter();
-    center.observe(this, Notification::k70Command, [this](const QVariantMap &info) { didParsed70Command(info); });
+    center.observe<LinkAnswers::RoomStatus>(this, Notification::k70Command, [this](const LinkAnswers::RoomStatus *status) {
+        didParsed70Command(status ? status->room : nullptr);
+    });
     center.observe(this, Notification::kDeleteFaultDevice,
                    [this](const QVariantMap &info) { shouldDeleteFaultDevice(info); });
     if (isGroupMode()) {
@@ -278,12 +282,12 @@ void RoomViewController::getAllRoomState()
         m_timerFor55Command.stop();
 }
 
-void RoomViewController::didParsed55Command(const QVariantMap &userInfo)
+void RoomViewController::didParsed55Command(const KivoDevicePtr &room)
 {
     // The answer changes its room alone: its tile now, the group list once this turn.
-    if (const auto status = LinkAnswers::from<LinkAnswers::RoomStatus>(userInfo); status && status->room) {
-        Tool::resolveRoom(*status->room);
-        m_tiles.update(*status->room);
+    if (room) {
+        Tool::resolveAnsweredRoom(*room);
+        m_tiles.update(*room);
     }
     m_groupListRebuild.request();
 }
@@ -297,7 +301,7 @@ void RoomViewController::initializeScene()
 
 // ---- Answers while shown ----------------------------------------------------------------------
 
-void RoomViewController::didParsed70Command(const QVariantMap &userInfo)
+void RoomViewController::didParsed70Command(const KivoDevicePtr &room)
 {
     // The user is rearranging the tiles.
     if (m_editing)
@@ -305,9 +309,8 @@ void RoomViewController::didParsed70Command(const QVariantMap &userInfo)
     // A room's report redraws its tile. A group's members are read again
     // (groupList may have been rebuilt meanwhile), and so is the whole list
     // when the report names no room (the demo login asks for a redraw so).
-    const auto status = LinkAnswers::from<LinkAnswers::RoomStatus>(userInfo);
-    if (!isGroupMode() && status && status->room)
-        m_tiles.update(*status->room);
+    if (!isGroupMode() && room)
+        m_tiles.update(*room);
     else
         scheduleRefresh();
 }

@@ -78,10 +78,11 @@ public:
     void didParsed7BCommand();
     void didNotGetRoomInfo();
     void getAllRoomState();
-    void didParsed55Command(const QVariantMap &userInfo);
+    // The room the answer was written into; null when it names none.
+    void didParsed55Command(const KivoDevicePtr &room);
     void initializeScene();
 
-    void didParsed70Command(const QVariantMap &userInfo);
+    void didParsed70Command(const KivoDevicePtr &room);
     void shouldDeleteFaultDevice(const QVariantMap &userInfo);
     void didParsed7ECommand(const QVariantMap &userInfo);
     void openAllRoom();

@@ -6,10 +6,42 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QHash>
+#include <QMutex>
 #include <QSaveFile>
+
+#include <atomic>
 
 namespace Tool {
 namespace {
+
+std::atomic<quint64> g_storeChanges{1};
+
+void countChange()
+{
+    ++g_storeChanges;
+}
+
+// Stored pictures by path, as decoded (none: no such file).
+struct PictureFiles
+{
+    QMutex lock;
+    QHash<QString, std::optional<QImage>> byPath;
+};
+
+PictureFiles &pictureFiles()
+{
+    static PictureFiles files;
+    return files;
+}
+
+void forgetPicture(const QString &path)
+{
+    PictureFiles &files = pictureFiles();
+    QMutexLocker locker(&files.lock);
+    files.byPath.remove(path);
+    countChange();
+}
 
 bool isPasswordKey(const QString &key)
 {
@@ -24,6 +56,7 @@ CredentialStore &credentials()
 // The flush rule of every write through Tool.
 void store(const QString &key, const QVariant &value)
 {
+    countChange();
     QSettings &settings = SettingsStore::settings();
     settings.remove(key);
     settings.setValue(key, value);
@@ -59,6 +92,7 @@ void removeObjectForKey(const QString &key)
         credentials().remove(SettingsKeys::CurrentAccountService, key);
         return;
     }
+    countChange();
     QSettings &settings = SettingsStore::settings();
     settings.remove(key);
     settings.sync();
@@ -137,12 +171,14 @@ void saveImageDocument(const QImage &image, int num)
 {
     if (image.isNull())
         return;
-    QSaveFile file(getImageUrl(num));
+    const QString path = getImageUrl(num);
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG")) {
         file.cancelWriting();
         return;
     }
     file.commit();
+    forgetPicture(path);
 }
 
 QString getImageUrl(int num)
@@ -152,7 +188,28 @@ QString getImageUrl(int num)
 
 void deleteImageIndex(int num)
 {
-    QFile::remove(getImageUrl(num));
+    const QString path = getImageUrl(num);
+    QFile::remove(path);
+    forgetPicture(path);
+}
+
+std::optional<QImage> storedPicture(int num)
+{
+    const QString path = getImageUrl(num);
+    PictureFiles &files = pictureFiles();
+    QMutexLocker locker(&files.lock);
+    if (const auto known = files.byPath.constFind(path); known != files.byPath.cend())
+        return *known;
+    std::optional<QImage> picture;
+    if (QFile::exists(path))
+        picture = QImage(path);
+    files.byPath.insert(path, picture);
+    return picture;
+}
+
+quint64 storeChanges()
+{
+    return g_storeChanges;
 }
 
 } // namespace Tool

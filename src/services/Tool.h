@@ -61,5 +61,14 @@ enum PictureBase { RoomTilePicture = 10000, RoomDetailPicture = 20000, GroupTile
 void saveImageDocument(const QImage &image, int num); // atomic replace; a null image writes nothing
 QString getImageUrl(int num);                           // the file's path, whether it exists or not
 void deleteImageIndex(int num);
+// The picture of file number num, decoded once and shared by every record
+// that shows it until the file is written or deleted through here; none
+// when there is no such file. Any thread.
+std::optional<QImage> storedPicture(int num);
+
+// Every write of the settings and of the picture files through Tool counts
+// here: what rests on them (the names and pictures of rooms and groups) is
+// worked out again only when the count has moved.
+quint64 storeChanges();
 
 } // namespace Tool

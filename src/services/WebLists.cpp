@@ -2,28 +2,75 @@
 
 #include "model/Address.h"
 #include "model/ParameterTable.h"
+#include "model/RoomIndex.h"
 #include "model/SharedState.h"
 #include "platform/Pictures.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
 #include "services/WebService.h"
 
-#include <QFile>
+#include <QHash>
 #include <QUrl>
 
 namespace {
 
-// The picture file of that number, when there is one.
-std::optional<QImage> storedPicture(int number)
-{
-    const QString path = Tool::getImageUrl(number);
-    if (!QFile::exists(path))
-        return std::nullopt;
-    return QImage(path);
-}
-
 // An archive is read back only into an empty list, once per run at most:
 // later fetches append to the list in memory.
+// The last web room record of each address, so that resolving every room
+// of a large installation does not read every record for each. Rebuilt when
+// the list is another or has grown (records are only appended, or the list
+// emptied): its buffer, size, first or last record differ.
+class WebRecordIndex
+{
+public:
+    KivoDevicePtr lastFor(const QList<KivoDevicePtr> &records, const QString &mac)
+    {
+        const auto key = RoomIndex::keyOf(mac);
+        if (!key) {
+            // Not an address a unit reports: compared as text with every record.
+            KivoDevicePtr last;
+            for (const KivoDevicePtr &record : records)
+                if (sameAddress(record->MAC, mac))
+                    last = record;
+            return last;
+        }
+        if (!isBuiltFrom(records))
+            rebuild(records);
+        return m_last.value(*key);
+    }
+
+private:
+    void rebuild(const QList<KivoDevicePtr> &records)
+    {
+        m_last.clear();
+        for (const KivoDevicePtr &record : records)
+            if (const auto key = RoomIndex::keyOf(record->MAC))
+                m_last.insert(*key, record);
+        m_data = records.constData();
+        m_size = records.size();
+        m_first = records.isEmpty() ? nullptr : records.first();
+        m_lastRecord = records.isEmpty() ? nullptr : records.last();
+    }
+    bool isBuiltFrom(const QList<KivoDevicePtr> &records) const
+    {
+        if (records.size() != m_size || records.constData() != m_data)
+            return false;
+        return records.isEmpty() || (records.first() == m_first.lock() && records.last() == m_lastRecord.lock());
+    }
+
+    QHash<RoomIndex::Key, KivoDevicePtr> m_last;
+    const KivoDevicePtr *m_data = nullptr;
+    qsizetype m_size = -1;
+    std::weak_ptr<KivoDevice> m_first;
+    std::weak_ptr<KivoDevice> m_lastRecord;
+};
+
+WebRecordIndex &webRecords()
+{
+    static WebRecordIndex index;
+    return index;
+}
+
 template <class Record>
 void restoreArchive(QList<Record> &list, const QString &key)
 {
@@ -117,22 +164,30 @@ void resolveRoom(KivoDevice &room)
 {
     const QString name = Tool::getObjectForKey(SettingsKeys::roomName(room.MAC)).toString();
     room.name = name.isEmpty() ? QStringLiteral("新房间%1").arg(room.number) : name;
-    if (auto picture = storedPicture(room.number + Tool::RoomTilePicture))
+    if (auto picture = Tool::storedPicture(room.number + Tool::RoomTilePicture))
         room.pic = *picture;
-    if (auto picture = storedPicture(room.number + Tool::RoomDetailPicture))
+    if (auto picture = Tool::storedPicture(room.number + Tool::RoomDetailPicture))
         room.detail_pic = *picture;
 
     auto &webRooms = SharedState::shared().webRoomList;
     if (webRooms.isEmpty())
         restoreArchive(webRooms, SettingsKeys::roomInfo(Tool::getSessionID()));
-    for (const KivoDevicePtr &record : std::as_const(webRooms)) {
-        if (!sameAddress(record->MAC, room.MAC))
-            continue;
+    if (const KivoDevicePtr record = webRecords().lastFor(webRooms, room.MAC)) {
         room.name = record->name;
         room.image_url = record->image_url;
         room.room_id = record->room_id;
     }
     room.response = true;
+    room.resolvedFrom = {Tool::storeChanges(), webRooms.size(), room.number};
+}
+
+void resolveAnsweredRoom(KivoDevice &room)
+{
+    const KivoDevice::Resolution now{Tool::storeChanges(), SharedState::shared().webRoomList.size(), room.number};
+    if (room.resolvedFrom == now)
+        room.response = true;
+    else
+        resolveRoom(room);
 }
 
 KivoGroupPtr getKivoGroupNameAndImg(const KivoGroupPtr &group)
@@ -140,9 +195,10 @@ KivoGroupPtr getKivoGroupNameAndImg(const KivoGroupPtr &group)
     const int number = group->groupID;
     const QString name = Tool::getObjectForKey(SettingsKeys::groupName(number)).toString();
     group->groupName = name.isEmpty() ? QStringLiteral("分组%1").arg(number) : name;
-    group->groupImage = storedPicture(number + Tool::GroupTilePicture).value_or(Pictures::named(QStringLiteral("room_icon_group")));
-    group->detailImage =
-        storedPicture(number + Tool::GroupDetailPicture).value_or(Pictures::named(QStringLiteral("room_detail_icon_mr")));
+    group->groupImage =
+        Tool::storedPicture(number + Tool::GroupTilePicture).value_or(Pictures::named(QStringLiteral("room_icon_group")));
+    group->detailImage = Tool::storedPicture(number + Tool::GroupDetailPicture)
+                             .value_or(Pictures::named(QStringLiteral("room_detail_icon_mr")));
 
     auto &webGroups = SharedState::shared().webGroupList;
     if (webGroups.isEmpty())

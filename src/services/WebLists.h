@@ -32,6 +32,11 @@ void takeGroupList(const WebAnswer &answer, const QString &sessionId);
 // picture files; then the last web record of its address; and it is marked
 // as reported.
 void resolveRoom(KivoDevice &room);
+// The same for a room that answered again: resolved only when what the
+// resolution rests on changed since the last one (a write of the settings or
+// the picture files through Tool, the web room records, the room's unit
+// number), so that a status answer costs a comparison; reported either way.
+void resolveAnsweredRoom(KivoDevice &room);
 
 // Gives the group (its groupID set) its name and pictures: the stored name,
 // else "分组<number>"; its picture files, else the default pictures; then the

@@ -65,22 +65,30 @@ void ImageView::paintEvent(QPaintEvent *)
     if (m_pixmap.isNull())
         return;
     QPainter painter(this);
-    painter.setOpacity(m_alpha);
+    draw(painter, rect(), m_pixmap, m_mode, m_radius, m_alpha);
+}
+
+void ImageView::draw(QPainter &painter, const QRectF &bounds, const QPixmap &pixmap, ContentMode mode,
+                     qreal cornerRadius, qreal alpha)
+{
+    if (pixmap.isNull())
+        return;
+    painter.save();
+    painter.setOpacity(painter.opacity() * alpha);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    const QRectF bounds = rect();
-    if (m_radius > 0) {
+    if (cornerRadius > 0) {
         QPainterPath clip;
-        clip.addRoundedRect(bounds, m_radius, m_radius);
-        painter.setClipPath(clip);
+        clip.addRoundedRect(bounds, cornerRadius, cornerRadius);
+        painter.setClipPath(clip, Qt::IntersectClip);
     }
-    const QSizeF source = m_pixmap.deviceIndependentSize();
+    const QSizeF source = pixmap.deviceIndependentSize();
     QRectF target = bounds;
-    switch (m_mode) {
+    switch (mode) {
     case ContentMode::ScaleToFill:
         break;
     case ContentMode::AspectFit:
     case ContentMode::AspectFill: {
-        const QSizeF scaled = source.scaled(bounds.size(), m_mode == ContentMode::AspectFit
+        const QSizeF scaled = source.scaled(bounds.size(), mode == ContentMode::AspectFit
                                                                 ? Qt::KeepAspectRatio
                                                                 : Qt::KeepAspectRatioByExpanding);
         target = QRectF(QPointF(), scaled);
@@ -92,7 +100,8 @@ void ImageView::paintEvent(QPaintEvent *)
         target.moveCenter(bounds.center());
         break;
     }
-    painter.drawPixmap(target, m_pixmap, QRectF(m_pixmap.rect()));
+    painter.drawPixmap(target, pixmap, QRectF(pixmap.rect()));
+    painter.restore();
 }
 
 } // namespace ui

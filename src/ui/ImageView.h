@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QPixmap>
+#include <QRectF>
 #include <QWidget>
 
 // A picture on a widget: scaled to fill (the default), to fit or to fill with
 // its aspect kept (cropped), optionally with rounded corners. Takes no mouse
 // events unless told to, as picture views do not.
+class QPainter;
+
 namespace ui {
 
 class ImageView : public QWidget
@@ -29,6 +32,10 @@ public:
     void setUserInteractionEnabled(bool enabled);
     // Draws the picture with this opacity; unlike a fade, safe inside a page that fades.
     void setAlpha(qreal alpha);
+
+    // How the view draws its picture, for views that draw pictures of their own.
+    static void draw(QPainter &painter, const QRectF &bounds, const QPixmap &pixmap, ContentMode mode,
+                     qreal cornerRadius, qreal alpha = 1.0);
     qreal alpha() const { return m_alpha; }
 
 protected:

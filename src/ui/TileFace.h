@@ -1,25 +1,27 @@
 #pragma once
 
 #include <QImage>
+#include <QPixmap>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QWidget>
 
 #include <optional>
 
-class QLabel;
-
 namespace ui {
 
 class ImageButton;
-class ImageView;
 
 // The picture view of a tile of the room and group grids (100 x 95, takes no
 // touches), back to front: the picture (the web picture once it arrives),
 // the border and the layers of the state: on (overlay, set temperature with
-// its "o", mode icon), off (overlay), unknown (none). The layers of a state
-// are made the first time the tile is in it and shown or hidden afterwards;
-// only what changed is redrawn.
+// its "o", mode icon), off (overlay), unknown (none).
+//
+// One widget draws them all, so that a grid of the largest installation
+// holds two widgets a tile, not a dozen; a change repaints only the part of
+// the face it changes (the temperature, the mode icon, the state layers, the
+// picture).
 class TileFace : public QWidget
 {
 public:
@@ -33,27 +35,33 @@ public:
     };
 
     static constexpr QSize kSize{100, 95};
+    static constexpr QRect kPictureRect{2, 2, 96, 90};
+    static constexpr QRect kTemperatureRect{0, 65, 30, 30};
+    static constexpr QRect kUnitMarkRect{30, 68, 5, 10};
+    static constexpr QRect kModeRect{75, 70, 18, 18};
 
     TileFace();
     void showLook(const Look &look);
 
+    // What the face shows now: the state layer (none, on or off) and, while
+    // on, the set temperature and the mode icon's picture name.
+    std::optional<bool> shownState() const { return m_look.on; }
+    std::optional<int> shownTemperature() const;
+    QString shownModeImage() const;
+    QPixmap shownPicture() const { return m_picture; }
+
     // The close button of a deletable tile: 30 x 30, "room_close_normal", "room_close_selected" while pressed.
     static ImageButton *makeCloseButton();
 
-private:
-    void makeOnLayers();
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
-    ImageView *m_picture = nullptr;
-    QWidget *m_onLayers = nullptr;
-    QLabel *m_temperature = nullptr;
-    QLabel *m_unitMark = nullptr;
-    ImageView *m_mode = nullptr;
-    ImageView *m_offOverlay = nullptr;
+private:
+    void setPicture(const QPixmap &picture);
+
+    Look m_look;
+    QPixmap m_picture;
     bool m_shown = false;
-    std::optional<int> m_shownTemp;
-    QString m_shownMode;
-    QString m_imageUrl;
-    qint64 m_pictureKey = 0;
 };
 
 } // namespace ui

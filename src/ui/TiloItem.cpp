@@ -7,8 +7,16 @@
 
 #include <QFontMetrics>
 #include <QGraphicsEffect>
-#include <QLabel>
 #include <QPainter>
+
+namespace {
+
+QFont titleFont()
+{
+    return ui::Appearance::systemFont(12, true);
+}
+
+} // namespace
 
 // Draws the tile rotated, scaled and faded around its frame's centre. The
 // tile carries it only while it is transformed or translucent, so that a
@@ -55,29 +63,42 @@ private:
 
 TiloItem::TiloItem(const QString &title, QWidget *itemView, int itemIndex, int itemType,
                    QAbstractButton *closeButton, bool deletable, QWidget *faultView)
-    : m_title(title), m_itemView(itemView), m_closeButton(closeButton), m_faultView(faultView),
-      m_itemIndex(itemIndex), m_itemType(itemType), m_deletable(deletable)
+    : m_title(title), m_itemView(itemView), m_faultView(faultView), m_itemIndex(itemIndex), m_itemType(itemType),
+      m_deletable(deletable)
 {
     setObjectName(QStringLiteral("tile:%1").arg(title));
     adopt(itemView, "viewForItem");
-    adopt(closeButton, "closeButton", true);
     adopt(faultView, "viewForFault");
     if (itemView)
         m_frameSize = itemView->size();
-    if (closeButton) {
-        closeButton->hide();
-        connect(closeButton, &QAbstractButton::clicked, this, &TiloItem::closeItem);
+    takeCloseButton(closeButton);
+}
+
+TiloItem::TiloItem(const QString &title, QWidget *itemView, int itemIndex, int itemType,
+                   MakeCloseButton makeCloseButton, bool deletable, QWidget *faultView)
+    : TiloItem(title, itemView, itemIndex, itemType, static_cast<QAbstractButton *>(nullptr), deletable, faultView)
+{
+    m_makeCloseButton = std::move(makeCloseButton);
+}
+
+void TiloItem::takeCloseButton(QAbstractButton *closeButton)
+{
+    m_closeButton = closeButton;
+    if (!closeButton)
+        return;
+    adopt(closeButton, "closeButton", true);
+    closeButton->hide();
+    connect(closeButton, &QAbstractButton::clicked, this, &TiloItem::closeItem);
+}
+
+QAbstractButton *TiloItem::closeButton() const
+{
+    if (!m_closeButton && m_makeCloseButton) {
+        auto *self = const_cast<TiloItem *>(this);
+        self->takeCloseButton(std::exchange(self->m_makeCloseButton, nullptr)());
+        self->layoutItem();
     }
-    m_titleLabel = new QLabel(this);
-    m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
-    m_titleLabel->setTextFormat(Qt::PlainText);
-    m_titleLabel->setAlignment(Qt::AlignCenter);
-    m_titleLabel->setFont(ui::Appearance::systemFont(12, true));
-    QPalette palette = m_titleLabel->palette();
-    palette.setColor(QPalette::WindowText, Qt::black);
-    m_titleLabel->setPalette(palette);
-    m_titleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_titleLabel->hide();
+    return m_closeButton;
 }
 
 TiloItem::~TiloItem() = default;
@@ -129,6 +150,10 @@ void TiloItem::layoutItem()
 {
     if (!m_itemView)
         return;
+    if (m_deletable && !m_closeButton && m_makeCloseButton) {
+        closeButton(); // lays the tile out with it
+        return;
+    }
     const QSize view = m_itemView->size();
     // The parts in frame coordinates; the widget grows to hold those that stick out.
     const QRect closeRect = m_closeButton ? QRect(QPoint(view.width() - 25, -5), m_closeButton->size()) : QRect();
@@ -158,10 +183,9 @@ void TiloItem::layoutItem()
         m_closeButton->move(closeRect.topLeft() + shift);
         m_closeButton->raise();
     }
-    const QFont font = m_titleLabel->font();
-    m_titleLabel->setText(QFontMetrics(font).elidedText(m_title, Qt::ElideRight, view.width()));
-    m_titleLabel->setGeometry(QRect(titleRect.topLeft() + shift, titleRect.size()));
-    m_titleLabel->show();
+    m_shownTitle = QFontMetrics(titleFont()).elidedText(m_title, Qt::ElideRight, view.width());
+    m_titleRect = QRect(titleRect.topLeft() + shift, titleRect.size());
+    update();
     showEditing(m_editing);
     applyLook();
 }
@@ -196,6 +220,16 @@ void TiloItem::showEditing(bool editing)
         m_closeButton->setVisible(m_deletable && editing);
     if (m_faultView)
         m_faultView->setVisible(!(m_deletable && editing));
+}
+
+void TiloItem::paintEvent(QPaintEvent *)
+{
+    if (m_shownTitle.isEmpty())
+        return;
+    QPainter painter(this);
+    painter.setFont(titleFont());
+    painter.setPen(Qt::black);
+    painter.drawText(m_titleRect, Qt::AlignCenter, m_shownTitle);
 }
 
 bool TiloItem::isCloseButtonShown() const

@@ -6,7 +6,8 @@
 #include <QVariantMap>
 #include <QWidget>
 
-class QLabel;
+#include <functional>
+
 class TiloItem;
 class TiloItemLook;
 
@@ -47,6 +48,12 @@ class TiloItem : public QWidget
 public:
     TiloItem(const QString &title, QWidget *itemView, int itemIndex, int itemType, QAbstractButton *closeButton,
              bool deletable, QWidget *faultView);
+    // The same with a close button made only when the tile first needs it
+    // (deletable, or asked for): a grid of thousands of rooms holds buttons
+    // only on the tiles that can be closed.
+    using MakeCloseButton = std::function<QAbstractButton *()>;
+    TiloItem(const QString &title, QWidget *itemView, int itemIndex, int itemType, MakeCloseButton makeCloseButton,
+             bool deletable, QWidget *faultView);
     ~TiloItem() override;
 
     static TiloItem *fromUserInfo(const QVariantMap &userInfo);
@@ -54,7 +61,7 @@ public:
     QString title() const { return m_title; }
     void setTitle(const QString &title);
     QWidget *viewForItem() const { return m_itemView; }
-    QAbstractButton *closeButton() const { return m_closeButton; }
+    QAbstractButton *closeButton() const;
     QWidget *viewForFault() const { return m_faultView; }
     // Replaces the badge (none: nullptr); the tile takes the new one over.
     void setViewForFault(QWidget *faultView);
@@ -97,16 +104,23 @@ public:
     static constexpr qreal kLiftedScale = 1.4;
     static constexpr qreal kLiftedOpacity = 0.7;
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     void adopt(QWidget *widget, const char *name, bool takesTouches = false);
+    void takeCloseButton(QAbstractButton *closeButton);
     void applyLook();
     void fitToParts();
 
     QString m_title;
     QPointer<QWidget> m_itemView;
-    QPointer<QAbstractButton> m_closeButton;
+    mutable QPointer<QAbstractButton> m_closeButton;
+    MakeCloseButton m_makeCloseButton;
     QPointer<QWidget> m_faultView;
-    QLabel *m_titleLabel = nullptr;
+    // The title as drawn under the item view (elided to its width), in the widget's coordinates.
+    QString m_shownTitle;
+    QRect m_titleRect;
     int m_itemIndex = 0;
     int m_itemType = 0;
     bool m_deletable = false;

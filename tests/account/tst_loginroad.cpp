@@ -275,8 +275,7 @@ private slots:
             QVERIFY(!widget->testAttribute(Qt::WA_NativeWindow));
             QCOMPARE(widget->internalWinId(), WId(0));
         }
-        QCOMPARE(r.tileOf(r.local.rooms().at(0).MAC)->viewForItem()->findChild<QLabel *>("tempLabel")->text(),
-                 QStringLiteral("27"));
+        QCOMPARE(tileTemperature(r.tileOf(r.local.rooms().at(0).MAC)), QStringLiteral("27"));
         QVERIFY(r.state().hostList[0]->socket->isConnected());
 
         // Switch-all: one group command per controller, every tile on.

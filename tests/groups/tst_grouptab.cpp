@@ -49,12 +49,6 @@ QList<int> groupNumbers()
 
 QVariant setting(const char *key) { return SettingsStore::settings().value(QLatin1String(key)); }
 
-bool layerShown(TiloItem *tile, const char *name)
-{
-    const auto *layer = tile->viewForItem()->findChild<QWidget *>(name);
-    return layer && layer->isVisibleTo(tile->viewForItem());
-}
-
 // The centre of a slot of the shown page, as the grid lays it out.
 QPoint slotCenter(int slot)
 {
@@ -125,14 +119,14 @@ private slots:
         QCOMPARE(tile->title(), QStringLiteral("客厅组"));
         QCOMPARE(tile->itemType(), 1);
         QVERIFY(tile->deletable());
-        QCOMPARE(layerShown(tile, "onOverlay"), state == 170);
-        QCOMPARE(layerShown(tile, "offOverlay"), state != 170);
-        QCOMPARE(layerShown(tile, "tempLabel"), !shownTemp.isEmpty());
+        QCOMPARE(tileShows(tile, "onOverlay"), state == 170);
+        QCOMPARE(tileShows(tile, "offOverlay"), state != 170);
+        QCOMPARE(tileShows(tile, "tempLabel"), !shownTemp.isEmpty());
         if (!shownTemp.isEmpty())
-            QCOMPARE(tile->viewForItem()->findChild<QLabel *>("tempLabel")->text(), shownTemp);
-        QCOMPARE(layerShown(tile, "modeIcon"), !modeImage.isEmpty());
+            QCOMPARE(tileTemperature(tile), shownTemp);
+        QCOMPARE(tileShows(tile, "modeIcon"), !modeImage.isEmpty());
         if (!modeImage.isEmpty())
-            QCOMPARE(tile->viewForItem()->findChild<ui::ImageView *>("modeIcon")->imageName(), modeImage);
+            QCOMPARE(tileModeImage(tile), modeImage);
     }
 
     // Tiles are kept across redraws and follow their group's record.
@@ -146,7 +140,7 @@ private slots:
         t.post(Notification::k70Command);
         QCoreApplication::sendPostedEvents();
         QCOMPARE(t.tiles(), before);
-        QVERIFY(layerShown(t.tileOf(2), "offOverlay"));
+        QVERIFY(tileShows(t.tileOf(2), "offOverlay"));
     }
 
     void switchingEveryGroup()
@@ -159,7 +153,7 @@ private slots:
         QCOMPARE(t.engine.calls, (QStringList{"send77CommandFrame 510100AA 1", "send77CommandFrame 510100AA 2",
                                               "send77CommandFrame 510100AA 3"}));
         for (TiloItem *tile : t.tiles())
-            QVERIFY(layerShown(tile, "onOverlay"));
+            QVERIFY(tileShows(tile, "onOverlay"));
         QVERIFY(!t.overlay()->isShown());
         t.engine.calls.clear();
         tap(t.tab->closeAllBtn());
@@ -167,7 +161,7 @@ private slots:
         QCOMPARE(t.engine.calls.first(), QStringLiteral("send77CommandFrame 51010055 1"));
         for (const KivoGroupPtr &group : std::as_const(SharedState::shared().groupList))
             QCOMPARE(group->groupState, 85);
-        QVERIFY(layerShown(t.tileOf(3), "offOverlay"));
+        QVERIFY(tileShows(t.tileOf(3), "offOverlay"));
     }
 
     // Every member's slot of the group is cleared (one frame each, none for a

@@ -52,6 +52,27 @@ private slots:
         QVERIFY(!socket->isConnected());
     }
 
+    // A frame goes out in the call that writes it: nothing that runs after it
+    // (a repaint posted meanwhile, say) stands between the send and the wire.
+    void aWriteIsOnTheWireWhenItReturns()
+    {
+        TestEnvironment env;
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        auto socket = LinkSocket::create();
+        QSignalSpy connected(socket.get(), &LinkSocket::connected);
+        QVERIFY(socket->connectToHost("127.0.0.1", server.serverPort()));
+        QVERIFY(waitUntil([&] { return connected.count() == 1 && server.hasPendingConnections(); }));
+        std::unique_ptr<QTcpSocket> peer(server.nextPendingConnection());
+
+        const QByteArray frame(24, '\x7E');
+        QVERIFY(socket->write(frame));
+        QCOMPARE(socket->bytesToWrite(), 0);
+        // The peer waits on its own socket alone: this thread's event loop does not run.
+        QVERIFY(peer->waitForReadyRead(5000));
+        QCOMPARE(peer->readAll(), frame);
+    }
+
     void failedConnectIsACloseReportedFromTheEventLoop()
     {
         TestEnvironment env;

@@ -60,13 +60,6 @@ QByteArray statusReport(const QString &mac, const QMap<int, int> &values)
     return PeerFrames::build(0x70, mac, data);
 }
 
-// The set temperature a tile shows; empty when it shows none.
-QString shownTemperature(TiloItem *tile)
-{
-    const auto *label = tile->viewForItem()->findChild<QLabel *>("tempLabel");
-    return label && label->isVisibleTo(tile->viewForItem()) ? label->text() : QString();
-}
-
 // The room tab in the five-tab shell on a window, with the recording engine.
 struct RoomTab : ScreenFixture
 {
@@ -307,15 +300,13 @@ private slots:
         t.tab->refreshView(SharedState::shared().roomList);
         const auto tiles = t.tiles();
         QCOMPARE(tiles.size(), 5);
-        auto child = [](TiloItem *tile, const char *name) { return tile->viewForItem()->findChild<QWidget *>(name); };
-
-        QVERIFY(child(tiles[0], "onOverlay"));
-        QCOMPARE(tiles[0]->viewForItem()->findChild<QLabel *>("tempLabel")->text(), QStringLiteral("24"));
-        QCOMPARE(static_cast<ui::ImageView *>(child(tiles[0], "modeIcon"))->imageName(), QStringLiteral("room_mode_zr"));
-        QVERIFY(!child(tiles[0], "offOverlay"));
-        QVERIFY(child(tiles[1], "offOverlay"));
-        QVERIFY(!child(tiles[1], "tempLabel"));
-        QVERIFY(!child(tiles[2], "onOverlay") && !child(tiles[2], "offOverlay") && !child(tiles[2], "tempLabel"));
+        QVERIFY(tileShows(tiles[0], "onOverlay"));
+        QCOMPARE(tileTemperature(tiles[0]), QStringLiteral("24"));
+        QCOMPARE(tileModeImage(tiles[0]), QStringLiteral("room_mode_zr"));
+        QVERIFY(!tileShows(tiles[0], "offOverlay"));
+        QVERIFY(tileShows(tiles[1], "offOverlay"));
+        QVERIFY(!tileShows(tiles[1], "tempLabel"));
+        QVERIFY(!tileShows(tiles[2], "onOverlay") && !tileShows(tiles[2], "offOverlay") && !tileShows(tiles[2], "tempLabel"));
         QCOMPARE(tiles[2]->title(), QStringLiteral("房间3"));
 
         QVERIFY(!tiles[0]->viewForFault());
@@ -341,12 +332,12 @@ private slots:
         const auto before = t.tiles();
         t.tab->launcherViewDidBeginEditing(t.tab->launcherView());
         t.deliver(statusReport(rooms[1]->MAC, {{16, 170}, {18, 240}, {19, 0}}));
-        QCOMPARE(shownTemperature(before[1]), QString());
+        QCOMPARE(tileTemperature(before[1]), QString());
         t.deliver(statusAnswer(rooms[0]->MAC, {{16, 170}, {18, 4}, {19, 1}})); // 260 tenths
-        QCOMPARE(shownTemperature(before[0]), QStringLiteral("26"));
+        QCOMPARE(tileTemperature(before[0]), QStringLiteral("26"));
         t.tab->launcherViewDidEndEditing(t.tab->launcherView());
         t.deliver(statusReport(rooms[1]->MAC, {{18, 250}}));
-        QCOMPARE(shownTemperature(before[1]), QStringLiteral("25"));
+        QCOMPARE(tileTemperature(before[1]), QStringLiteral("25"));
         t.endTurn();
         QCOMPARE(t.tiles(), before);
     }
@@ -368,6 +359,30 @@ private slots:
         QCOMPARE(groups[1]->deviceArray, QList<KivoDevicePtr>{rooms[2]});
     }
 
+    // Loading rebuilds the group list turn after turn: a stored group picture
+    // is decoded once, and every rebuilt group shares that one picture.
+    void loadingDecodesAStoredGroupPictureOnce()
+    {
+        RoomTab t;
+        QImage stored(8, 8, QImage::Format_RGB32);
+        stored.fill(Qt::red);
+        QVERIFY(stored.save(t.env.documentsDirectory() + "/img30002.png"));
+        const auto rooms = t.addRooms(64);
+        QSet<qint64> pictures;
+        for (int i = 0; i < rooms.size(); ++i) {
+            t.deliver(statusAnswer(rooms[i]->MAC, {{6, 2}}));
+            if (i % 8 == 7) {
+                t.endTurn();
+                const KivoGroupPtr group = SharedState::shared().groupNumbered(2);
+                QVERIFY(group);
+                QCOMPARE(group->groupImage.width(), 8);
+                pictures << group->groupImage.cacheKey(); // a picture decoded anew has a key of its own
+            }
+        }
+        QCOMPARE(SharedState::shared().groupNumbered(2)->deviceArray.size(), 64);
+        QCOMPARE(pictures.size(), 1);
+    }
+
     void switchAll()
     {
         RoomTab t;
@@ -387,7 +402,7 @@ private slots:
         QCOMPARE(t.overlay()->text(), QStringLiteral("OK"));
         for (const auto &r : SharedState::shared().roomList)
             QCOMPARE(r->state, 170);
-        QVERIFY(t.tiles().first()->viewForItem()->findChild<QWidget *>("onOverlay"));
+        QVERIFY(tileShows(t.tiles().first(), "onOverlay"));
         QVERIFY(!saveScreenshot(t.window.get(), QStringLiteral("room_tab_all_on")).isEmpty());
 
         // No answer: the overlay goes without text; a late answer still applies.

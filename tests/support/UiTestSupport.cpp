@@ -4,6 +4,8 @@
 #include "ui/Appearance.h"
 #include "ui/Metrics.h"
 #include "ui/Storyboard.h"
+#include "ui/TileFace.h"
+#include "ui/TiloItem.h"
 
 #include <QDir>
 #include <QTest>
@@ -73,4 +75,41 @@ QString saveScreenshot(QWidget *widget, const QString &name)
     QDir().mkpath(folder);
     const QString path = folder + "/" + name + ".png";
     return widget->grab().save(path) ? path : QString();
+}
+
+namespace {
+const ui::TileFace *faceOf(const TiloItem *tile)
+{
+    return tile ? dynamic_cast<const ui::TileFace *>(tile->viewForItem()) : nullptr;
+}
+} // namespace
+
+bool tileShows(const TiloItem *tile, const char *layer)
+{
+    const ui::TileFace *face = faceOf(tile);
+    if (!face)
+        return false;
+    const QLatin1String name(layer);
+    if (name == QLatin1String("onOverlay"))
+        return face->shownState() == true;
+    if (name == QLatin1String("offOverlay"))
+        return face->shownState() == false;
+    if (name == QLatin1String("tempLabel"))
+        return face->shownTemperature().has_value();
+    if (name == QLatin1String("modeIcon"))
+        return !face->shownModeImage().isEmpty();
+    return false;
+}
+
+QString tileTemperature(const TiloItem *tile)
+{
+    const ui::TileFace *face = faceOf(tile);
+    const auto temperature = face ? face->shownTemperature() : std::nullopt;
+    return temperature ? QString::number(*temperature) : QString();
+}
+
+QString tileModeImage(const TiloItem *tile)
+{
+    const ui::TileFace *face = faceOf(tile);
+    return face ? face->shownModeImage() : QString();
 }

@@ -7,6 +7,7 @@
 #include <QString>
 
 class QWidget;
+class TiloItem;
 
 // What a test of screens needs beyond TestEnvironment: animations off (end
 // states at once), the 568-point screen, the CJK font, and an empty main
@@ -46,3 +47,11 @@ void drag(QWidget *widget, QPoint from, QPoint to);
 // Writes the widget as it is drawn now to <KIVO_TEST_ROOT>/screenshots/<name>.png
 // and returns the file's path (empty when it could not be written).
 QString saveScreenshot(QWidget *widget, const QString &name);
+
+// What a tile's face (ui::TileFace) shows: the layer "onOverlay",
+// "offOverlay", "tempLabel" (the set temperature with its "o") or "modeIcon".
+bool tileShows(const TiloItem *tile, const char *layer);
+// The set temperature a tile shows, as text, and its mode icon's picture
+// name; empty when it shows none.
+QString tileTemperature(const TiloItem *tile);
+QString tileModeImage(const TiloItem *tile);

@@ -13,6 +13,7 @@
 #include "ui/TiloView.h"
 
 #include <QLabel>
+#include <QPaintEvent>
 #include <QTest>
 
 namespace {
@@ -477,6 +478,54 @@ private slots:
         QCOMPARE(first->origin(), QPoint(175, 165));
     }
 
+    // A status change repaints what it changes: the temperature of one face,
+    // not the face beside it, not its picture, not the window.
+    void aChangeRepaintsOnlyWhatItChanges()
+    {
+        env = std::make_unique<UiTestEnvironment>();
+        QWidget window;
+        window.resize(320, 200);
+        ui::TileFace changed, beside;
+        changed.setParent(&window);
+        beside.setParent(&window);
+        beside.move(110, 0);
+        const ui::TileFace::Look look{.on = true, .temperature = 22, .modeImage = "room_mode_zl"};
+        changed.showLook(look);
+        beside.showLook(look);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        struct PaintLog : QObject
+        {
+            QList<std::pair<QObject *, QRegion>> painted;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    painted.append({watched, static_cast<QPaintEvent *>(event)->region()});
+                return false;
+            }
+        } log;
+        for (QObject *widget : {static_cast<QObject *>(&window), static_cast<QObject *>(&changed),
+                                static_cast<QObject *>(&beside)})
+            widget->installEventFilter(&log);
+        ui::TileFace::Look warmer = look;
+        warmer.temperature = 23;
+        changed.showLook(warmer);
+        changed.showLook(warmer); // the same look again changes nothing
+        QCoreApplication::processEvents();
+
+        // The face, and the window only under it (the face is not opaque).
+        const QRect temperature = ui::TileFace::kTemperatureRect.united(ui::TileFace::kUnitMarkRect);
+        QVERIFY(!log.painted.isEmpty());
+        for (const auto &[widget, region] : std::as_const(log.painted)) {
+            QVERIFY(widget != &beside);
+            const QRect expected = widget == &window ? temperature.translated(changed.pos()) : temperature;
+            QVERIFY2(expected.contains(region.boundingRect()), qPrintable(widget->objectName()));
+        }
+        QVERIFY(std::any_of(log.painted.cbegin(), log.painted.cend(), [&](const auto &p) { return p.first == &changed; }));
+        QCOMPARE(changed.shownTemperature(), std::optional<int>(23));
+    }
+
     // A face changed in place shows exactly the layers of its new look: on
     // with what it has of temperature and mode, off, or none before the unit
     // has reported.
@@ -506,19 +555,10 @@ private slots:
             look.temperature = temperature;
         face.showLook(look);
 
-        auto shown = [&face](const char *name) {
-            const auto *layer = face.findChild<QWidget *>(name);
-            return layer && layer->isVisibleTo(&face);
-        };
-        QCOMPARE(shown("onOverlay"), state == 1);
-        QCOMPARE(shown("offOverlay"), state == 0);
-        QCOMPARE(shown("tempLabel"), state == 1 && temperature >= 0);
-        QCOMPARE(shown("unitMark"), state == 1 && temperature >= 0);
-        QCOMPARE(shown("modeIcon"), state == 1 && !mode.isEmpty());
-        if (shown("tempLabel"))
-            QCOMPARE(face.findChild<QLabel *>("tempLabel")->text(), QString::number(temperature));
-        if (shown("modeIcon"))
-            QCOMPARE(face.findChild<ui::ImageView *>("modeIcon")->imageName(), mode);
+        QCOMPARE(face.shownState() == true, state == 1);
+        QCOMPARE(face.shownState() == false, state == 0);
+        QCOMPARE(face.shownTemperature(), state == 1 && temperature >= 0 ? std::optional<int>(temperature) : std::nullopt);
+        QCOMPARE(face.shownModeImage(), state == 1 ? mode : QString());
     }
 
     // A list follows the shown order only when the order names it.
