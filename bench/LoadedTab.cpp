@@ -137,6 +137,7 @@ bool LoadedTab::load(int roomCount, int roomsPerController)
     const auto roomsOf = [&](int c) { return std::min(roomsPerController, roomCount - c * roomsPerController); };
 
     NotificationCenter::defaultCenter().post(Notification::kLoginSucceed);
+    m_engine.send7BCommandFrame(); // as the tab does once the account's controllers are known
     for (int c = 0; c < controllers; ++c) {
         m_engine.receiveBytes(m_sockets[std::size_t(c)].get(), deviceList(c, roomsOf(c)));
         endTurn();

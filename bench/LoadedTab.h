@@ -35,6 +35,22 @@ void endTurn();
 double cpuMs();       // of the process
 double peakRssMb();   // of the process
 
+// The engine of the benchmarks: its controllers are not connected (but the
+// one a benchmark connects), so what goes to them counts as written and
+// their answers are owed as on a real connection.
+class BenchEngine : public ProtocolCommonV2
+{
+public:
+    using ProtocolCommonV2::ProtocolCommonV2;
+
+protected:
+    bool writeFrame(LinkSocket *connection, const QByteArray &frame) override
+    {
+        ProtocolCommonV2::writeFrame(connection, frame);
+        return true;
+    }
+};
+
 class LoadedTab
 {
 public:
@@ -69,7 +85,7 @@ private:
     bool everyTileShowsItsStatus() const;
 
     Environment m_environment;
-    ProtocolCommonV2 m_engine;
+    BenchEngine m_engine;
     ui::AppWindow m_window;
     RoomViewController *m_tab = nullptr;
     std::vector<std::shared_ptr<LinkSocket>> m_sockets;
