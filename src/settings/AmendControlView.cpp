@@ -134,24 +134,26 @@ void AmendControlView::btnTouchUpInside(int s, int row)
     const bool unbind = s == 0;
     const LinkReplyPtr reply = unbind ? AccountChanges::unbind(m_engine, controller)
                                       : AccountChanges::bind(m_engine, controller);
-    reloadWhenAnswered(reply);
-    const QString accepted = unbind ? QStringLiteral("解除绑定成功!") : QStringLiteral("绑定成功!");
+    showWhenAnswered(reply, unbind ? QStringLiteral("解除绑定成功!") : QStringLiteral("绑定成功!"));
+    // A refusal leaves the engine's text, a lost answer says "发送超时.".
     m_wait.begin(reply, {.mask = ui::StatusOverlay::Mask::Gradient, .guardMs = kGuardMs,
-                         .timeoutText = QStringLiteral("发送超时."), .onReply = [this, accepted](const Reply &r) {
-                             if (!r.isAnswered())
-                                 return m_wait.cancel(); // the engine has shown why
-                             m_wait.succeed(accepted);
-                         }});
+                         .timeoutText = QStringLiteral("发送超时.")});
 }
 
-void AmendControlView::reloadWhenAnswered(const LinkReplyPtr &reply)
+void AmendControlView::showWhenAnswered(const LinkReplyPtr &reply, const QString &text)
 {
-    // The controller has changed section by then; a refusal changes nothing.
-    reply->onFinished(this, [this](const LinkReply &r) {
+    // Before the wait's own handler: the controller has changed section by
+    // then. An answer after the guard still shows its text, unless another
+    // request is awaited now.
+    reply->onFinished(this, [this, text](const LinkReply &r) {
         if (!r.isAnswered())
             return;
         getWifiGroup();
         m_myTable->reloadData();
+        if (m_wait.isWaitingFor(r))
+            m_wait.succeed(text);
+        else if (!m_wait.isWaiting() && isShown())
+            ui::StatusOverlay::shared().showSuccess(text, ui::AnswerWait::kTextShownMs);
     });
 }
 

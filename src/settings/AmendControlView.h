@@ -64,7 +64,8 @@ private:
 
     void getAllWifiHost();
     void getWifiGroup();
-    void reloadWhenAnswered(const LinkReplyPtr &reply);
+    // The lists again and text, once reply is answered.
+    void showWhenAnswered(const LinkReplyPtr &reply, const QString &text);
 
     LinkEngine &m_engine;
     QList<KivoWiFiHostPtr> m_allWifiHost;

@@ -322,6 +322,7 @@ private slots:
         FramePeer::sendTo(*held, PeerFrames::build(0x0B, QStringLiteral("00000000000000"), QByteArray(1, '\0')));
         QVERIFY(waitUntil([&] { return page->section(1).isEmpty(); }));
         QCOMPARE(page->section(0).size(), 2);
+        QCOMPARE(r.window->statusOverlay()->text(), QStringLiteral("绑定成功!"));
         QVERIFY(!saveScreenshot(r.window.get(), QStringLiteral("binding_after")).isEmpty());
     }
 };

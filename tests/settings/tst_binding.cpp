@@ -228,6 +228,7 @@ private slots:
         QVERIFY(b->isBinding);
         QVERIFY(!c->isBinding);
         QCOMPARE(s.macs(1), QStringList{mac(3)});
+        QCOMPARE(s.overlay()->kind(), ui::StatusOverlay::Kind::Busy); // c's wait goes on
         s.deliver(resultAnswer(0x0B, 0)); // c's
         QVERIFY(c->isBinding);
         QCOMPARE(s.macs(0), (QStringList{mac(2), mac(3)}));
