@@ -1,16 +1,13 @@
 #include "account/ForgetPwdController.h"
 
+#include "link/LinkAnswers.h"
 #include "link/LinkEngine.h"
 #include "model/Address.h"
 #include "model/SharedState.h"
-#include "platform/NotificationCenter.h"
-#include "platform/NotificationNames.h"
+#include "services/AccountChanges.h"
 #include "services/ControllerList.h"
 #include "services/FormCheck.h"
-#include "services/SessionCredentials.h"
-#include "services/SettingsKeys.h"
 #include "services/Tool.h"
-#include "services/UserDatabase.h"
 #include "ui/AnswerWait.h"
 #include "ui/Appearance.h"
 #include "ui/BarButton.h"
@@ -119,9 +116,6 @@ void ForgetPwdController::viewDidLoad()
     m_macArr = ControllerList::uniqueByMac(SharedState::shared().hostList);
     m_nameTable->reloadData();
     setListOpen(false);
-    auto &center = NotificationCenter::defaultCenter();
-    center.observe(this, Notification::k0CCommand, [this](const QVariantMap &info) { getEmailName(info); });
-    center.observe(this, Notification::k09Command, [this](const QVariantMap &) { editSuccess(); });
 }
 
 // ---- The controller list ----------------------------------------------------------------------
@@ -146,17 +140,15 @@ void ForgetPwdController::chooseController(int row)
     m_macAdrField->setText(mac);
     // The name shown belongs to the controller shown, or is none.
     m_userNameField->clear();
-    m_userQueries << mac;
-    m_engine.send0CCommandFrame(mac);
+    m_engine.send0CCommandFrame(mac)->onFinished(this, [this, mac](const LinkReply &reply) { getEmailName(mac, reply); });
     setListOpen(false);
 }
 
-void ForgetPwdController::getEmailName(const QVariantMap &userInfo)
+void ForgetPwdController::getEmailName(const QString &mac, const LinkReply &reply)
 {
-    if (m_userQueries.isEmpty())
-        return;
-    if (sameAddress(m_userQueries.takeFirst(), m_macAdrField->text()))
-        m_userNameField->setText(userInfo.value(Notification::k0CCommand).toString());
+    const auto user = reply.answer<LinkAnswers::BoundUser>();
+    if (user && sameAddress(mac, m_macAdrField->text()))
+        m_userNameField->setText(user->name);
 }
 
 int ForgetPwdController::numberOfRows(ui::TableView *, int) { return int(m_macArr.size()); }
@@ -205,28 +197,22 @@ void ForgetPwdController::clickConfirm()
             {password != repeat, "输入新密码不一致"},
         })))
         return;
-    m_reset = Reset{user.trimmed(), password.trimmed()};
-    m_engine.send09CommandFrame(m_reset->user, Tool::MD5(m_reset->password));
+    // A refusal is shown by the engine; a screen that has gone shows nothing.
+    AccountChanges::resetPassword(m_engine, user.trimmed(), password.trimmed())
+        ->onFinished(this, [this](const LinkReply &reply) {
+            if (reply.isAnswered() && isShown())
+                editSuccess();
+        });
 }
 
 void ForgetPwdController::editSuccess()
 {
-    if (!m_reset)
-        return;
-    const Reset reset = *std::exchange(m_reset, std::nullopt);
-    Tool::replaceUserPassword(reset.user, reset.password);
-    // A session of that account takes it too.
-    if (!SessionCredentials::passwordDigest().isEmpty()
-        && reset.user == Tool::getObjectForKey(SettingsKeys::UserEmail).toString())
-        SessionCredentials::keep(reset.password);
     ui::StatusOverlay::shared().showSuccess(QStringLiteral("修改密码成功!"), ui::AnswerWait::kTextShownMs);
     m_backTimer.singleShot(this, kBackDelayMs, [this] { back(); });
 }
 
 void ForgetPwdController::back()
 {
-    // Leaving ends every answer of this screen, also one that is on its way.
-    NotificationCenter::defaultCenter().removeObserver(this);
     if (navigationController())
         navigationController()->pop();
 }

@@ -6,11 +6,9 @@
 #include "ui/ViewController.h"
 
 #include <QList>
-#include <QStringList>
-
-#include <optional>
 
 class LinkEngine;
+class LinkReply;
 class QLineEdit;
 
 namespace ui {
@@ -22,12 +20,12 @@ class Storyboard;
 // MAC, the relay names the account bound to it (0x0C) and the user sets a new
 // password for that account (0x09).
 //
-// The user name cannot be typed: only the relay's answer for the controller
-// shown fills it, and choosing a controller empties it first. The relay's
-// answers carry no MAC, so each 0x0C answer belongs to the oldest request
-// still unanswered; the answer for a controller that is no longer chosen is
-// dropped. A new password the relay accepted also replaces the password of
-// that account's stored record.
+// The user name cannot be typed: only the answer to the request for the
+// controller shown fills it, and choosing a controller empties it first; the
+// answer for a controller that is no longer shown is dropped. A new password
+// the relay accepts is applied by the services (AccountChanges) from its own
+// answer, also after the screen has gone: it replaces the password of that
+// account's stored record.
 class ForgetPwdController : public ui::ViewController, private ui::TableViewDataSource
 {
     Q_OBJECT
@@ -61,20 +59,12 @@ private:
     int heightForRow(ui::TableView *table, const ui::IndexPath &indexPath) override;
     void didSelectRow(ui::TableView *table, const ui::IndexPath &indexPath) override;
 
-    void getEmailName(const QVariantMap &userInfo);
+    void getEmailName(const QString &mac, const LinkReply &reply);
     void editSuccess();
     void setListOpen(bool open);
 
-    struct Reset
-    {
-        QString user;
-        QString password;
-    };
-
     LinkEngine &m_engine;
     QList<KivoWiFiHostPtr> m_macArr;
-    QStringList m_userQueries;      // MACs whose 0x0C answer is awaited, oldest first
-    std::optional<Reset> m_reset;   // the latest 0x09 sent, until the relay accepts one
     Timer m_backTimer;
 
     QWidget *m_contentView = nullptr;

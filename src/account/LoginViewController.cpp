@@ -322,8 +322,8 @@ void LoginViewController::loginForLocal()
 void LoginViewController::loginSuccess()
 {
     Tool::saveBool(true, SettingsKeys::everLogin);
-    Tool::saveObject(m_username, SettingsKeys::UserEmail);
-    SessionCredentials::keep(m_password); // also where no keychain can keep it
+    // The password is kept also where no keychain can keep it.
+    SessionCredentials::logIn(m_username, m_password);
     Tool::saveBool(true, SettingsKeys::AppHaveLogin);
     NotificationCenter::defaultCenter().post(Notification::kLoginSucceed);
     dismiss(true);

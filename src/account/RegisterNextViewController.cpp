@@ -1,8 +1,6 @@
 #include "account/RegisterNextViewController.h"
 
 #include "link/LinkEngine.h"
-#include "platform/NotificationCenter.h"
-#include "platform/NotificationNames.h"
 #include "services/FormCheck.h"
 #include "services/Tool.h"
 #include "ui/BarButton.h"
@@ -48,7 +46,6 @@ void RegisterNextViewController::loadView()
 void RegisterNextViewController::viewDidLoad()
 {
     navigationItem().setLeftView(ui::BarButton::back(this, [this] { back(); }));
-    NotificationCenter::defaultCenter().observe(this, Notification::k02Command, [this](const QVariantMap &) { backHome(); });
 }
 
 void RegisterNextViewController::closedKeyBoard()
@@ -77,20 +74,21 @@ void RegisterNextViewController::clickConfirm()
         })))
         return;
     // No wait: the engine shows the relay's outcome, and a lost answer leaves the form as it is.
-    m_engine.send02CommandFrame(name, Tool::MD5(password), m_macArr);
+    m_engine.send02CommandFrame(name, Tool::MD5(password), m_macArr)
+        ->onFinished(this, [this](const LinkReply &reply) {
+            if (reply.isAnswered() && isShown())
+                backHome();
+        });
 }
 
 void RegisterNextViewController::backHome()
 {
-    NotificationCenter::defaultCenter().removeObserver(this);
     if (navigationController())
         navigationController()->popToRoot();
 }
 
 void RegisterNextViewController::back()
 {
-    // Leaving ends every answer of this screen, also one that is on its way.
-    NotificationCenter::defaultCenter().removeObserver(this);
     if (navigationController())
         navigationController()->pop();
 }

@@ -13,8 +13,8 @@ class ImageButton;
 
 // Registration, step 2: the user name and password of the new account. A
 // passed form check sends 0x02 with the controllers chosen in step 1; the
-// relay's acceptance ("02Command") returns to the login screen, a refusal
-// (shown by the engine) leaves the form as it is.
+// relay's acceptance of that request returns to the login screen while this
+// screen is shown, a refusal (shown by the engine) leaves the form as it is.
 class RegisterNextViewController : public ui::ViewController
 {
     Q_OBJECT

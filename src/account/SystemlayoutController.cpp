@@ -347,7 +347,6 @@ void SystemlayoutController::viewDidLoad()
 
     NotificationCenter &center = NotificationCenter::defaultCenter();
     center.observe(this, Notification::k47Command, [this](const QVariantMap &info) { getNearbyWifi(info); });
-    center.observe(this, Notification::k48Command, [this](const QVariantMap &) { confiWifiSuccess(); });
     searchWifi();
 }
 
@@ -436,7 +435,8 @@ void SystemlayoutController::didSelectRow(ui::TableView *, const ui::IndexPath &
     if (indexPath.row < 0 || indexPath.row >= m_wifiArr.size())
         return;
     const LinkAnswers::WifiNetwork network = m_wifiArr.at(indexPath.row);
-    m_confiDic.WifiName = network.WifiName;
+    // Written back as the controller named it, whatever its bytes.
+    m_confiDic.WifiName = network.nameBytes;
     if (network.WifiType == kOpenNetwork) {
         m_confiDic.WifiPwd = kOpenPassword;
         m_confiDic.WifiType = kOpenType;
@@ -471,11 +471,8 @@ void SystemlayoutController::askPassword(int tag)
 
 void SystemlayoutController::sendConfiguration()
 {
-    auto fault = wireTextFault(m_confiDic.WifiName, QStringLiteral("网络名称只能使用英文字母、数字和符号."),
-                               QStringLiteral("网络名称不能超过255个字符."));
-    if (!fault)
-        fault = wireTextFault(m_confiDic.WifiPwd, QStringLiteral("密码只能使用英文字母、数字和符号."),
-                              QStringLiteral("密码不能超过255个字符."));
+    const auto fault = wireTextFault(m_confiDic.WifiPwd, QStringLiteral("密码只能使用英文字母、数字和符号."),
+                                     QStringLiteral("密码不能超过255个字符."));
     if (fault) {
         showError(*fault);
         return;
@@ -487,7 +484,11 @@ void SystemlayoutController::sendConfiguration()
         showError(QStringLiteral("请先保存IP配置."));
         return;
     }
-    m_engine.send48CommandFrame(m_confiDic);
+    // Only this write's own acceptance says it is done; a refusal is shown by the engine.
+    m_engine.send48CommandFrame(m_confiDic)->onFinished(this, [this](const LinkReply &reply) {
+        if (reply.isAnswered() && isShown())
+            confiWifiSuccess();
+    });
 }
 
 void SystemlayoutController::confiWifiSuccess()
@@ -556,7 +557,14 @@ void SystemlayoutController::affirmManualWifi()
         showError(QStringLiteral("请选择网络类型."));
         return;
     }
-    m_confiDic.WifiName = m_labWifiName->text();
+    // A name typed by hand goes as typed, in ASCII only.
+    const QString typed = m_labWifiName->text();
+    if (const auto fault = wireTextFault(typed, QStringLiteral("网络名称只能使用英文字母、数字和符号."),
+                                         QStringLiteral("网络名称不能超过255个字符."))) {
+        showError(*fault);
+        return;
+    }
+    m_confiDic.WifiName = typed.toLatin1();
     if (m_btnIndex == Open) {
         m_confiDic.WifiPwd = kOpenPassword;
         m_confiDic.WifiType = kOpenType;

@@ -37,9 +37,12 @@ class ScrollView;
 // a later choice overwrites only what it sets. It holds the Wi-Fi password,
 // which goes nowhere but into the 0x48 frame: never log it.
 //
-// Nothing is sent that the controller could not use: a name or a password
-// that is not ASCII or does not fit its one-byte count, or static addressing
-// whose addresses were never saved, is refused with a text first.
+// A scanned network is written back under the bytes the controller named it
+// with (shown as UTF-8 where they are valid). Nothing is sent that the
+// controller could not use: a name typed by hand or a password that is not
+// ASCII or does not fit its one-byte count, or static addressing whose
+// addresses were never saved, is refused with a text first. Only the
+// acceptance of the write itself says "配置成功!" and returns.
 class SystemlayoutController : public ui::ViewController, public MyToolBarDelegate, private ui::TableViewDataSource
 {
     Q_OBJECT

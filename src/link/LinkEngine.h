@@ -82,7 +82,8 @@ public:
     // Controller set-up, to the first controller of hostList: "47Command" per
     // network it sees; "48Command" once the settings are written. Not sent
     // when there is no controller or the settings cannot be sent as given
-    // (non-ASCII name or password, a bad static address).
+    // (a name or password too long for its count byte, a password that is
+    // not ASCII, a bad static address).
     virtual void send47CommandFrame() = 0;
     virtual LinkReplyPtr send48CommandFrame(const SetupFrames::WifiSetup &setup) = 0;
     // Sets every controller's clock to the local time now ("51Command").

@@ -5,6 +5,7 @@
 #include "link/WireText.h"
 #include "model/RoomParameters.h"
 
+#include <QStringDecoder>
 #include <QStringList>
 
 #include <algorithm>
@@ -34,12 +35,27 @@ std::optional<QByteArray> addressBytes(const QString &dotted)
     return out;
 }
 
+std::optional<QByteArray> counted(const QByteArray &bytes)
+{
+    if (bytes.size() > 255)
+        return std::nullopt;
+    return QByteArray(1, char(bytes.size())) + bytes;
+}
+
 std::optional<QByteArray> countedAscii(const QString &text)
 {
     const auto bytes = WireText::ascii(text);
-    if (!bytes || bytes->size() > 255)
+    if (!bytes)
         return std::nullopt;
-    return QByteArray(1, char(bytes->size())) + *bytes;
+    return counted(*bytes);
+}
+
+QString shownName(const QByteArray &name)
+{
+    // Stateless: a sequence cut off at the end is an error, not a state kept for more.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(name);
+    return utf8.hasError() ? QString::fromLatin1(name) : text;
 }
 
 } // namespace
@@ -51,7 +67,7 @@ QByteArray get47CommandFrame(const QString &controllerMac)
 
 QByteArray get48CommandFrame(const WifiSetup &setup, const QString &wifiMac)
 {
-    const auto name = countedAscii(setup.WifiName);
+    const auto name = counted(setup.WifiName);
     const auto password = countedAscii(setup.WifiPwd);
     if (!name || !password)
         return {};
@@ -94,8 +110,8 @@ std::optional<WifiNetwork> read47CommandFrame(QByteArrayView frame)
     if (!reader.ok())
         return std::nullopt;
     WifiNetwork network;
-    // Names are ASCII by agreement; other bytes are shown one character each.
-    network.WifiName = QString::fromLatin1(name);
+    network.WifiName = shownName(name);
+    network.nameBytes = name;
     network.WifiType = (security & 0xDF) == 0 ? 1 : security == 0x10 ? 2 : 3;
     network.WifiSign = signal;
     return network;

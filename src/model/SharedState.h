@@ -39,6 +39,9 @@ struct SharedState
     // The MD5 text of the current login's password, for the frames that carry
     // it: in memory only, whatever the credential store can keep.
     QString passwordDigest;
+    // The user name the current login's account record is stored under: the
+    // name it logged in with, which a rename during the session leaves as it is.
+    QString accountRecordName;
     bool toldPasswordNotKept = false; // the user heard that the store cannot keep the password
 
     // The group of this number in groupList, if there is one. Screens keep a

@@ -7,6 +7,13 @@
 
 namespace SessionCredentials {
 
+void logIn(const QString &user, const QString &password)
+{
+    Tool::saveObject(user, SettingsKeys::UserEmail);
+    SharedState::shared().accountRecordName = user.trimmed();
+    keep(password);
+}
+
 void keep(const QString &password)
 {
     SharedState &state = SharedState::shared();
@@ -17,6 +24,11 @@ void keep(const QString &password)
         return;
     state.toldPasswordNotKept = true;
     Alerts::showNotice(notKeptNotice());
+}
+
+QString accountRecordName()
+{
+    return SharedState::shared().accountRecordName;
 }
 
 QString passwordDigest()

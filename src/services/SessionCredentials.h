@@ -13,8 +13,17 @@
 // remembering the password, the automatic login and the offline login need it.
 namespace SessionCredentials {
 
+// A login of user with password succeeded: the user name goes under
+// "UserEmail", the password is kept, and the account record of the session is
+// the one stored under that user name (accountRecordName()).
+void logIn(const QString &user, const QString &password);
+
 // A login succeeded, or the password was changed, with this password.
 void keep(const QString &password);
+
+// The user name the session's account record is stored under: the name of
+// the login, trimmed as the record's, also after a rename. Empty before a login.
+QString accountRecordName();
 
 // The MD5 text of the kept password; empty before the first login of the run.
 QString passwordDigest();

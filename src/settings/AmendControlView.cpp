@@ -2,11 +2,8 @@
 
 #include "link/LinkEngine.h"
 #include "model/SharedState.h"
-#include "platform/NotificationCenter.h"
-#include "platform/NotificationNames.h"
+#include "services/AccountChanges.h"
 #include "services/ControllerList.h"
-#include "services/SessionCredentials.h"
-#include "services/SettingsKeys.h"
 #include "services/Tool.h"
 #include "shell/CustomTabBar.h"
 #include "ui/Appearance.h"
@@ -88,10 +85,6 @@ void AmendControlView::viewDidLoad()
     getAllWifiHost();
     getWifiGroup();
     m_myTable->reloadData();
-    auto &center = NotificationCenter::defaultCenter();
-    center.observe(this, Notification::k0BCommand, [this](const QVariantMap &) { answered(Request::Bind); });
-    center.observe(this, Notification::k0DCommand, [this](const QVariantMap &) { answered(Request::Unbind); });
-    center.observe(this, Notification::kBindingFailure, [this](const QVariantMap &) { stopTimer(); });
     // A relay connection that is open stays: replacing it would drop the
     // session's connection for one that has not logged in.
     if (!m_engine.isServerConnected())
@@ -105,8 +98,6 @@ void AmendControlView::viewWillAppear(bool)
 
 void AmendControlView::back()
 {
-    // Leaving ends every answer of this screen, also one that is on its way.
-    NotificationCenter::defaultCenter().removeObserver(this);
     m_wait.cancel();
     if (navigationController())
         navigationController()->pop();
@@ -140,39 +131,30 @@ void AmendControlView::btnTouchUpInside(int s, int row)
         return;
     }
     const KivoWiFiHostPtr controller = hosts.at(row);
-    const Request request = s == 0 ? Request::Unbind : Request::Bind;
-    m_pending.append({controller, request});
-    m_wait.begin({.mask = ui::StatusOverlay::Mask::Gradient, .guardMs = kGuardMs, .timeoutText = QStringLiteral("发送超时.")});
-    const QString user = Tool::getObjectForKey(SettingsKeys::UserEmail).toString();
-    const QString digest = SessionCredentials::passwordDigest();
-    if (request == Request::Unbind)
-        m_engine.send0DCommandFrame(user, digest, controller->MAC);
-    else
-        m_engine.send0BCommandFrame(user, digest, controller->MAC);
+    const bool unbind = s == 0;
+    const LinkReplyPtr reply = unbind ? AccountChanges::unbind(m_engine, controller)
+                                      : AccountChanges::bind(m_engine, controller);
+    showWhenAnswered(reply, unbind ? QStringLiteral("解除绑定成功!") : QStringLiteral("绑定成功!"));
+    // A refusal leaves the engine's text, a lost answer says "发送超时.".
+    m_wait.begin(reply, {.mask = ui::StatusOverlay::Mask::Gradient, .guardMs = kGuardMs,
+                         .timeoutText = QStringLiteral("发送超时.")});
 }
 
-void AmendControlView::answered(Request request)
+void AmendControlView::showWhenAnswered(const LinkReplyPtr &reply, const QString &text)
 {
-    // Answers come in the order of the requests: older requests of the other
-    // kind before this answer's have lost theirs.
-    const auto match = std::find_if(m_pending.cbegin(), m_pending.cend(),
-                                    [request](const Pending &p) { return p.request == request; });
-    if (match == m_pending.cend())
-        return;
-    const KivoWiFiHostPtr controller = match->controller;
-    m_pending.erase(m_pending.cbegin(), match + 1);
-    controller->isBinding = request == Request::Bind;
-    m_wait.succeed(request == Request::Bind ? QStringLiteral("绑定成功!") : QStringLiteral("解除绑定成功!"));
-    getWifiGroup();
-    m_myTable->reloadData();
-}
-
-void AmendControlView::stopTimer()
-{
-    // The engine has shown why the relay refused.
-    if (!m_pending.isEmpty())
-        m_pending.removeFirst();
-    m_wait.cancel();
+    // Before the wait's own handler: the controller has changed section by
+    // then. An answer after the guard still shows its text, unless another
+    // request is awaited now.
+    reply->onFinished(this, [this, text](const LinkReply &r) {
+        if (!r.isAnswered())
+            return;
+        getWifiGroup();
+        m_myTable->reloadData();
+        if (m_wait.isWaitingFor(r))
+            m_wait.succeed(text);
+        else if (!m_wait.isWaiting() && isShown())
+            ui::StatusOverlay::shared().showSuccess(text, ui::AnswerWait::kTextShownMs);
+    });
 }
 
 // ---- Table ------------------------------------------------------------------------------------

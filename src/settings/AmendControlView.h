@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/LinkReply.h"
 #include "model/KivoWiFiHost.h"
 #include "ui/AnswerWait.h"
 #include "ui/TableView.h"
@@ -21,10 +22,9 @@ class Storyboard;
 // isBinding in place and it moves to its place in the other section.
 //
 // A request waits behind a touch-blocking overlay for at most 5.0 s
-// ("发送超时."). The relay's answers name no controller: each belongs to the
-// oldest request still unanswered, so an answer that comes after the guard
-// moves the controller it was asked for, never one in its row now, and an
-// answer with nothing asked changes nothing.
+// ("发送超时."). Each request's own answer changes the controller it was
+// made for (AccountChanges), also after the guard or after the page has
+// gone, never the one in its row now; the page then shows the lists again.
 class AmendControlView : public ui::ViewController, private ui::TableViewDataSource
 {
     Q_OBJECT
@@ -55,13 +55,6 @@ protected:
     void viewWillAppear(bool animated) override;
 
 private:
-    enum class Request { Bind, Unbind };
-    struct Pending
-    {
-        KivoWiFiHostPtr controller;
-        Request request;
-    };
-
     int numberOfSections(ui::TableView *table) override;
     int numberOfRows(ui::TableView *table, int section) override;
     ui::TableViewCell *cellForRow(ui::TableView *table, const ui::IndexPath &indexPath) override;
@@ -71,14 +64,13 @@ private:
 
     void getAllWifiHost();
     void getWifiGroup();
-    void answered(Request request);
-    void stopTimer();
+    // The lists again and text, once reply is answered.
+    void showWhenAnswered(const LinkReplyPtr &reply, const QString &text);
 
     LinkEngine &m_engine;
     QList<KivoWiFiHostPtr> m_allWifiHost;
     QList<KivoWiFiHostPtr> m_bindHostArr;
     QList<KivoWiFiHostPtr> m_notBindHostArr;
-    QList<Pending> m_pending; // oldest first
     ui::AnswerWait m_wait;
     ui::TableView *m_myTable = nullptr;
 };

@@ -1,13 +1,9 @@
 #include "settings/AmendViewController.h"
 
 #include "link/LinkEngine.h"
-#include "platform/NotificationCenter.h"
-#include "platform/NotificationNames.h"
+#include "services/AccountChanges.h"
 #include "services/FormCheck.h"
-#include "services/SessionCredentials.h"
-#include "services/SettingsKeys.h"
 #include "services/Tool.h"
-#include "services/UserDatabase.h"
 #include "services/WebService.h"
 #include "shell/CustomTabBar.h"
 #include "ui/BarButton.h"
@@ -24,8 +20,6 @@
 #include <QLineEdit>
 
 namespace {
-
-QString userEmail() { return Tool::getObjectForKey(SettingsKeys::UserEmail).toString(); }
 
 // A page's container: the full width below the navigation bar.
 QWidget *pageContainer(const char *name, int height, QWidget *parent)
@@ -122,12 +116,6 @@ QWidget *AmendViewController::makeFeedbackView(QWidget *parent)
 void AmendViewController::viewDidLoad()
 {
     navigationItem().setLeftView(ui::BarButton::back(this, [this] { back(); }));
-    // Each page hears only its own answer.
-    auto &center = NotificationCenter::defaultCenter();
-    if (m_viewMark == kPasswordPage)
-        center.observe(this, Notification::k09Command, [this](const QVariantMap &) { changePassWordSuccess(); });
-    else if (m_viewMark == kUserNamePage)
-        center.observe(this, Notification::k0FCommand, [this](const QVariantMap &) { changeUserNameSuccess(); });
 }
 
 void AmendViewController::viewWillAppear(bool)
@@ -145,8 +133,6 @@ void AmendViewController::closedKeyBoard()
 
 void AmendViewController::back()
 {
-    // Leaving ends every answer of this screen, also one that is on its way.
-    NotificationCenter::defaultCenter().removeObserver(this);
     if (navigationController())
         navigationController()->pop();
 }
@@ -182,21 +168,7 @@ void AmendViewController::changePassword()
             {!m_engine.isServerConnected(), "网络异常，请检查网络."},
         })))
         return;
-    // No wait: the relay's answer may never come, and the page then simply stays.
-    m_sentPassword = password.trimmed();
-    m_engine.send09CommandFrame(userEmail(), Tool::MD5(*m_sentPassword));
-}
-
-void AmendViewController::changePassWordSuccess()
-{
-    if (!m_sentPassword)
-        return;
-    const QString password = *std::exchange(m_sentPassword, std::nullopt);
-    // The offline login and every later relay frame take the new password.
-    Tool::replaceUserPassword(userEmail(), password);
-    SessionCredentials::keep(password);
-    ui::StatusOverlay::shared().showSuccess(QStringLiteral("修改密码成功!"), ui::AnswerWait::kTextShownMs);
-    backLater(kBackDelayMs);
+    showAcceptance(AccountChanges::changePassword(m_engine, password.trimmed()), QStringLiteral("修改密码成功!"));
 }
 
 void AmendViewController::changeUserName()
@@ -209,17 +181,18 @@ void AmendViewController::changeUserName()
         })))
         return;
     // The new name goes as typed.
-    m_sentUserName = name;
-    m_engine.send0FCommandFrame(userEmail(), name, SessionCredentials::passwordDigest());
+    showAcceptance(AccountChanges::changeUserName(m_engine, name), QStringLiteral("修改用户名成功!"));
 }
 
-void AmendViewController::changeUserNameSuccess()
+void AmendViewController::showAcceptance(const LinkReplyPtr &reply, const QString &text)
 {
-    if (!m_sentUserName)
-        return;
-    Tool::saveObject(*std::exchange(m_sentUserName, std::nullopt), SettingsKeys::UserEmail);
-    ui::StatusOverlay::shared().showSuccess(QStringLiteral("修改用户名成功!"), ui::AnswerWait::kTextShownMs);
-    backLater(kBackDelayMs);
+    // A refusal is shown by the engine; a page that has gone shows nothing.
+    reply->onFinished(this, [this, text](const LinkReply &r) {
+        if (!r.isAnswered() || !isShown())
+            return;
+        ui::StatusOverlay::shared().showSuccess(text, ui::AnswerWait::kTextShownMs);
+        backLater(kBackDelayMs);
+    });
 }
 
 // ---- Feedback ---------------------------------------------------------------------------------

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "link/LinkReply.h"
 #include "platform/TimerService.h"
 #include "ui/AnswerWait.h"
 #include "ui/ViewController.h"
 
 #include <QString>
-
-#include <optional>
 
 class LinkEngine;
 class QLineEdit;
@@ -23,9 +22,11 @@ class TextView;
 // change (0x09), "2" the user-name change (0x0F), "3" feedback
 // ("UserFeedBack?"); any other mark gives an empty page.
 //
-// A page handles only its own answer, and only while its request is
-// unanswered: a late answer of a page that is gone, or another page's answer,
-// changes nothing. The value stored on an answer is the one that was sent.
+// A change the relay accepts is applied by the services (AccountChanges)
+// from the answer to its own request, whether the page is still open or not;
+// the page shows the acceptance and returns only while it is shown. There is
+// no busy overlay for 0x09 and 0x0F: the answer may never come, and a second
+// confirm is applied after the first, each from its own answer.
 class AmendViewController : public ui::ViewController
 {
     Q_OBJECT
@@ -65,15 +66,13 @@ private:
     void changePassword();
     void changeUserName();
     void sendFeedback();
-    void changePassWordSuccess();
-    void changeUserNameSuccess();
+    // Shows text and returns, when reply is accepted while the page is shown.
+    void showAcceptance(const LinkReplyPtr &reply, const QString &text);
     void didSendFeedback(const WebAnswer &answer);
     void backLater(int delayMs);
 
     LinkEngine &m_engine;
     QString m_viewMark;
-    std::optional<QString> m_sentPassword; // the latest 0x09, trimmed, until the relay accepts one
-    std::optional<QString> m_sentUserName; // the latest 0x0F, as typed, until the relay accepts one
     ui::AnswerWait m_wait;
     Timer m_backTimer;
 

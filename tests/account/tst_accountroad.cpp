@@ -225,7 +225,8 @@ private slots:
 
     // The settings pages after an online login: the new password is the
     // relay's, the session's and the stored record's; the rename goes with
-    // the new password's digest.
+    // the new password's digest, and a password changed after it reaches the
+    // record saved under the login's name.
     void passwordAndUserNameChange()
     {
         Road r;
@@ -262,6 +263,18 @@ private slots:
         r.env.clock.advance(AmendViewController::kBackDelayMs);
         QCOMPARE(settings->topViewController(), root);
         QVERIFY(!saveScreenshot(r.window.get(), QStringLiteral("settings_renamed")).isEmpty());
+
+        // Renamed, then a new password: the account record stays under the
+        // name it was saved with, and takes the new password.
+        root->clickBtn(SettingViewController::PasswordRow);
+        page = r.top<AmendViewController>(settings);
+        Road::type(page, "pwd_field", QStringLiteral("new-pw2"));
+        Road::type(page, "again_field", QStringLiteral("new-pw2"));
+        Road::press(page, "affirm_btn");
+        QVERIFY(waitUntil([&] { return r.relay.frames(0x09).size() == 2; }));
+        QVERIFY(waitUntil([&] { return Tool::selectUserInfoForName(kUser).UserPassword == QStringLiteral("new-pw2"); }));
+        QCOMPARE(r.relay.account(QStringLiteral("新名字"))->digest, Tool::MD5(QStringLiteral("new-pw2")));
+        QVERIFY(Tool::selectUserInfoForName(QStringLiteral("新名字")).isEmpty());
     }
 
     // Controller 2 was found on the local network but is not the account's:
@@ -309,6 +322,7 @@ private slots:
         FramePeer::sendTo(*held, PeerFrames::build(0x0B, QStringLiteral("00000000000000"), QByteArray(1, '\0')));
         QVERIFY(waitUntil([&] { return page->section(1).isEmpty(); }));
         QCOMPARE(page->section(0).size(), 2);
+        QCOMPARE(r.window->statusOverlay()->text(), QStringLiteral("绑定成功!"));
         QVERIFY(!saveScreenshot(r.window.get(), QStringLiteral("binding_after")).isEmpty());
     }
 };

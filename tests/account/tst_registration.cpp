@@ -22,6 +22,7 @@
 #include "ui/Storyboard.h"
 #include "ui/TableView.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -89,6 +90,24 @@ struct LoginStack : ScreenFixture
             tap(table->cellForRow({0, row}));
         step1->goRegister();
         return top<RegisterNextViewController>();
+    }
+
+    // Recovery for the account "ab" (stored with "old-pw1"), named by the
+    // relay for the first controller.
+    ForgetPwdController *openRecoveryOfAb()
+    {
+        Tool::createUserInfoTable();
+        Tool::replaceUserInfo({QStringLiteral("ab"), QStringLiteral("old-pw1"), QStringLiteral("S-1"), kMacB});
+        ForgetPwdController *recovery = openRecovery();
+        recovery->chooseController(0);
+        deliver(boundUserAnswer(QStringLiteral("ab")));
+        return recovery;
+    }
+    static void confirmNewPassword(ForgetPwdController *recovery, const QString &password)
+    {
+        field(recovery, "password_field")->setText(password);
+        field(recovery, "repeatPwd_field")->setText(password);
+        recovery->clickConfirm();
     }
 
     static QLineEdit *field(ui::ViewController *screen, const char *name)
@@ -236,6 +255,7 @@ private slots:
 
     // Accepted: back at the login screen. Refused: the engine's text, and the
     // form stays as typed (6 created the account but is shown as a refusal).
+    // An acceptance that nothing asked for moves nothing.
     void registrationAnswer_data()
     {
         QTest::addColumn<int>("result");
@@ -253,8 +273,13 @@ private slots:
         LoginStack s;
         s.engine.serverConnected = true;
         RegisterNextViewController *step2 = s.openStep2();
+        s.deliver(resultAnswer(0x02, 0));
+        QCOMPARE(s.nav->topViewController(), step2);
         LoginStack::field(step2, "userName_field")->setText(QStringLiteral("ab"));
-        s.engine.send02CommandFrame(QStringLiteral("ab"), Tool::MD5(QStringLiteral("123456")), {kMacA});
+        LoginStack::field(step2, "password_field")->setText(QStringLiteral("123456"));
+        LoginStack::field(step2, "repeatPwd_field")->setText(QStringLiteral("123456"));
+        tap(step2->view()->findChild<ui::ImageButton *>("confirm_btn"));
+        QCOMPARE(s.engine.callsOf("send02CommandFrame").size(), 1);
         s.deliver(resultAnswer(0x02, result));
         if (result == 0) {
             QCOMPARE(s.nav->topViewController(), s.login);
@@ -357,8 +382,7 @@ private slots:
     {
         LoginStack s;
         s.engine.serverConnected = true;
-        Tool::saveObject(QStringLiteral("ab"), SettingsKeys::UserEmail);
-        SessionCredentials::keep(QStringLiteral("old-pw1"));
+        SessionCredentials::logIn(QStringLiteral("ab"), QStringLiteral("old-pw1"));
         Tool::createUserInfoTable();
         Tool::replaceUserInfo({QStringLiteral("ab"), QStringLiteral("old-pw1"), QStringLiteral("S-1"), kMacB});
         ForgetPwdController *recovery = s.openRecovery();
@@ -385,19 +409,66 @@ private slots:
         QCOMPARE(s.nav->topViewController(), s.login);
     }
 
+    // A controller chosen while the relay is down is never answered; the user
+    // name shown is always the answer for the controller shown, and "确定"
+    // resets the password of that controller's account.
+    void recoveryAfterARelayDown()
+    {
+        LoginStack s;
+        Tool::createUserInfoTable();
+        for (const QString &user : {QStringLiteral("user-a"), QStringLiteral("user-b")})
+            Tool::replaceUserInfo({user, QStringLiteral("old-pw1"), QStringLiteral("S-1"), {}});
+        ForgetPwdController *recovery = s.openRecovery();
+        QLineEdit *name = LoginStack::field(recovery, "userName_field");
+        s.engine.offline = false; // nothing reaches the relay
+        recovery->chooseController(0);
+        s.engine.offline = true;
+        s.engine.serverConnected = true;
+        recovery->chooseController(1);
+        recovery->chooseController(0);
+        s.deliver(boundUserAnswer(QStringLiteral("user-b")));
+        QCOMPARE(LoginStack::field(recovery, "macAdr_field")->text(), kMacA);
+        QVERIFY(name->text().isEmpty());
+        s.deliver(boundUserAnswer(QStringLiteral("user-a")));
+        QCOMPARE(name->text(), QStringLiteral("user-a"));
+        QCOMPARE(s.engine.callsOf("send0CCommandFrame"),
+                 (QStringList{QStringLiteral("send0CCommandFrame ") + kMacA, QStringLiteral("send0CCommandFrame ") + kMacB,
+                              QStringLiteral("send0CCommandFrame ") + kMacA}));
+
+        LoginStack::confirmNewPassword(recovery, QStringLiteral("new-pw1"));
+        QCOMPARE(s.engine.callsOf("send09CommandFrame"),
+                 QStringList{QStringLiteral("send09CommandFrame user-a ") + Tool::MD5(QStringLiteral("new-pw1"))});
+        s.deliver(resultAnswer(0x09, 0));
+        QCOMPARE(Tool::selectUserInfoForName(QStringLiteral("user-a")).UserPassword, QStringLiteral("new-pw1"));
+        QCOMPARE(Tool::selectUserInfoForName(QStringLiteral("user-b")).UserPassword, QStringLiteral("old-pw1"));
+    }
+
+    // Two confirms: each reset is applied from its own answer, in order; a
+    // refused second leaves the first one's password. The answer that comes
+    // after the screen has gone is applied as well.
+    void recoveryTwoConfirms()
+    {
+        LoginStack s;
+        s.engine.serverConnected = true;
+        ForgetPwdController *recovery = s.openRecoveryOfAb();
+        LoginStack::confirmNewPassword(recovery, QStringLiteral("new-pw1"));
+        LoginStack::confirmNewPassword(recovery, QStringLiteral("new-pw2"));
+        recovery->back();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        s.deliver(resultAnswer(0x09, 0));
+        s.deliver(resultAnswer(0x09, 1));
+        QCOMPARE(s.engine.callsOf("send09CommandFrame").size(), 2);
+        QCOMPARE(Tool::selectUserInfoForName(QStringLiteral("ab")).UserPassword, QStringLiteral("new-pw1"));
+        QCOMPARE(s.nav->topViewController(), s.login);
+    }
+
     // A refused reset changes no stored password.
     void recoveryRefused()
     {
         LoginStack s;
         s.engine.serverConnected = true;
-        Tool::createUserInfoTable();
-        Tool::replaceUserInfo({QStringLiteral("ab"), QStringLiteral("old-pw1"), QStringLiteral("S-1"), kMacB});
-        ForgetPwdController *recovery = s.openRecovery();
-        recovery->chooseController(0);
-        s.deliver(boundUserAnswer(QStringLiteral("ab")));
-        LoginStack::field(recovery, "password_field")->setText(QStringLiteral("new-pw1"));
-        LoginStack::field(recovery, "repeatPwd_field")->setText(QStringLiteral("new-pw1"));
-        recovery->clickConfirm();
+        ForgetPwdController *recovery = s.openRecoveryOfAb();
+        LoginStack::confirmNewPassword(recovery, QStringLiteral("new-pw1"));
         s.deliver(resultAnswer(0x09, 1));
         QCOMPARE(s.env.status.errorTexts(), QStringList{QStringLiteral("密码修改失败!")});
         QCOMPARE(Tool::selectUserInfoForName(QStringLiteral("ab")).UserPassword, QStringLiteral("old-pw1"));

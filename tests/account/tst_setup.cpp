@@ -1,7 +1,9 @@
 // The controller network set-up: the set-up help and its "配置", the scan,
 // choosing or entering a network with its password, the addressing page, the
-// refusals that come before anything is sent, and the whole road against a
-// fake controller on 127.0.0.1 with the exact 0x48 bytes on the wire.
+// refusals that come before anything is sent, the write's own answer, and the
+// whole road against a fake controller on 127.0.0.1 with the exact 0x48
+// bytes on the wire (a scanned name as the controller sent it) and no
+// password in any log line.
 #include "account/ExplainViewController.h"
 #include "account/LoginViewController.h"
 #include "account/SystemlayoutController.h"
@@ -147,6 +149,18 @@ struct CapturedLog
         qInstallMessageHandler(m_previous);
         QLoggingCategory::setFilterRules({});
     }
+    // Whether the line shows secret in a form the log writes: as text, or
+    // as hexadecimal in either case, spaced or not.
+    static bool shows(const QString &line, const QByteArray &secret)
+    {
+        if (line.contains(QString::fromLatin1(secret)))
+            return true;
+        QString digits;
+        for (const QChar c : line)
+            if (QStringLiteral("0123456789abcdefABCDEF").contains(c))
+                digits += c.toUpper();
+        return digits.contains(QString::fromLatin1(secret.toHex().toUpper()));
+    }
     static inline QStringList s_lines;
     QtMessageHandler m_previous = nullptr;
 };
@@ -273,7 +287,7 @@ private slots:
         f.choose(0);
         QVERIFY(f.env.alerts.shown.empty());
         QCOMPARE(f.sends().size(), 1);
-        QCOMPARE(f.screen->confiDic().WifiName, QString("cafe"));
+        QCOMPARE(f.screen->confiDic().WifiName, QByteArray("cafe"));
         QCOMPARE(f.screen->confiDic().WifiPwd, QString("000000"));
         QCOMPARE(f.screen->confiDic().WifiType, 0);
         QCOMPARE(f.screen->confiDic().WifiIP, 0);
@@ -310,7 +324,7 @@ private slots:
         QCOMPARE(f.alert().title, QString("温馨提示"));
         QCOMPARE(f.alert().message, QString("请输入密码"));
         QCOMPARE(f.alert().buttons, QStringList({"取消", "确定"}));
-        QCOMPARE(f.screen->confiDic().WifiName, QString("net"));
+        QCOMPARE(f.screen->confiDic().WifiName, QByteArray("net"));
         if (QTest::currentDataTag() == QLatin1String("WEP 5")) {
             // The alert as the window draws it.
             f.env.clock.advance(SystemlayoutController::kScanOverlayMs);
@@ -331,7 +345,7 @@ private slots:
         f.choose(0);
         f.alert().textField->onTap(0, QStringLiteral("secret1"));
         QVERIFY(f.sends().isEmpty());
-        QCOMPARE(f.screen->confiDic().WifiName, QString("home"));
+        QCOMPARE(f.screen->confiDic().WifiName, QByteArray("home"));
         QVERIFY(f.screen->confiDic().WifiPwd.isEmpty());
     }
 
@@ -368,7 +382,7 @@ private slots:
         QCOMPARE(f.screen->btnIndex(), int(SystemlayoutController::Wpa));
         QCOMPARE(f.find("wifiType_view")->height(), 0);
         tap(f.find<ui::ImageButton>("affirm_btn"));
-        QCOMPARE(f.screen->confiDic().WifiName, QString(" my net ")); // as typed
+        QCOMPARE(f.screen->confiDic().WifiName, QByteArray(" my net ")); // as typed
         f.typePassword(QStringLiteral("secret1"));
         QCOMPARE(f.sends().size(), 1);
         QCOMPARE(f.screen->confiDic().WifiType, 8);
@@ -486,7 +500,9 @@ private slots:
         QCOMPARE(f.overlay()->kind(), ui::StatusOverlay::Kind::Error);
         QCOMPARE(f.overlay()->text(), text);
         QCOMPARE(f.screen->shownPage(), page);
-        QCOMPARE(f.screen->confiDic().WifiName, name); // never altered
+        // A name refused is not taken; one that passes is kept as typed.
+        const bool nameRefused = text.startsWith(QStringLiteral("网络名称"));
+        QCOMPARE(f.screen->confiDic().WifiName, nameRefused ? QByteArray() : name.toLatin1());
     }
 
     void staticAddressesOnceSavedGoWithEveryChoice()
@@ -527,7 +543,7 @@ private slots:
         QCOMPARE(f.env.status.errors.back().text, QString("配置失败!"));
         QCOMPARE(controller.networkSettings(), QByteArray("\x04home\x07secret1\x08\x00", 15));
         QVERIFY(f.screen);
-        QCOMPARE(f.screen->confiDic().WifiName, QString("home"));
+        QCOMPARE(f.screen->confiDic().WifiName, QByteArray("home"));
 
         controller.setNetworkResult(0);
         f.choose(0);
@@ -544,10 +560,69 @@ private slots:
         f.env.clock.advance(SystemlayoutController::kSuccessTextMs - SystemlayoutController::kBackAfterSuccessMs);
         QVERIFY(!f.overlay()->isShown());
 
-        for (const QString &line : std::as_const(CapturedLog::s_lines)) {
-            QVERIFY2(!line.contains("secret1"), qPrintable(line));
-            QVERIFY2(!line.contains("73656372657431", Qt::CaseInsensitive), qPrintable(line));
+        for (const QString &line : std::as_const(CapturedLog::s_lines))
+            QVERIFY2(!CapturedLog::shows(line, "secret1"), qPrintable(line));
+    }
+
+    // A network whose name is not ASCII is listed under its UTF-8 text and,
+    // chosen, written back as the very bytes the controller sent.
+    void scannedNameOutsideAsciiGoesBackAsItsBytes()
+    {
+        const QByteArray name = QStringLiteral("家里的网络").toUtf8();
+        SetupScreen f(SetupScreen::ControllerFound);
+        QVERIFY(f.ready);
+        FakeController &controller = f.road->controller;
+        QVERIFY(waitUntil([&] { return f.table()->numberOfRows(0) == 3; }));
+        controller.addWifiNetwork(name, 0x30, 82);
+        f.env.clock.advance(SystemlayoutController::kScanOverlayMs);
+        tap(f.find<ui::ImageButton>("search_btn"));
+        QVERIFY(waitUntil([&] { return f.table()->numberOfRows(0) == 4; }));
+        QCOMPARE(f.table()->cellForRow({0, 3})->findChild<QLabel *>("wifiName")->text(), QStringLiteral("家里的网络"));
+        f.env.clock.advance(SystemlayoutController::kScanOverlayMs);
+        saveScreenshot(&f.window, "setup_utf8_network");
+        f.choose(3);
+        f.typePassword(QStringLiteral("secret1"));
+        QVERIFY(waitUntil([&] { return f.overlay()->kind() == ui::StatusOverlay::Kind::Success; }));
+        QCOMPARE(controller.networkSettings(), char(name.size()) + name + QByteArray("\x07secret1\x08\x00", 10));
+    }
+
+    // Only the acceptance of the write under way says it is done and closes
+    // the screen: not an acceptance that nothing asked for, nor one of
+    // another controller or connection, nor one after the write was refused.
+    void onlyTheWritesOwnAcceptance_data()
+    {
+        QTest::addColumn<QString>("before");   // what happens to the write first
+        QTest::addColumn<QString>("from");     // who sends the acceptance then
+        QTest::addColumn<bool>("done");
+        QTest::newRow("nothing written") << "none" << "controller" << false;
+        QTest::newRow("another controller") << "sent" << "other controller" << false;
+        QTest::newRow("the relay connection") << "sent" << "relay" << false;
+        QTest::newRow("after a refusal") << "refused" << "controller" << false;
+        QTest::newRow("its own acceptance") << "sent" << "controller" << true;
+    }
+    void onlyTheWritesOwnAcceptance()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, from);
+        QFETCH(bool, done);
+        SetupScreen f(SetupScreen::RecordingWithController);
+        f.env.clock.advance(SystemlayoutController::kScanOverlayMs);
+        const auto result = [](int code) { return QByteArray(1, char(code)); };
+        if (before != "none") {
+            f.network("cafe", 0x00, 70);
+            f.choose(0);
+            QCOMPARE(f.sends().size(), 1);
         }
+        if (before == "refused")
+            f.deliver(PeerFrames::build(0x48, kControllerMac, result(1)));
+        const QString source = from == "controller" ? kControllerMac
+                             : from == "relay"      ? QStringLiteral("00000000000000")
+                                                    : QStringLiteral("B53715C01E0009");
+        f.deliver(PeerFrames::build(0x48, source, result(0)));
+        const QString success = QStringLiteral("配置成功!\n中央控制器重启,请等待40秒.");
+        QCOMPARE(f.overlay()->text() == success, done);
+        f.env.clock.advance(SystemlayoutController::kBackAfterSuccessMs);
+        QCOMPARE(f.stack->topViewController() == f.screen.data(), !done);
     }
 
     void staticAddressesReachTheControllerInTheirOrder()

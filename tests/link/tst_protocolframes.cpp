@@ -318,7 +318,7 @@ private slots:
         QVERIFY(notSent(setup)); // no controller
         f.addController(kC1);
         SetupFrames::WifiSetup notAscii = setup;
-        notAscii.WifiName = "家里";
+        notAscii.WifiPwd = "密码密码";
         QVERIFY(notSent(notAscii));
         SetupFrames::WifiSetup noGateway = setup;
         noGateway.WifiIP = 1;

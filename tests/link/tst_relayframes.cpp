@@ -147,7 +147,10 @@ private slots:
             change(setup);
             return SetupFrames::get48CommandFrame(setup, kController);
         };
-        QTest::newRow("non-ASCII name") << refused([](auto &s) { s.WifiName = "家"; }) << QByteArray();
+        QTest::newRow("a scanned name's bytes, whatever they are")
+            << refused([](auto &s) { s.WifiIP = 0; s.WifiName = QByteArray("\xE5\xAE\xB6\xFF"); }).mid(16, 11)
+            << hexBytes("0009 48 04 E5AEB6FF 00 00 00");
+        QTest::newRow("name past the count byte") << refused([](auto &s) { s.WifiName = QByteArray(256, 'n'); }) << QByteArray();
         QTest::newRow("non-ASCII password") << refused([](auto &s) { s.WifiPwd = "密码"; }) << QByteArray();
         QTest::newRow("password past the count byte") << refused([](auto &s) { s.WifiPwd = QString(256, 'x'); }) << QByteArray();
         QTest::newRow("missing address") << refused([](auto &s) { s.SecondDNS.clear(); }) << QByteArray();
@@ -190,6 +193,28 @@ private slots:
         QCOMPARE(network->WifiSign, 0x4B);
         // A name count running past the frame: ignored.
         QVERIFY(!SetupFrames::read47CommandFrame(PeerFrames::build(0x47, kController, hexBytes("00 00 09") + QByteArray("home"))));
+    }
+
+    // A name is kept as the bytes the controller sent, and shown as UTF-8
+    // where it is valid, else one character per byte.
+    void wifiNetworkNames_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("ASCII") << QByteArray("home") << "home";
+        QTest::newRow("UTF-8") << QByteArray("\xE5\xAE\xB6\xE9\x87\x8C-5G") << "家里-5G";
+        QTest::newRow("not UTF-8") << QByteArray("caf\xE9") << "caf\u00E9";
+        QTest::newRow("UTF-8 cut off at the end") << QByteArray("\xE5\xAE") << "\u00E5\u00AE";
+    }
+    void wifiNetworkNames()
+    {
+        QFETCH(QByteArray, name);
+        const QByteArray data = hexBytes("00 00") + char(name.size()) + name + hexBytes("30 00 4B");
+        const auto network = SetupFrames::read47CommandFrame(PeerFrames::build(0x47, kController, data));
+        QVERIFY(network);
+        QTEST(network->WifiName, "shown");
+        QCOMPARE(network->nameBytes, name);
+        QCOMPARE(network->WifiType, 3);
     }
 };
 

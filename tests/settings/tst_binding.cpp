@@ -1,6 +1,8 @@
 // Controller binding against the recording engine: the two sections, each
-// MAC once; bind and unbind with their 5.0 s guard; answers matched to the
-// requests they belong to, also after the guard.
+// MAC once; bind and unbind with their 5.0 s guard; each answer applied to
+// the controller of its own request, also after the guard, after a request
+// that was never answered or refused, and after the page has gone.
+#include "link/LinkReply.h"
 #include "model/SharedState.h"
 #include "peers/PeerFrames.h"
 #include "services/SessionCredentials.h"
@@ -14,6 +16,7 @@
 #include "ui/StatusOverlay.h"
 #include "ui/TableView.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QTest>
 
@@ -44,8 +47,7 @@ struct BindingPage : ScreenFixture
         SharedState::shared().userHostList = user;
         SharedState::shared().lanHostList = lan;
         engine.serverConnected = relayUp;
-        Tool::saveObject(QStringLiteral("ab"), SettingsKeys::UserEmail);
-        SessionCredentials::keep(QStringLiteral("secret1"));
+        SessionCredentials::logIn(QStringLiteral("ab"), QStringLiteral("secret1"));
         window.show();
         nav = new ui::NavigationController(new ui::ViewController);
         window.setRootViewController(nav);
@@ -226,9 +228,71 @@ private slots:
         QVERIFY(b->isBinding);
         QVERIFY(!c->isBinding);
         QCOMPARE(s.macs(1), QStringList{mac(3)});
+        QCOMPARE(s.overlay()->kind(), ui::StatusOverlay::Kind::Busy); // c's wait goes on
         s.deliver(resultAnswer(0x0B, 0)); // c's
         QVERIFY(c->isBinding);
         QCOMPARE(s.macs(0), (QStringList{mac(2), mac(3)}));
+    }
+
+    // A request the relay never answers ends the page's wait with "发送超时."
+    // and, 60 s after it went out, its reply: only then does the next one go
+    // out, and its answer binds its own controller. A refusal changes nothing,
+    // and "解除" then unbinds the controller of its row.
+    void answersAfterALostOne_data()
+    {
+        QTest::addColumn<bool>("refusalBetween"); // C is refused, then D is bound
+        QTest::newRow("lost answer") << false;
+        QTest::newRow("lost answer, then a refusal") << true;
+    }
+    void answersAfterALostOne()
+    {
+        QFETCH(bool, refusalBetween);
+        const auto a = controller(mac(1), true);
+        const auto b = controller(mac(2), false);
+        const auto c = controller(mac(3), false);
+        const auto d = controller(mac(4), false);
+        BindingPage s({a}, {b, c, d});
+        tap(s.button(1, 0)); // b: never answered
+        s.env.clock.advance(AmendControlView::kGuardMs);
+        QCOMPARE(s.overlay()->text(), QStringLiteral("发送超时."));
+        tap(s.button(1, 1)); // c: goes out once b's reply has given up
+        QCOMPARE(s.engine.callsOf("send0BCommandFrame").size(), 2);
+        s.env.clock.advance(LinkReply::kGiveUpMs - AmendControlView::kGuardMs);
+        QCOMPARE(s.engine.offlineFrames.size(), 2);
+        KivoWiFiHostPtr bound = c;
+        if (refusalBetween) {
+            s.deliver(resultAnswer(0x0B, 5));
+            tap(s.button(1, 2)); // d
+            bound = d;
+        }
+        s.deliver(resultAnswer(0x0B, 0));
+        QVERIFY(bound->isBinding);
+        for (const auto &other : {b, c, d})
+            QCOMPARE(other->isBinding, other == bound);
+        QCOMPARE(s.macs(0), (QStringList{mac(1), bound->MAC}));
+
+        tap(s.button(0, 1)); // "解除" on the row of the controller just bound
+        QCOMPARE(s.engine.calls.last(), QStringLiteral("send0DCommandFrame ab %1 %2").arg(s.digest(), bound->MAC));
+        s.deliver(resultAnswer(0x0D, 0));
+        QVERIFY(!bound->isBinding);
+        QVERIFY(a->isBinding);
+    }
+
+    // The page went back after the guard: the late acceptance still binds the
+    // controller it was asked for, and the page opened again lists it so.
+    void answerAfterLeaving()
+    {
+        const auto b = controller(mac(2), false);
+        BindingPage s({}, {b});
+        tap(s.button(1, 0));
+        s.env.clock.advance(AmendControlView::kGuardMs);
+        s.page->back();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        s.deliver(resultAnswer(0x0B, 0));
+        QVERIFY(b->isBinding);
+        s.page = new AmendControlView(s.engine);
+        s.nav->push(s.page, false);
+        QCOMPARE(s.macs(0), QStringList{mac(2)});
     }
 
     // With nothing asked, an answer moves nothing.

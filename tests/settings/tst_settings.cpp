@@ -1,7 +1,8 @@
 // The settings tab against the recording engine: its rows and the pages they
-// open, the password and user-name pages with their checks and answers
-// (each page only its own answer, only while it waits for it), feedback and
-// the store check against the fake web service and store look-up, logout.
+// open, the password and user-name pages with their checks and answers (each
+// change applied from its own answer, also after its page has gone, and to
+// the account record under the name it was saved with), feedback and the
+// store check against the fake web service and store look-up, logout.
 #include "account/ExplainViewController.h"
 #include "account/GuideViewController.h"
 #include "account/UserQuestionView.h"
@@ -29,6 +30,7 @@
 #include "ui/Storyboard.h"
 #include "ui/TextView.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
@@ -49,8 +51,7 @@ struct SettingsTab : ScreenFixture
 {
     SettingsTab()
     {
-        Tool::saveObject(QStringLiteral("ab"), SettingsKeys::UserEmail);
-        SessionCredentials::keep(QStringLiteral("secret1"));
+        SessionCredentials::logIn(QStringLiteral("ab"), QStringLiteral("secret1"));
         Tool::saveSessionID(QStringLiteral("S-1"));
         Tool::createUserInfoTable();
         Tool::replaceUserInfo({QStringLiteral("ab"), QStringLiteral("secret1"), QStringLiteral("S-1"),
@@ -83,6 +84,26 @@ struct SettingsTab : ScreenFixture
     bool tabBarShown() const { return shell->customTabBar()->x() == 0; }
     static QString storedPassword() { return Tool::getObjectForKey(SettingsKeys::UserPassword).toString(); }
     static QString recordPassword() { return Tool::selectUserInfoForName(QStringLiteral("ab")).UserPassword; }
+    static QString userEmail() { return Tool::getObjectForKey(SettingsKeys::UserEmail).toString(); }
+    // The password of the account as every place that keeps it has it, or
+    // "differs" when they disagree.
+    static QString accountPassword()
+    {
+        const QString stored = storedPassword();
+        const bool agree = recordPassword() == stored && SessionCredentials::passwordDigest() == Tool::MD5(stored);
+        return agree ? stored : QStringLiteral("differs");
+    }
+    void changePassword(AmendViewController *page, const QString &password)
+    {
+        field(page, "pwd_field")->setText(password);
+        field(page, "again_field")->setText(password);
+        confirm(page);
+    }
+    void changeUserName(AmendViewController *page, const QString &name)
+    {
+        field(page, "usm_field")->setText(name);
+        confirm(page);
+    }
 
     std::unique_ptr<ui::AppWindow> window;
     CustomTabBar *shell = nullptr;
@@ -240,9 +261,9 @@ private slots:
         QCOMPARE(s.userName(), QStringLiteral(" cd"));
     }
 
-    // A page takes only its own answer, and only while it waits for it: a
-    // late answer of a page that has gone, another page's answer or one asked
-    // by no one stores nothing.
+    // An answer that no request is owed changes nothing, and neither does
+    // another kind's; the acceptance of a change whose page has gone is
+    // applied all the same, and shows nothing on the page open now.
     void strayAnswers()
     {
         SettingsTab s;
@@ -250,22 +271,115 @@ private slots:
         AmendViewController *page = s.openPage(SettingViewController::PasswordRow);
         s.deliver(resultAnswer(0x0F, 0));
         s.deliver(resultAnswer(0x09, 0));
-        SettingsTab::field(page, "pwd_field")->setText(QStringLiteral("new-pw1"));
-        SettingsTab::field(page, "again_field")->setText(QStringLiteral("new-pw1"));
-        SettingsTab::confirm(page);
+        QCOMPARE(SettingsTab::userEmail(), QStringLiteral("ab"));
+        QCOMPARE(SettingsTab::accountPassword(), QStringLiteral("secret1"));
+        s.changePassword(page, QStringLiteral("new-pw1"));
         s.deliver(resultAnswer(0x0F, 0));
-        QCOMPARE(Tool::getObjectForKey(SettingsKeys::UserEmail).toString(), QStringLiteral("ab"));
-        page->back(); // the 0x09 sent here is never answered while the page is open
+        QCOMPARE(SettingsTab::userEmail(), QStringLiteral("ab"));
+        page->back(); // the 0x09 sent here is answered once the page has gone
 
         AmendViewController *names = s.openPage(SettingViewController::UserNameRow);
         s.deliver(resultAnswer(0x09, 0));
-        s.deliver(resultAnswer(0x0F, 0));
-        QCOMPARE(SettingsTab::storedPassword(), QStringLiteral("secret1"));
-        QCOMPARE(SettingsTab::recordPassword(), QStringLiteral("secret1"));
-        QCOMPARE(SessionCredentials::passwordDigest(), Tool::MD5(QStringLiteral("secret1")));
-        QCOMPARE(Tool::getObjectForKey(SettingsKeys::UserEmail).toString(), QStringLiteral("ab"));
+        QCOMPARE(SettingsTab::accountPassword(), QStringLiteral("new-pw1"));
+        QCOMPARE(SettingsTab::userEmail(), QStringLiteral("ab"));
         QCOMPARE(s.nav->topViewController(), names);
         QCOMPARE(s.shownText(), QString());
+        s.env.clock.advance(AmendViewController::kBackDelayMs);
+        QCOMPARE(s.nav->topViewController(), names);
+    }
+
+    // The relay takes the changes of one kind in order, each answered in
+    // turn: each is applied from its own answer, so a refused second confirm
+    // leaves the first one's password everywhere.
+    void twoConfirms_data()
+    {
+        QTest::addColumn<int>("first");  // the relay's result for new-pw1
+        QTest::addColumn<int>("second"); // and for new-pw2
+        QTest::addColumn<QString>("password");
+        QTest::newRow("first taken, second refused") << 0 << 1 << "new-pw1";
+        QTest::newRow("first refused, second taken") << 1 << 0 << "new-pw2";
+        QTest::newRow("both taken") << 0 << 0 << "new-pw2";
+        QTest::newRow("both refused") << 1 << 1 << "secret1";
+    }
+    void twoConfirms()
+    {
+        QFETCH(int, first);
+        QFETCH(int, second);
+        QFETCH(QString, password);
+        SettingsTab s;
+        s.engine.serverConnected = true;
+        AmendViewController *page = s.openPage(SettingViewController::PasswordRow);
+        s.changePassword(page, QStringLiteral("new-pw1"));
+        s.changePassword(page, QStringLiteral("new-pw2"));
+        s.deliver(resultAnswer(0x09, first));
+        s.deliver(resultAnswer(0x09, second));
+        QCOMPARE(s.engine.callsOf("send09CommandFrame"),
+                 (QStringList{QStringLiteral("send09CommandFrame ab ") + Tool::MD5(QStringLiteral("new-pw1")),
+                              QStringLiteral("send09CommandFrame ab ") + Tool::MD5(QStringLiteral("new-pw2"))}));
+        QCOMPARE(SettingsTab::accountPassword(), password);
+        // Every later frame of the session carries the password the relay holds.
+        page->back();
+        AmendViewController *names = s.openPage(SettingViewController::UserNameRow);
+        s.changeUserName(names, QStringLiteral("cd"));
+        QCOMPARE(s.engine.calls.last(), QStringLiteral("send0FCommandFrame ab cd ") + Tool::MD5(password));
+    }
+
+    // An answer that comes after the user went back is applied as if the
+    // page were still open; a refusal changes nothing.
+    void leaveThenAnswer_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("userName");
+        QTest::newRow("password taken") << int(SettingViewController::PasswordRow) << 0 << "new-pw1" << "ab";
+        QTest::newRow("password refused") << int(SettingViewController::PasswordRow) << 1 << "secret1" << "ab";
+        QTest::newRow("user name taken") << int(SettingViewController::UserNameRow) << 0 << "secret1" << " cd";
+        QTest::newRow("user name refused") << int(SettingViewController::UserNameRow) << 1 << "secret1" << "ab";
+    }
+    void leaveThenAnswer()
+    {
+        QFETCH(int, row);
+        QFETCH(int, result);
+        QFETCH(QString, password);
+        QFETCH(QString, userName);
+        SettingsTab s;
+        s.engine.serverConnected = true;
+        AmendViewController *page = s.openPage(row);
+        if (row == SettingViewController::PasswordRow)
+            s.changePassword(page, QStringLiteral("new-pw1"));
+        else
+            s.changeUserName(page, QStringLiteral(" cd"));
+        tap(page->navigationItem().leftView());
+        QCOMPARE(s.nav->topViewController(), s.root);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        s.deliver(resultAnswer(row == SettingViewController::PasswordRow ? 0x09 : 0x0F, result));
+        QCOMPARE(SettingsTab::accountPassword(), password);
+        QCOMPARE(SettingsTab::userEmail(), userName);
+        QCOMPARE(s.nav->topViewController(), s.root);
+        QVERIFY(s.shownText() != QStringLiteral("修改密码成功!") && s.shownText() != QStringLiteral("修改用户名成功!"));
+    }
+
+    // A rename keeps the account record under the name it was saved with,
+    // and a password change afterwards changes that record: the offline
+    // login of that record takes the new password.
+    void renameThenPasswordChange()
+    {
+        SettingsTab s;
+        s.engine.serverConnected = true;
+        AmendViewController *names = s.openPage(SettingViewController::UserNameRow);
+        s.changeUserName(names, QStringLiteral("cd"));
+        s.deliver(resultAnswer(0x0F, 0));
+        QCOMPARE(SettingsTab::userEmail(), QStringLiteral("cd"));
+        s.env.clock.advance(AmendViewController::kBackDelayMs);
+
+        AmendViewController *page = s.openPage(SettingViewController::PasswordRow);
+        s.changePassword(page, QStringLiteral("new-pw1"));
+        QCOMPARE(s.engine.calls.last(), QStringLiteral("send09CommandFrame cd ") + Tool::MD5(QStringLiteral("new-pw1")));
+        s.deliver(resultAnswer(0x09, 0));
+        QCOMPARE(SettingsTab::accountPassword(), QStringLiteral("new-pw1"));
+        QCOMPARE(Tool::selectAllUserInfo().size(), 1);
+        QVERIFY(Tool::selectUserInfoForName(QStringLiteral("cd")).isEmpty());
     }
 
     void feedback_data()
