@@ -624,7 +624,6 @@ bool RoomDetailViewController::canSend()
 void RoomDetailViewController::sendChange(Change kind, int offset, int value)
 {
     const ControlTarget::SentChange change{kind, value};
-    m_opt = kind;
     m_target->changeSent(change, m_working);
     const LinkReplyPtr reply = m_target->send(offset, value);
     // Its own answer writes it into the record, also when it comes late.
@@ -633,12 +632,13 @@ void RoomDetailViewController::sendChange(Change kind, int offset, int value)
             if (answer.isAnswered())
                 changeAnswered(change);
         });
-    m_wait.begin(reply, {.onExpiry = [this] { readDataTimeout(); }, .onReply = [this](const Reply &answer) {
+    m_wait.begin(reply, {.onExpiry = [this] { readDataTimeout(); },
+                         .onReply = [this](const Reply &answer) {
+                             // A room's wait goes on until its status report after the answer.
                              if (!answer.isAnswered())
                                  m_wait.end();
                              else if (!m_target->endsWithReport())
                                  m_wait.succeed();
-                             // else the room's status report that follows ends the wait
                          }});
 }
 

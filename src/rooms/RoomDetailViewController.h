@@ -97,7 +97,6 @@ public:
     static QString windText(int wind);
 
     // What the page shows now (tests and tools).
-    Change opt() const { return m_opt; }
     int currentTemp() const { return m_working.temp; }
     int currentWind() const { return m_working.wind; }
     QStringList faultArray() const { return m_faultArray; }
@@ -155,7 +154,6 @@ private:
     std::optional<int> m_groupNumber;
 
     ControlTarget::Working m_working;
-    Change m_opt = Change::OnOff; // the kind of the last change sent (kept after its answer)
     int m_shownTemp = 0;
 
     ui::AnswerWait m_wait;
