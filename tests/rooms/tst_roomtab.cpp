@@ -574,6 +574,17 @@ private slots:
         QCOMPARE(tiles().size(), 1);
         QCOMPARE(SharedState::shared().groupList.first()->deviceArray, QList<KivoDevicePtr>{rooms[0]});
 
+        // Not answered: the room stays a member until its late answer.
+        tiles().at(0)->closeItem();
+        t.env.clock.advance(RoomViewController::kAnswerGuardMs);
+        QCOMPARE(t.overlay()->text(), QStringLiteral("连接超时."));
+        QCOMPARE(rooms[0]->groupNO2, 7);
+        QCOMPARE(SharedState::shared().groupList.first()->deviceArray, QList<KivoDevicePtr>{rooms[0]});
+        t.deliver(PeerFrames::build(0x51, rooms[0]->MAC, QByteArray(1, '\0')));
+        QCOMPARE(rooms[0]->groupNO2, 0);
+        QVERIFY(SharedState::shared().groupList.first()->deviceArray.isEmpty());
+        QVERIFY(tiles().isEmpty());
+
         members->editGroup();
         QCOMPARE(SettingsStore::settings().value(SettingsKeys::GroupTitle).toString(), QStringLiteral("客厅组"));
         QCOMPARE(SettingsStore::settings().value(SettingsKeys::GroupIndex).toInt(), 0);
