@@ -112,6 +112,17 @@ KivoDevicePtr listed(const KivoDevicePtr &room)
     return found ? found : room;
 }
 
+// The rooms of roomList whose slots hold the group: what their controllers
+// answered or reported.
+QList<KivoDevicePtr> roomsHolding(int groupNumber)
+{
+    QList<KivoDevicePtr> holding;
+    for (const KivoDevicePtr &room : std::as_const(SharedState::shared().roomList))
+        if (room->slotHolding(groupNumber) != 0)
+            holding << room;
+    return holding;
+}
+
 // The rooms of one list whose address is in no room of the other, in order.
 QList<KivoDevicePtr> missingFrom(const QList<KivoDevicePtr> &rooms, const QList<KivoDevicePtr> &other)
 {
@@ -161,7 +172,6 @@ void GroupEditViewController::viewDidLoad()
     } else if (const KivoGroupPtr group = SharedState::shared().groupNumbered(m_curGroupID)) {
         setTitle(group->groupName);
         m_roomArray = group->deviceArray;
-        m_oldArray = m_roomArray;
         m_tfGroupName->setText(group->groupName);
         m_pictureUrl = group->img_url;
         m_picture->setDetail(group->detailImage);
@@ -215,8 +225,6 @@ void GroupEditViewController::viewWillAppear(bool)
 {
     CustomTabBar::hideTabBarFor(this);
     resetViewLayout();
-    NotificationCenter::defaultCenter().observe(this, Notification::k51Command,
-                                                [this](const QVariantMap &) { didParsed51Command(); });
 }
 
 void GroupEditViewController::viewDidAppear(bool)
@@ -230,7 +238,6 @@ void GroupEditViewController::viewDidAppear(bool)
 void GroupEditViewController::viewWillDisappear(bool)
 {
     closedKeyBoard();
-    NotificationCenter::defaultCenter().removeObserver(this, Notification::k51Command);
 }
 
 void GroupEditViewController::resetViewLayout()
@@ -355,35 +362,37 @@ void GroupEditViewController::completeEdit()
             return;
         }
     }
+    const SavedForm form{name, m_roomArray, m_picture->image(), m_picture->detail(),
+                         m_picture->change() != EditorPicture::kNoChange};
     m_wait.begin({.guardMs = 0});
     if (!m_engine.isServerConnected())
-        addRoomToGroup(m_pictureUrl, name); // the web service is not told
-    else if (m_picture->change() != EditorPicture::kNoChange)
-        updateGroupImage(name);
+        addRoomToGroup(form, m_pictureUrl); // the web service is not told
+    else if (form.newPicture)
+        updateGroupImage(form);
     else
-        loadGroupInfo(m_pictureUrl, name);
+        loadGroupInfo(form, m_pictureUrl);
 }
 
-void GroupEditViewController::updateGroupImage(const QString &name)
+void GroupEditViewController::updateGroupImage(const SavedForm &form)
 {
-    PhotoUpload::upload(m_picture->image(), this, [this, name](const PhotoUpload::Result &result) {
+    PhotoUpload::upload(form.tile, this, [this, form](const PhotoUpload::Result &result) {
         if (result.outcome == PhotoUpload::Result::Outcome::Uploaded)
-            loadGroupInfo(result.url, name);
+            loadGroupInfo(form, result.url);
         else
             m_wait.fail(QStringLiteral("图片上传失败"));
     });
 }
 
-void GroupEditViewController::loadGroupInfo(const QString &pictureUrl, const QString &name)
+void GroupEditViewController::loadGroupInfo(const SavedForm &form, const QString &pictureUrl)
 {
-    const WebForm form{
+    const WebForm fields{
         {QStringLiteral("session_id"), Tool::getSessionID()},
-        {QStringLiteral("group_name"), name},
+        {QStringLiteral("group_name"), form.name},
         {QStringLiteral("pic_url"), pictureUrl},
         {QStringLiteral("device_id"), QString::number(m_curGroupID)},
     };
     const QString method = m_isNew ? QStringLiteral("Add_Group?") : QStringLiteral("Update_Group?");
-    WebService::post(method, form, this, [this, pictureUrl, name](const WebAnswer &answer) {
+    WebService::post(method, fields, this, [this, form, pictureUrl](const WebAnswer &answer) {
         if (answer.failed) {
             m_wait.fail(QStringLiteral("网络错误，请检查网络."));
             return;
@@ -393,61 +402,65 @@ void GroupEditViewController::loadGroupInfo(const QString &pictureUrl, const QSt
             return;
         }
         Tool::getAllGroupInformation();
-        m_localSave.singleShot(this, kLocalSaveDelayMs, [this, pictureUrl, name] { addRoomToGroup(pictureUrl, name); });
+        m_localSave.singleShot(this, kLocalSaveDelayMs, [this, form, pictureUrl] { addRoomToGroup(form, pictureUrl); });
     });
 }
 
-void GroupEditViewController::addRoomToGroup(const QString &pictureUrl, const QString &name)
+void GroupEditViewController::addRoomToGroup(const SavedForm &form, const QString &pictureUrl)
 {
-    const QImage tile = m_picture->image();
-    const QImage detail = m_picture->detail();
-    Tool::saveImageDocument(tile, m_curGroupID + Tool::GroupTilePicture);
-    Tool::saveImageDocument(detail, m_curGroupID + Tool::GroupDetailPicture);
-    Tool::saveObject(name, SettingsKeys::groupName(m_curGroupID));
+    Tool::saveImageDocument(form.tile, m_curGroupID + Tool::GroupTilePicture);
+    Tool::saveImageDocument(form.detail, m_curGroupID + Tool::GroupDetailPicture);
+    Tool::saveObject(form.name, SettingsKeys::groupName(m_curGroupID));
     if (const KivoGroupPtr group = SharedState::shared().groupNumbered(m_curGroupID)) {
-        group->groupName = name;
-        if (!tile.isNull())
-            group->groupImage = tile;
-        if (!detail.isNull())
-            group->detailImage = detail;
+        group->groupName = form.name;
+        if (!form.tile.isNull())
+            group->groupImage = form.tile;
+        if (!form.detail.isNull())
+            group->detailImage = form.detail;
     }
-    // From here on the group exists: a later save updates it.
+    // From here on the group's web record exists: a later save updates it.
     m_isNew = false;
     m_picture->resetChange();
     m_pictureUrl = pictureUrl;
-    editGroupSuccess();
+    editGroupSuccess(form.members);
 }
 
-void GroupEditViewController::editGroupSuccess()
+void GroupEditViewController::editGroupSuccess(const QList<KivoDevicePtr> &members)
 {
-    const QList<KivoDevicePtr> added = missingFrom(m_roomArray, m_oldArray);
-    const QList<KivoDevicePtr> removed = missingFrom(m_oldArray, m_roomArray);
-    m_oldArray = m_roomArray;
-    if (added.isEmpty() && removed.isEmpty()) {
-        m_wait.succeed();
-        backToRootView();
+    // The rooms hold what their controllers confirmed: rooms that were asked
+    // before and did not answer are asked again.
+    QList<KivoDevicePtr> wanted;
+    for (const KivoDevicePtr &room : members)
+        wanted << listed(room);
+    const QList<KivoDevicePtr> held = roomsHolding(m_curGroupID);
+    const ReplyPtr writes =
+        Tool::changeMembers(m_engine, m_curGroupID, missingFrom(held, wanted), missingFrom(wanted, held));
+    if (!writes) {
+        saveCompleted(); // the controllers hold the members already
         return;
     }
-    // Set before the frames go out: an answer may come while they do.
-    m_callForOnce = true;
-    m_wait.begin({.showsBusy = false});
-    bool sent = false;
-    for (const KivoDevicePtr &room : removed)
-        sent = Tool::leaveGroup(m_engine, *listed(room), m_curGroupID) || sent;
-    for (const KivoDevicePtr &room : added)
-        sent = Tool::joinGroup(m_engine, *listed(room), m_curGroupID) || sent;
-    // Nothing to write (the rooms hold the group as they should): no answer will come.
-    if (!sent && m_callForOnce) {
-        m_callForOnce = false;
-        m_wait.succeed();
-        backToRootView();
-    }
+    // An answer after "连接超时." still completes the save, while the editor
+    // shows and no other save is on its web steps.
+    writes->onFinished(this, [this](const Reply &answer) {
+        if (answer.isAnswered() && !m_wait.isWaitingFor(answer) && isShown() && !isSavingThroughTheWeb())
+            saveCompleted();
+    });
+    m_wait.begin(writes, {.showsBusy = false, .onReply = [this](const Reply &answer) {
+                              if (answer.isAnswered())
+                                  saveCompleted();
+                              else
+                                  m_wait.end();
+                          }});
 }
 
-void GroupEditViewController::didParsed51Command()
+bool GroupEditViewController::isSavingThroughTheWeb() const
 {
-    if (!std::exchange(m_callForOnce, false))
-        return;
+    // The web steps wait for their completions, without a reply of the link.
+    return m_wait.isWaiting() && !m_wait.reply();
+}
+
+void GroupEditViewController::saveCompleted()
+{
     m_wait.succeed();
     backToRootView();
 }

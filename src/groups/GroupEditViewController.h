@@ -25,20 +25,23 @@ class Storyboard;
 // group of a number (from its member grid), its name, its picture and its
 // members, chosen with GroupAddRoomViewController.
 //
-// "完成" checks the form, then saves in steps: with the relay connection up,
-// the picture ("UploadPhoto?", when a new one was chosen) and the group's web
+// "完成" checks the form and takes its values (name, members, picture) for
+// the whole save, which goes in steps: with the relay connection up, the
+// picture ("UploadPhoto?", when a new one was chosen) and the group's web
 // record ("Add_Group?" / "Update_Group?"); 3.0 s after the service took it
 // (at once with the relay down) the local save: the picture files
 // img<N + 30000>.png and img<N + 40000>.png and the name under "N"; then one
 // 0x51 per room that leaves the group (its slot of N freed) and per room that
-// joins it (its first free slot takes N). The first "51Command" within
-// 8.0 s, or later, ends with "OK" and the group tab. A refusal or failure of
-// the web service leaves everything as it was.
+// joins it (its first free slot takes N). The first of these a controller
+// accepts, within 8.0 s or later, ends with "OK" and the group tab. A
+// refusal or failure of the web service leaves everything as it was.
 //
-// Once saved locally the group exists: a save after "连接超时." updates it
-// and writes only what differs from the members saved, so no room takes the
-// number twice. A new group takes the smallest free number from 1 to 254;
-// with none free it is refused.
+// What the controllers hold is what their answers (and the rooms' reports)
+// wrote into the rooms' slots, never what was sent: the group tab shows no
+// group no controller holds, and a save after "连接超时." writes again what
+// was not confirmed, the same slot with the same value. Once saved locally
+// the group's web record exists: a later save updates it. A new group takes
+// the smallest free number from 1 to 254; with none free it is refused.
 class GroupEditViewController : public ui::ViewController, public GroupScreen, private ui::TableViewDataSource
 {
     Q_OBJECT
@@ -90,6 +93,16 @@ protected:
     void prepareForSegue(ui::Segue &segue) override;
 
 private:
+    // The form as "完成" accepted it.
+    struct SavedForm
+    {
+        QString name; // as typed
+        QList<KivoDevicePtr> members;
+        QImage tile;
+        QImage detail;
+        bool newPicture = false;
+    };
+
     int numberOfRows(ui::TableView *table, int section) override;
     ui::TableViewCell *cellForRow(ui::TableView *table, const ui::IndexPath &indexPath) override;
     int heightForRow(ui::TableView *table, const ui::IndexPath &indexPath) override;
@@ -99,23 +112,23 @@ private:
     void didSelectedRooms(const QVariantMap &userInfo);
 
     // The save, step by step.
-    void updateGroupImage(const QString &name);
-    void loadGroupInfo(const QString &pictureUrl, const QString &name);
-    void addRoomToGroup(const QString &pictureUrl, const QString &name);
-    void editGroupSuccess();
-    void didParsed51Command();
+    void updateGroupImage(const SavedForm &form);
+    void loadGroupInfo(const SavedForm &form, const QString &pictureUrl);
+    void addRoomToGroup(const SavedForm &form, const QString &pictureUrl);
+    void editGroupSuccess(const QList<KivoDevicePtr> &members);
+    // A save is on its web steps (the upload, the record, the 3.0 s to the local save).
+    bool isSavingThroughTheWeb() const;
+    void saveCompleted();
     void backToRootView();
     void stopObserving();
 
     LinkEngine &m_engine;
     QList<KivoDevicePtr> m_roomArray; // the members as edited
-    QList<KivoDevicePtr> m_oldArray;  // the members as last saved (none for a new group)
     int m_curGroupID = 0;
     bool m_isNew = true;       // no local save of this group yet
     bool m_groupMissing = false; // the group to edit is gone
     QString m_pictureUrl;      // the group's web picture
     EditorPicture *m_picture = nullptr; // the tile picture (none chosen: null for a new group) and the control-page one
-    bool m_callForOnce = false; // the next "51Command" completes the save
     ui::AnswerWait m_wait;
     Timer m_localSave;
 

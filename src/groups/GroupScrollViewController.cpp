@@ -1,8 +1,6 @@
 #include "groups/GroupScrollViewController.h"
 
 #include "model/SharedState.h"
-#include "platform/NotificationCenter.h"
-#include "platform/NotificationNames.h"
 #include "platform/SettingsStore.h"
 #include "rooms/RoomDetailViewController.h"
 #include "rooms/RoomViewController.h"
@@ -99,8 +97,6 @@ void GroupScrollViewController::viewWillAppear(bool animated)
     // The pages drive their group with group commands while they are shown.
     SettingsStore::settings().setValue(SettingsKeys::GroupControl, true);
     showTitle(currentIndex());
-    NotificationCenter::defaultCenter().observe(this, Notification::k77Command,
-                                                [this](const QVariantMap &) { didParsed77Command(); });
 }
 
 void GroupScrollViewController::viewDidAppear(bool)
@@ -114,7 +110,6 @@ void GroupScrollViewController::viewDidAppear(bool)
 void GroupScrollViewController::viewWillDisappear(bool)
 {
     SettingsStore::settings().setValue(SettingsKeys::GroupControl, false);
-    NotificationCenter::defaultCenter().removeObserver(this, Notification::k77Command);
 }
 
 void GroupScrollViewController::currentPageChanged(int index)
@@ -130,12 +125,6 @@ void GroupScrollViewController::showTitle(int index)
         return;
     const KivoGroupPtr group = SharedState::shared().groupNumbered(m_groups.at(index).number);
     setTitle(group ? group->groupName : m_groups.at(index).name);
-}
-
-void GroupScrollViewController::didParsed77Command()
-{
-    if (RoomDetailViewController *page = currentRoomDetailVC())
-        page->didParsed77Command();
 }
 
 void GroupScrollViewController::scanRoom()
@@ -154,7 +143,6 @@ void GroupScrollViewController::prepareForSegue(ui::Segue &segue)
 
 void GroupScrollViewController::backToPreviousView()
 {
-    NotificationCenter::defaultCenter().removeObserver(this);
     if (ui::NavigationController *navigation = navigationController())
         navigation->pop(true);
 }

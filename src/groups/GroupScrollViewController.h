@@ -14,8 +14,8 @@ class Storyboard;
 
 // The group pager: one control page per group (RoomDetailViewController
 // driving its group by number with group commands), side by side
-// (ui::PagedContainer). While its pages are shown "GroupControl" is YES and
-// "77Command" reaches the shown page. "查看" opens the shown group's members
+// (ui::PagedContainer). While its pages are shown "GroupControl" is YES; each
+// page's group commands are answered on their own replies. "查看" opens the shown group's members
 // (the room grid in group mode). The pages are made for the groups of the
 // moment the pager opens; a group that is gone meanwhile leaves its page as
 // drawn, and the pager goes back to the tab when it would show one again.
@@ -55,7 +55,6 @@ private:
         QString name; // as it was when the pager opened
     };
     void showTitle(int index);
-    void didParsed77Command();
 
     LinkEngine &m_engine;
     QList<Shown> m_groups;

@@ -22,13 +22,15 @@ namespace {
 
 const QString kFailed = QStringLiteral("操作失败");
 
-// The group's record on the web service goes; its answer is not acted on.
+// The group's record on the web service goes; then, whatever the answer,
+// the group records are fetched again: the list the service holds after the
+// deletion, never one from before it.
 void deleteWebServeGroup(int groupNumber)
 {
     WebService::post(QStringLiteral("Delete_Group?"),
                      {{QStringLiteral("session_id"), Tool::getSessionID()},
                       {QStringLiteral("device_id"), QString::number(groupNumber)}},
-                     nullptr, [](const WebAnswer &) {});
+                     nullptr, [](const WebAnswer &) { Tool::getAllGroupInformation(); });
 }
 
 } // namespace
@@ -159,9 +161,10 @@ void GroupViewController::shouldDeleteGroup(const QVariantMap &userInfo)
     if (!group)
         return;
     const int number = group->groupID;
-    // Frames one after another, none awaited; a member listed twice leaves both slots.
+    // Frames one after another, none awaited (each room's record frees its
+    // slot when its controller has); a member listed twice leaves both slots.
     for (const KivoDevicePtr &member : std::as_const(group->deviceArray))
-        Tool::leaveGroup(m_engine, *member, number);
+        Tool::leaveGroup(m_engine, member, number);
     if (item->delegate())
         item->delegate()->didDeleteItem(item);
     deleteWebServeGroup(number);
@@ -173,7 +176,6 @@ void GroupViewController::shouldDeleteGroup(const QVariantMap &userInfo)
     auto &groups = SharedState::shared().groupList;
     groups.removeOne(group);
     refreshView(groups);
-    Tool::getAllGroupInformation();
 }
 
 // ---- Navigation -------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "model/RoomParameters.h"
 #include "model/SharedState.h"
 #include "rooms/RoomTexts.h"
+#include "ui/AnswerWait.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ using RoomParameters::Off;
 using RoomParameters::On;
 using Change = ControlTarget::Change;
 
-// The working copy and the record field of a toggle.
+// The record field of a toggle.
 int &toggleField(UnitFunctions &record, Change kind)
 {
     switch (kind) {
@@ -19,16 +20,6 @@ int &toggleField(UnitFunctions &record, Change kind)
     case Change::SwingTB: return record.windTB;
     case Change::SwingLR: return record.windLR;
     default: return record.sleep;
-    }
-}
-
-int toggleCopy(const ControlTarget::Working &working, Change kind)
-{
-    switch (kind) {
-    case Change::Away: return working.outing;
-    case Change::SwingTB: return working.windTB;
-    case Change::SwingLR: return working.windLR;
-    default: return working.sleep;
     }
 }
 
@@ -96,10 +87,11 @@ public:
             m_room->curTemp = 16;
     }
 
-    void send(int offset, int value) override
+    LinkReplyPtr send(int offset, int value) override
     {
-        if (m_room->wifiHost && !m_room->MAC.isEmpty())
-            m_engine.send51CommandFrame(*m_room, offset, RoomParameters::valueBytes(offset, value));
+        if (!m_room->wifiHost || m_room->MAC.isEmpty())
+            return nullptr;
+        return m_engine.send51CommandFrame(*m_room, offset, RoomParameters::valueBytes(offset, value));
     }
 
     void changeSent(const SentChange &change, Working &) override
@@ -111,18 +103,19 @@ public:
             m_room->curWind = 2;
     }
 
-    void changeAnswered(const SentChange &change, Working &working) override
+    void changeAnswered(const SentChange &change, Working &) override
     {
         KivoDevice &room = *m_room;
         switch (change.kind) {
-        // The value sent, not a toggle: a repeated or late answer changes nothing more.
+        // The value sent, never one worked out from the record: a report may
+        // have changed the record since the change went out.
         case Change::Function: RoomParameters::updateDeviceInfo(room, change.offset, change.value); break;
         case Change::Limit: RoomParameters::setRawTemperature(room, change.offset, change.value * 10); break;
         case Change::OnOff: room.state = change.value; break;
-        case Change::Mode: room.curMode = working.mode; break;
-        case Change::Fan: room.curWind = working.wind; break;
+        case Change::Mode: room.curMode = change.value; break;
+        case Change::Fan: room.curWind = change.value; break;
         case Change::Temperature:
-            RoomParameters::setRawTemperature(room, RoomParameters::SetTemperature, working.temp * 10);
+            RoomParameters::setRawTemperature(room, RoomParameters::SetTemperature, change.value);
             break;
         case Change::Away:
             if (room.outing != 0) { // until the report brings the unit's own values
@@ -136,15 +129,9 @@ public:
 
     void changeTimedOut(const SentChange &) override {}
 
-    AnswerEffect effectOf(Answer answer, const QString &mac) const override
-    {
-        if (answer == Answer::ParameterSet)
-            return {.appliesChange = true};
-        // An empty address (a demo report) names no room.
-        if (answer == Answer::StatusReport && !mac.isEmpty() && mac == m_room->MAC)
-            return {.endsWait = true, .redraws = true};
-        return {};
-    }
+    bool endsWithReport() const override { return true; }
+    // An empty address (a demo report) names no room.
+    bool isReportOf(const QString &mac) const override { return !mac.isEmpty() && mac == m_room->MAC; }
 
 private:
     LinkEngine &m_engine;
@@ -201,9 +188,9 @@ public:
             group.groupMode = 1;
     }
 
-    void send(int offset, int value) override
+    LinkReplyPtr send(int offset, int value) override
     {
-        m_engine.send77CommandFrame(offset, value, m_group->groupID);
+        return m_engine.send77CommandFrame(offset, value, m_group->groupID);
     }
 
     void changeSent(const SentChange &change, Working &working) override
@@ -246,34 +233,32 @@ public:
             return;
         }
         switch (change.kind) {
-        case Change::Mode: group.groupMode = working.mode; break;
-        case Change::Fan: group.groupWind = working.wind; break;
-        case Change::Temperature: group.groupTemp = working.temp; break;
+        case Change::Mode: group.groupMode = change.value; break;
+        case Change::Fan: group.groupWind = change.value; break;
+        case Change::Temperature: group.groupTemp = change.value / 10; break;
         case Change::OnOff: break;
-        default: toggleField(group, change.kind) = toggleCopy(working, change.kind); break;
+        default: toggleField(group, change.kind) = change.value; break;
         }
 
         // Energy saving bounds the set temperature by the mode's limit.
+        int &temp = group.groupTemp;
         if (group.jieneng == 1) {
             if (group.groupMode == 1 || group.groupMode == 2) {
                 const int lower = group.groupMode == 1 ? group.minTempForZL : group.minTempForCS;
-                working.temp = std::max(working.temp, lower);
-                group.groupTemp = working.temp;
-            } else if (group.groupMode == 4) {
-                working.temp = std::min(working.temp, group.maxTempForZR);
-                group.groupTemp = working.temp;
+                if (temp < lower)
+                    temp = working.temp = lower;
+            } else if (group.groupMode == 4 && temp > group.maxTempForZR) {
+                temp = working.temp = group.maxTempForZR;
             }
         }
-        if (group.outing != 1 && group.dwcs != 1 && group.groupTemp < 16) {
-            group.groupTemp = 16;
-            working.temp = 16;
-        }
+        if (group.outing != 1 && group.dwcs != 1 && temp < 16)
+            temp = working.temp = 16;
         if (group.groupMode != 4)
             working.outing = 0;
         if (group.groupMode == 5)
-            group.groupTemp = 16;
+            temp = 16;
         if (working.outing == 1) // the away setting
-            group.groupTemp = 8;
+            temp = 8;
     }
 
     void changeTimedOut(const SentChange &change) override
@@ -287,12 +272,8 @@ public:
         m_changed = {};
     }
 
-    AnswerEffect effectOf(Answer answer, const QString &) const override
-    {
-        if (answer == Answer::GroupCommand)
-            return {.appliesChange = true, .endsWait = true};
-        return {};
-    }
+    bool endsWithReport() const override { return false; }
+    bool isReportOf(const QString &) const override { return false; }
 
 private:
     LinkEngine &m_engine;
@@ -306,6 +287,11 @@ private:
 };
 
 } // namespace
+
+bool ControlTarget::reportEndsWait(const ui::AnswerWait &wait)
+{
+    return wait.isWaiting() && wait.reply() && wait.reply()->isAnswered();
+}
 
 std::unique_ptr<ControlTarget> ControlTarget::room(LinkEngine &engine, const KivoDevicePtr &room)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/LinkReply.h"
 #include "model/KivoDevice.h"
 #include "model/KivoGroup.h"
 
@@ -12,12 +13,16 @@
 
 class LinkEngine;
 
+namespace ui {
+class AnswerWait;
+} // namespace ui
+
 // What a control page drives: one room, or one group of rooms. The page's
 // controls work alike for both; what differs sits behind this interface:
 // which record the values come from, how a change goes out (0x51 to the
 // room, a group command 0x77 to the group's number), what the record takes
-// when the change goes out and when its answer arrives, and which answer
-// ends the wait.
+// when the change goes out and when its answer arrives, and what ends the
+// wait: a room's status report after the answer, or a group's answer itself.
 class ControlTarget
 {
 public:
@@ -29,7 +34,7 @@ public:
     struct SentChange
     {
         Change kind = Change::OnOff;
-        int value = 0;
+        int value = 0;  // as sent; a set temperature in tenths, a limit in whole °C
         int offset = 0; // Function and Limit
     };
 
@@ -44,15 +49,6 @@ public:
         int windLR = 0;
         int temp = 0; // the set temperature being composed or last sent
         int wind = 0; // the fan value being composed or last sent
-    };
-
-    // The answers a control page is handed: "51Command", "70Command", "77Command".
-    enum class Answer { ParameterSet, StatusReport, GroupCommand };
-    struct AnswerEffect
-    {
-        bool appliesChange = false; // writes the awaited change into the record
-        bool endsWait = false;      // ends the wait with "OK"
-        bool redraws = false;       // the page is drawn again from the record
     };
 
     virtual ~ControlTarget() = default;
@@ -82,16 +78,25 @@ public:
 
     // What the record takes before it is shown.
     virtual void prepareToShow() = 0;
-    // A value for the parameter at this room offset (a temperature in tenths).
-    virtual void send(int offset, int value) = 0;
+    // A value for the parameter at this room offset (a temperature in
+    // tenths); its reply, none when nothing can be sent (a room without a
+    // controller or an address: the demo rooms).
+    virtual LinkReplyPtr send(int offset, int value) = 0;
     // What the record and the working values take when a change goes out,
-    // and when its answer arrives.
+    // and when its answer arrives (also late, after the wait has ended: the
+    // change answered is the one given, not the page's latest).
     virtual void changeSent(const SentChange &change, Working &working) = 0;
     virtual void changeAnswered(const SentChange &change, Working &working) = 0;
     // No answer came: what the record took when the change went out is undone
     // (a group's function flag goes back; a room took nothing).
     virtual void changeTimedOut(const SentChange &change) = 0;
-    virtual AnswerEffect effectOf(Answer answer, const QString &mac) const = 0;
+    // A room's wait for a change ends with its status report after the
+    // answer; a group's with the answer.
+    virtual bool endsWithReport() const = 0;
+    // The status report of this address is the target's own (a group takes none).
+    virtual bool isReportOf(const QString &mac) const = 0;
+    // The target's report ends the wait: the change awaited has been answered.
+    static bool reportEndsWait(const ui::AnswerWait &wait);
 
     static std::unique_ptr<ControlTarget> room(LinkEngine &engine, const KivoDevicePtr &room);
     // The group of this number in groupList, looked up again each time.

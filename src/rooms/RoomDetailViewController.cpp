@@ -623,11 +623,23 @@ bool RoomDetailViewController::canSend()
 
 void RoomDetailViewController::sendChange(Change kind, int offset, int value)
 {
-    m_sent = {kind, value};
-    m_target->changeSent(m_sent, m_working);
-    m_target->send(offset, value);
-    m_answerPending = true;
-    m_wait.begin({.onExpiry = [this] { readDataTimeout(); }});
+    const ControlTarget::SentChange change{kind, value};
+    m_target->changeSent(change, m_working);
+    const LinkReplyPtr reply = m_target->send(offset, value);
+    // Its own answer writes it into the record, also when it comes late.
+    if (reply)
+        reply->onFinished(this, [this, change](const LinkReply &answer) {
+            if (answer.isAnswered())
+                changeAnswered(change);
+        });
+    m_wait.begin(reply, {.onExpiry = [this] { readDataTimeout(); },
+                         .onReply = [this](const Reply &answer) {
+                             // A room's wait goes on until its status report after the answer.
+                             if (!answer.isAnswered())
+                                 m_wait.end();
+                             else if (!m_target->endsWithReport())
+                                 m_wait.succeed();
+                         }});
 }
 
 void RoomDetailViewController::readDataTimeout()
@@ -846,48 +858,29 @@ void RoomDetailViewController::back()
 
 // ---- Answers ------------------------------------------------------------------------------------
 
-void RoomDetailViewController::didParsed51Command()
+void RoomDetailViewController::changeAnswered(const ControlTarget::SentChange &change)
 {
-    onAnswer(ControlTarget::Answer::ParameterSet);
+    if (!m_target->resolve())
+        return; // the group has gone
+    m_target->changeAnswered(change, m_working);
+    if (change.kind == Change::OnOff) {
+        showOnOffLook();
+        ui::Appearance::setTextColor(m_labelFunc, m_target->isOn().value_or(false) ? kWhite : kWhiteHalf);
+    }
+    if (change.kind == Change::Mode)
+        showMode(m_target->mode());
+    if (!m_timerForTemp.isActive())
+        showTemp(m_target->temp());
+    funcViewState();
 }
 
 void RoomDetailViewController::didParsed70Command(const QString &mac)
 {
-    onAnswer(ControlTarget::Answer::StatusReport, mac);
-}
-
-void RoomDetailViewController::didParsed77Command()
-{
-    onAnswer(ControlTarget::Answer::GroupCommand);
-}
-
-void RoomDetailViewController::onAnswer(ControlTarget::Answer answer, const QString &mac)
-{
-    if (!m_target || !m_target->resolve() || !isViewLoaded())
+    if (!m_target || !m_target->resolve() || !isViewLoaded() || !m_target->isReportOf(mac))
         return;
-    const ControlTarget::AnswerEffect effect = m_target->effectOf(answer, mac);
-    if (effect.appliesChange) {
-        // The answer names no change: only this page's own, once.
-        if (!m_answerPending)
-            return;
-        m_answerPending = false;
-    }
-    if (effect.endsWait && m_wait.isWaiting())
+    if (ControlTarget::reportEndsWait(m_wait))
         m_wait.succeed();
-    if (effect.appliesChange) {
-        m_target->changeAnswered(m_sent, m_working);
-        if (m_sent.kind == Change::OnOff) {
-            showOnOffLook();
-            ui::Appearance::setTextColor(m_labelFunc, m_target->isOn().value_or(false) ? kWhite : kWhiteHalf);
-        }
-        if (m_sent.kind == Change::Mode)
-            showMode(m_target->mode());
-        if (!m_timerForTemp.isActive())
-            showTemp(m_target->temp());
-        funcViewState();
-    }
-    if (effect.redraws)
-        updateState();
+    updateState();
 }
 
 // ---- Presentation helpers -----------------------------------------------------------------------

@@ -24,17 +24,17 @@ class ImageView;
 
 // The control page of one room or of one group. A pager makes it with its
 // room (setRoom) or its group's number (setGroupNumber), shows it as one of
-// its pages (ui::PagedContainer) and hands it the answers of its target:
-// "51Command" and "70Command" for a room, "77Command" for a group. The page
-// draws itself from the record each time it appears.
+// its pages (ui::PagedContainer) and hands it the room's status reports
+// ("70Command"); the page draws itself from the record each time it appears.
 //
 // A change goes out at once (the temperature and fan keys 0.5 s after the
 // last press) behind a touch-blocking busy overlay with an 8.0 s guard that
-// ends the wait with "连接超时." and shows the record's values again. A room
-// change ends with the room's status report after its 0x51 answer ("OK"); a
-// group change with the group command's answer. What differs between a room
-// and a group is the page's ControlTarget. While another screen covers the
-// page, it never touches the overlay.
+// ends the wait with "连接超时." and shows the record's values again. Its
+// answer, on the change's own reply, writes it into the record, also when it
+// comes after the guard; a room change's wait then ends with the room's
+// status report ("OK"), a group change's with the answer itself. What
+// differs between a room and a group is the page's ControlTarget. While
+// another screen covers the page, it never touches the overlay.
 class RoomDetailViewController : public ui::ViewController, private ui::TableViewDataSource
 {
     Q_OBJECT
@@ -61,10 +61,8 @@ public:
     // updateGroupState); also done each time the page appears.
     void updateState();
 
-    // The answers, handed over by the pager.
-    void didParsed51Command();
+    // A status report ("DeviceMAC"), handed over by the room pager.
     void didParsed70Command(const QString &mac);
-    void didParsed77Command();
 
     // Actions of the controls.
     void switchRoom();
@@ -99,7 +97,6 @@ public:
     static QString windText(int wind);
 
     // What the page shows now (tests and tools).
-    Change opt() const { return m_sent.kind; }
     int currentTemp() const { return m_working.temp; }
     int currentWind() const { return m_working.wind; }
     QStringList faultArray() const { return m_faultArray; }
@@ -124,7 +121,7 @@ private:
     // Sending and answers.
     bool canSend();
     void sendChange(Change kind, int offset, int value);
-    void onAnswer(ControlTarget::Answer answer, const QString &mac = {});
+    void changeAnswered(const ControlTarget::SentChange &change);
     void readDataTimeout();
 
     // The refusals of the temperature and fan keys, with their error texts.
@@ -157,9 +154,7 @@ private:
     std::optional<int> m_groupNumber;
 
     ControlTarget::Working m_working;
-    ControlTarget::SentChange m_sent; // the last change sent (its kind keeps its value after the answer)
     int m_shownTemp = 0;
-    bool m_answerPending = false;     // this page's change has not been answered
 
     ui::AnswerWait m_wait;
     Timer m_timerForTemp;

@@ -794,40 +794,35 @@ void RoomMoreViewController::sendChange(int opt, Change kind, int offset, int va
     if (!m_target->canSend())
         return;
     m_opt = opt;
-    m_sent = {.kind = kind, .value = value, .offset = offset};
-    m_target->changeSent(m_sent, m_working);
-    m_target->send(offset, kind == Change::Limit ? value * 10 : value);
-    m_answerPending = true;
-    m_wait.begin({.expiry = ui::AnswerWait::Expiry::Dismiss, .onExpiry = [this] { readDataTimeout(); }});
+    const ControlTarget::SentChange change{.kind = kind, .value = value, .offset = offset};
+    m_target->changeSent(change, m_working);
+    const LinkReplyPtr reply = m_target->send(offset, kind == Change::Limit ? value * 10 : value);
+    // Its own answer writes it into the record, also when it comes late.
+    if (reply)
+        reply->onFinished(this, [this, change](const LinkReply &answer) {
+            if (answer.isAnswered())
+                changeAnswered(change);
+        });
+    m_wait.begin(reply, {.expiry = ui::AnswerWait::Expiry::Dismiss,
+                         .onExpiry = [this, change, opt] { readDataTimeout(change, opt); }});
 }
 
-void RoomMoreViewController::onAnswer(ControlTarget::Answer answer, const QString &mac)
+void RoomMoreViewController::changeAnswered(const ControlTarget::SentChange &change)
 {
     if (!resolve())
         return;
-    const ControlTarget::AnswerEffect effect = m_target->effectOf(answer, mac);
-    if (effect.appliesChange) {
-        // Only this page's own change, once.
-        if (!m_answerPending)
-            return;
-        m_answerPending = false;
-        if (m_wait.isWaiting())
-            m_wait.succeed();
-        m_target->changeAnswered(m_sent, m_working);
-        updateRoomMoreState();
-    } else if (effect.redraws) {
-        updateRoomMoreState();
-    }
+    m_target->changeAnswered(change, m_working);
+    updateRoomMoreState();
 }
 
-void RoomMoreViewController::readDataTimeout()
+void RoomMoreViewController::readDataTimeout(const ControlTarget::SentChange &change, int opt)
 {
     if (!resolve())
         return;
-    m_target->changeTimedOut(m_sent);
-    if (m_opt == kOptVentilationLevel)
+    m_target->changeTimedOut(change);
+    if (opt == kOptVentilationLevel)
         showLevel(shownFunctions().hqLevel);
-    if (m_opt == kOptEnergySaving)
+    if (opt == kOptEnergySaving)
         showLowTemperatureDry();
     showLimit();
 }
@@ -861,13 +856,9 @@ void RoomMoreViewController::viewWillAppear(bool)
         return;
     if (!m_observing) {
         m_observing = true;
-        NotificationCenter &center = NotificationCenter::defaultCenter();
-        center.observe(this, Notification::k77Command,
-                       [this](const QVariantMap &) { onAnswer(ControlTarget::Answer::GroupCommand); });
-        center.observe(this, Notification::k51Command,
-                       [this](const QVariantMap &) { onAnswer(ControlTarget::Answer::ParameterSet); });
-        center.observe(this, Notification::k70Command, [this](const QVariantMap &info) {
-            onAnswer(ControlTarget::Answer::StatusReport, info.value(Notification::kDeviceMAC).toString());
+        NotificationCenter::defaultCenter().observe(this, Notification::k70Command, [this](const QVariantMap &info) {
+            if (m_target && m_target->isReportOf(info.value(Notification::kDeviceMAC).toString()))
+                updateRoomMoreState();
         });
     }
     updateRoomMoreState();
@@ -878,9 +869,7 @@ void RoomMoreViewController::viewDidDisappear(bool)
     if (isCommandEditor())
         return;
     // The swing page on top does not see this page react.
-    NotificationCenter &center = NotificationCenter::defaultCenter();
-    for (const QString &name : {Notification::k77Command, Notification::k51Command, Notification::k70Command})
-        center.removeObserver(this, name);
+    NotificationCenter::defaultCenter().removeObserver(this, Notification::k70Command);
     m_observing = false;
     m_wait.cancel();
 }

@@ -28,9 +28,11 @@ class Storyboard;
 // Live control of a room (setRoom) or of a group (setGroupNumber), as the
 // room control page drives it: each change goes out at once through the
 // page's ControlTarget behind a touch-blocking overlay with an 8.0 s guard
-// that dismisses the overlay without a text. A room's "51Command" ends the
-// wait with "OK" and writes the value sent into the record; a group's
-// "77Command" does, its record having taken the change when it went out.
+// that dismisses the overlay without a text. The change's answer (0x51 from
+// the room, 0x77 for the group) ends the wait with "OK" and writes the value
+// sent into the record, also when it comes after the guard; a group's record
+// took the change already when it went out. The room's status reports
+// redraw the page while it is shown.
 //
 // Command editor of the operation picker (setCommandEditor): nothing is
 // sent; each tap cycles the opener's working record through its tri-state
@@ -180,8 +182,8 @@ private:
     // Live control.
     void toggleFunction(int opt, int offset, int current);
     void sendChange(int opt, ControlTarget::Change kind, int offset, int value);
-    void onAnswer(ControlTarget::Answer answer, const QString &mac = {});
-    void readDataTimeout();
+    void changeAnswered(const ControlTarget::SentChange &change);
+    void readDataTimeout(const ControlTarget::SentChange &change, int opt);
     void initWithView();
     void getWindCommand(const QVariantMap &userInfo);
 
@@ -193,9 +195,7 @@ private:
     CommandDictionary m_commandDic;
 
     ControlTarget::Working m_working; // unused by these changes; the target's interface asks for it
-    ControlTarget::SentChange m_sent;
     int m_opt = -1;
-    bool m_answerPending = false;
     bool m_observing = false;
     ui::AnswerWait m_wait;
 

@@ -85,13 +85,6 @@ void RoomScrollViewController::viewWillAppear(bool animated)
     ui::PagedContainer::viewWillAppear(animated);
     CustomTabBar::hideTabBarFor(this);
     setTitle(roomTitle(currentIndex()));
-    NotificationCenter::defaultCenter().observe(this, Notification::k51Command,
-                                                [this](const QVariantMap &) { didParsed51Command(); });
-}
-
-void RoomScrollViewController::viewWillDisappear(bool)
-{
-    NotificationCenter::defaultCenter().removeObserver(this, Notification::k51Command);
 }
 
 void RoomScrollViewController::currentPageChanged(int index)
@@ -103,12 +96,6 @@ void RoomScrollViewController::currentPageChanged(int index)
 QString RoomScrollViewController::roomTitle(int index) const
 {
     return index >= 0 && index < m_rooms.size() && m_rooms.at(index) ? m_rooms.at(index)->name : QString();
-}
-
-void RoomScrollViewController::didParsed51Command()
-{
-    if (RoomDetailViewController *page = currentRoomDetailVC())
-        page->didParsed51Command();
 }
 
 void RoomScrollViewController::didParsed70Command(const QVariantMap &userInfo)

@@ -15,8 +15,9 @@ class Storyboard;
 
 // The room pager: the control pages of the rooms the room grid shows, side
 // by side (ui::PagedContainer). It keeps "RoomIndex" and the title on the
-// shown room and passes the controllers' answers ("51Command" while it is
-// shown, "70Command" for its whole life) to the shown page.
+// shown room and passes the rooms' status reports ("70Command", for its
+// whole life, also while another screen covers it) to the shown page; each
+// page's changes are answered on their own replies.
 class RoomScrollViewController : public ui::PagedContainer
 {
     Q_OBJECT
@@ -44,12 +45,10 @@ protected:
     QRect pagingFrame() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
     void currentPageChanged(int index) override;
     void prepareForSegue(ui::Segue &segue) override;
 
 private:
-    void didParsed51Command();
     void didParsed70Command(const QVariantMap &userInfo);
     QString roomTitle(int index) const;
 

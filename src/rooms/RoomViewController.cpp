@@ -25,6 +25,7 @@
 #include "ui/Storyboard.h"
 #include "ui/SwitchAllButtons.h"
 
+#include <QPointer>
 #include <QThreadPool>
 
 namespace {
@@ -32,9 +33,8 @@ namespace {
 using RoomParameters::Off;
 using RoomParameters::On;
 
-// Answers observed only while the screen is shown.
-const QStringList kShownNotifications{Notification::k70Command, Notification::k77Command,
-                                      Notification::kDeleteFaultDevice, Notification::k7ECommand};
+// Observed only while the screen is shown.
+const QStringList kShownNotifications{Notification::k70Command, Notification::kDeleteFaultDevice};
 
 // Rooms that cannot be reached (the demo rooms) are never addressed.
 bool isReachable(const KivoDevice &room) { return room.wifiHost && !room.MAC.isEmpty(); }
@@ -99,7 +99,6 @@ void RoomViewController::viewDidLoad()
     }
     auto &center = NotificationCenter::defaultCenter();
     center.observe(this, Notification::kLoginSucceed, [this](const QVariantMap &) { didLoginSucceed(); });
-    center.observe(this, Notification::k0ECommand, [this](const QVariantMap &) { didParsed0ECommand(); });
     center.observe<LinkAnswers::RoomStatus>(this, Notification::k55Command, [this](const LinkAnswers::RoomStatus *status) {
         didParsed55Command(status ? status->room : nullptr);
     });
@@ -122,8 +121,6 @@ void RoomViewController::viewWillAppear(bool)
         setTitle(g ? g->groupName : QString());
     } else {
         CustomTabBar::showTabBarFor(this);
-        center.observe(this, Notification::k77Command, [this](const QVariantMap &) { didParsed77Command(); });
-        center.observe(this, Notification::k7ECommand, [this](const QVariantMap &info) { didParsed7ECommand(info); });
         setTitle(QStringLiteral("房间"));
         navigationItem().setLeftView(nullptr);
         navigationItem().setHidesBackButton(true);
@@ -192,11 +189,17 @@ void RoomViewController::didLoginSucceed()
 
 void RoomViewController::getUserWiFiHost()
 {
-    m_engine.send0ECommandFrame(Tool::getObjectForKey(SettingsKeys::UserEmail).toString(),
-                                SessionCredentials::passwordDigest());
     // Asked again until the relay answers; the loading text stays meanwhile.
-    m_wait.begin({.showsBusy = false, .guardMs = k0ERepeatMs, .expiry = ui::AnswerWait::Expiry::Keep,
-                  .onExpiry = [this] { didNotGet0E(); }});
+    m_timerFor0E.singleShot(this, k0ERepeatMs, [this] { didNotGet0E(); });
+    // Every request is answered alike: the first answer, to this one or an
+    // earlier one, ends the asking.
+    m_engine
+        .send0ECommandFrame(Tool::getObjectForKey(SettingsKeys::UserEmail).toString(),
+                            SessionCredentials::passwordDigest())
+        ->onFinished(this, [this](const LinkReply &answer) {
+            if (answer.isAnswered())
+                didParsed0ECommand();
+        });
 }
 
 void RoomViewController::didNotGet0E()
@@ -206,6 +209,11 @@ void RoomViewController::didNotGet0E()
 
 void RoomViewController::didParsed0ECommand()
 {
+    // The engine has bound the account's controllers; a later answer to an
+    // earlier request changes nothing more.
+    if (!m_timerFor0E.isActive())
+        return;
+    m_timerFor0E.stop();
     getAllRoomInfo();
     saveAccountRecord();
 }
@@ -229,14 +237,14 @@ void RoomViewController::saveAccountRecord()
 
 void RoomViewController::getAllRoomInfo()
 {
-    m_wait.begin({.showsBusy = false, .expiry = ui::AnswerWait::Expiry::Dismiss,
-                  .onExpiry = [this] { didNotGetRoomInfo(); }});
-    m_engine.send7BCommandFrame();
+    // The first device list ends the wait; each list draws the tiles ("7BCommand").
+    m_wait.begin(m_engine.send7BCommandFrame(),
+                 {.showsBusy = false, .expiry = ui::AnswerWait::Expiry::Dismiss,
+                  .onExpiry = [this] { didNotGetRoomInfo(); }, .onReply = [this](const Reply &) { m_wait.end(); }});
 }
 
 void RoomViewController::didParsed7BCommand()
 {
-    m_wait.end();
     scheduleRefresh();
     m_timerFor55Command.start(this, kStatusPollMs, true, [this] { getAllRoomState(); });
     getAllRoomState();
@@ -328,24 +336,23 @@ void RoomViewController::shouldDeleteFaultDevice(const QVariantMap &userInfo)
     const int index = item->itemIndex();
     if (index < 0 || index >= rooms.size())
         return;
-    m_deleteItem = item;
-    m_deleteRoom = rooms.at(index);
-    m_engine.send7ECommandFrame(*m_deleteRoom);
-    m_wait.begin();
+    const KivoDevicePtr room = rooms.at(index);
+    const LinkReplyPtr reply = m_engine.send7ECommandFrame(*room);
+    // Applied when the controller has deleted it, also after the guard.
+    reply->onFinished(this, [this, room, tile = QPointer<TiloItem>(item)](const LinkReply &answer) {
+        if (answer.isAnswered())
+            didParsed7ECommand(room, tile);
+    });
+    m_wait.begin(reply, {.onReply = [this](const Reply &answer) {
+                     if (answer.isAnswered())
+                         m_wait.succeed();
+                     else
+                         m_wait.fail(QStringLiteral("删除失败"));
+                 }});
 }
 
-void RoomViewController::didParsed7ECommand(const QVariantMap &userInfo)
+void RoomViewController::didParsed7ECommand(const KivoDevicePtr &room, TiloItem *item)
 {
-    if (!m_deleteRoom)
-        return;
-    const KivoDevicePtr room = std::exchange(m_deleteRoom, nullptr);
-    const QPointer<TiloItem> item = std::exchange(m_deleteItem, nullptr);
-    const auto result = LinkAnswers::from<LinkAnswers::Deletion>(userInfo);
-    if (!result || !result->deleted) {
-        m_wait.fail(QStringLiteral("删除失败"));
-        return;
-    }
-    m_wait.succeed();
     if (item && item->delegate())
         item->delegate()->didDeleteItem(item);
     SharedState::shared().roomList.removeOne(room);
@@ -360,12 +367,30 @@ void RoomViewController::removeFromGroup(TiloItem *item)
     const int index = item->itemIndex();
     if (index < 0 || index >= g->deviceArray.size())
         return;
-    Tool::leaveGroup(m_engine, *g->deviceArray.at(index), g->groupID);
-    if (item->delegate())
+    const KivoDevicePtr room = g->deviceArray.at(index);
+    const LinkReplyPtr reply = Tool::leaveGroup(m_engine, room, g->groupID);
+    if (!reply) {
+        // No slot holds the number: nothing for the controller to do.
+        leftGroup(room, item);
+        m_wait.succeed();
+        return;
+    }
+    // The room leaves the grid when its controller has freed the slot, also after the guard.
+    reply->onFinished(this, [this, room, tile = QPointer<TiloItem>(item)](const LinkReply &answer) {
+        if (answer.isAnswered())
+            leftGroup(room, tile);
+    });
+    m_wait.begin(reply);
+}
+
+void RoomViewController::leftGroup(const KivoDevicePtr &room, TiloItem *item)
+{
+    if (item && item->delegate())
         item->delegate()->didDeleteItem(item);
-    g->deviceArray.removeAt(index);
-    m_wait.succeed();
-    refreshView(g->deviceArray);
+    if (const KivoGroupPtr g = group()) {
+        g->deviceArray.removeOne(room);
+        refreshView(g->deviceArray);
+    }
 }
 
 void RoomViewController::openAllRoom() { sendSwitchAll(true); }
@@ -374,29 +399,28 @@ void RoomViewController::closeAllRoom() { sendSwitchAll(false); }
 
 void RoomViewController::sendSwitchAll(bool on)
 {
-    m_open = on;
-    m_switchAllPending = true;
     // Simulated rooms (the demo) have no controller: the group command would
     // reach only controllers that merely happen to be on the local network.
     const auto &rooms = SharedState::shared().roomList;
     if (std::none_of(rooms.cbegin(), rooms.cend(), [](const KivoDevicePtr &r) { return isReachable(*r); })) {
-        didParsed77Command();
+        didParsed77Command(on);
+        m_wait.succeed();
         return;
     }
-    // Group 0 addresses every room.
-    m_engine.send77CommandFrame(RoomParameters::OnOff, on ? On : Off, 0);
-    m_wait.begin({.expiry = ui::AnswerWait::Expiry::Dismiss});
+    // Group 0 addresses every room; the rooms take the value when a
+    // controller has acknowledged it, also after the guard.
+    const LinkReplyPtr reply = m_engine.send77CommandFrame(RoomParameters::OnOff, on ? On : Off, 0);
+    reply->onFinished(this, [this, on](const LinkReply &answer) {
+        if (answer.isAnswered())
+            didParsed77Command(on);
+    });
+    m_wait.begin(reply, {.expiry = ui::AnswerWait::Expiry::Dismiss});
 }
 
-void RoomViewController::didParsed77Command()
+void RoomViewController::didParsed77Command(bool on)
 {
-    // Group commands of other screens change no room here.
-    if (!m_switchAllPending)
-        return;
-    m_switchAllPending = false;
-    m_wait.succeed();
     for (const KivoDevicePtr &room : std::as_const(SharedState::shared().roomList))
-        room->state = m_open ? On : Off;
+        room->state = on ? On : Off;
     refreshView(SharedState::shared().roomList);
 }
 

@@ -10,7 +10,6 @@
 #include "ui/ViewController.h"
 
 #include <QList>
-#include <QPointer>
 #include <QVariantMap>
 
 #include <optional>
@@ -36,9 +35,10 @@ class Storyboard;
 // by the group's number (groupList is rebuilt with new records). A tile's
 // close button takes the room out of the group.
 //
-// Only one wait is answered at a time (a touch-blocking overlay covers the
-// window meanwhile): the 3.0 s repeat of 0x0E, or the 8.0 s guard of 0x7B,
-// 0x7E or 0x77. A late answer is still applied.
+// 0x0E is asked again every 3.0 s until the relay answers; the device lists,
+// a deletion (0x7E), a member's removal (0x51) and switch-all (0x77) are
+// awaited one at a time on their replies, behind a touch-blocking overlay
+// with an 8.0 s guard. A late answer is still applied, to its own request.
 class RoomViewController : public ui::ViewController, public TiloViewDelegate
 {
     Q_OBJECT
@@ -84,10 +84,8 @@ public:
 
     void didParsed70Command(const KivoDevicePtr &room);
     void shouldDeleteFaultDevice(const QVariantMap &userInfo);
-    void didParsed7ECommand(const QVariantMap &userInfo);
     void openAllRoom();
     void closeAllRoom();
-    void didParsed77Command();
     void backToPreviousView();
     void editGroup();
 
@@ -104,7 +102,6 @@ public:
     bool editing() const { return m_editing; }
     bool isPolling() const { return m_timerFor55Command.isActive(); }
     bool isAwaitingAnswer() const { return m_wait.isWaiting(); }
-    KivoDevicePtr pendingDeletion() const { return m_deleteRoom; }
 
 protected:
     void loadView() override;
@@ -118,7 +115,11 @@ private:
     void initWithOpenButton();
     void makeGroupBarButtons();
     void sendSwitchAll(bool on);
+    // What an accepted answer changes, whenever it comes.
+    void didParsed77Command(bool on);
+    void didParsed7ECommand(const KivoDevicePtr &room, TiloItem *item);
     void removeFromGroup(TiloItem *item);
+    void leftGroup(const KivoDevicePtr &room, TiloItem *item);
     // On the global thread pool, with the values taken on the main thread.
     void saveAccountRecord();
     bool isOwnTile(const TiloItem *item) const;
@@ -131,13 +132,10 @@ private:
     OncePerTurn m_groupListRebuild; // groupList follows the rooms' group slots
     ui::ImageButton *m_openAllBtn = nullptr;
     ui::ImageButton *m_closeAllBtn = nullptr;
-    bool m_open = false;
-    bool m_switchAllPending = false; // "77Command" answers only a switch-all of this screen
     bool m_editing = false;
-    ui::AnswerWait m_wait; // the 0x0E repeat, or the guard of 0x7B, 0x7E or 0x77
+    ui::AnswerWait m_wait; // the loading overlay, or the wait of 0x7B, 0x7E, 0x51 or 0x77
+    Timer m_timerFor0E;    // the 3.0 s repeat of 0x0E
     Timer m_timerFor55Command;
     Timer m_timerForScene;
-    QPointer<TiloItem> m_deleteItem;
-    KivoDevicePtr m_deleteRoom; // the record the pending 0x7E deletes
     KivoDevicePtr m_openedRoom; // the room handed to the pager
 };

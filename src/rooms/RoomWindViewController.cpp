@@ -183,15 +183,18 @@ void RoomWindViewController::tapPosition(ui::ImageButton *button, bool vertical)
     m_target->changeSent({.kind = vertical ? ControlTarget::Change::SwingTB : ControlTarget::Change::SwingLR,
                           .value = value},
                          m_working);
-    m_target->send(offset, value);
-    m_wait.begin();
+    // The room's status report after the answer ends the wait.
+    m_wait.begin(m_target->send(offset, value), {.onReply = [this](const Reply &answer) {
+                     if (!answer.isAnswered())
+                         m_wait.end();
+                 }});
 }
 
 void RoomWindViewController::didParsed70Command(const QString &mac)
 {
-    if (!m_target || !m_target->resolve() || !m_target->effectOf(ControlTarget::Answer::StatusReport, mac).redraws)
+    if (!m_target || !m_target->isReportOf(mac))
         return;
-    if (m_wait.isWaiting())
+    if (ControlTarget::reportEndsWait(m_wait))
         m_wait.succeed();
     updateRoomState();
 }

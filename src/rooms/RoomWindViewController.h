@@ -26,8 +26,9 @@ class Storyboard;
 // opens it in its own role:
 //
 // Live control (setRoom): a tap writes the room's record, sends 0x51 and
-// waits up to 8.0 s for the room's status report, which ends the wait with
-// "OK" and redraws the buttons from the record ("连接超时." when none comes).
+// waits up to 8.0 s for the room's status report after the room's answer,
+// which ends the wait with "OK" ("连接超时." when none comes); every report
+// of the room redraws the buttons from the record.
 //
 // Command editor (setCommandEditor): it starts with no position selected,
 // whatever the dictionary holds; a tap writes or removes entry 21 or 22, and

@@ -6,16 +6,64 @@
 #include "model/SharedState.h"
 #include "services/WebLists.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
+#include <memory>
 
 namespace {
 
-// The slot's parameter takes the value in the room and in its controller.
-void writeSlot(LinkEngine &engine, KivoDevice &room, int slot, int value)
+// The slot's parameter takes the value in the room's controller, then, once
+// the controller has accepted, in the room's record (also after the screen
+// that asked has gone).
+LinkReplyPtr writeSlot(LinkEngine &engine, const KivoDevicePtr &room, int slot, int value)
 {
-    room.setGroupSlot(slot, value);
-    engine.send51CommandFrame(room, RoomParameters::GroupSlot1 + slot - 1, QByteArray(1, char(value)));
+    LinkReplyPtr reply =
+        engine.send51CommandFrame(*room, RoomParameters::GroupSlot1 + slot - 1, QByteArray(1, char(value)));
+    reply->onFinished(QCoreApplication::instance(), [room, slot, value](const LinkReply &write) {
+        if (write.isAnswered())
+            room->setGroupSlot(slot, value);
+    });
+    return reply;
 }
+
+// The writes of one change of members as one reply (see changeMembers). It
+// lives while a write is owed, whoever holds it: its answer may come late.
+class MemberWrites : public Reply, public std::enable_shared_from_this<MemberWrites>
+{
+public:
+    void add(const LinkReplyPtr &write)
+    {
+        ++m_open;
+        write->onFinished(this, [self = shared_from_this()](const LinkReply &ended) { self->writeEnded(ended); });
+    }
+    void seal()
+    {
+        m_sealed = true;
+        concludeWhenDone();
+    }
+
+private:
+    void writeEnded(const Reply &write)
+    {
+        --m_open;
+        if (write.isAnswered()) {
+            finish(Outcome::Answered);
+            return;
+        }
+        m_lostAs = write.isRefused() || m_lostAs == Outcome::Refused ? Outcome::Refused : write.outcome();
+        concludeWhenDone();
+    }
+    void concludeWhenDone()
+    {
+        if (m_sealed && m_open == 0)
+            finish(m_lostAs);
+    }
+
+    int m_open = 0;
+    bool m_sealed = false;
+    Outcome m_lostAs = Outcome::NotSent;
+};
 
 // The value every member shares, else the value for "they differ".
 int common(const QList<KivoDevicePtr> &members, int KivoDevice::*field, int differ)
@@ -91,24 +139,43 @@ void getGroupFromRooms()
     state.groupList = groupsFromRooms(state.roomList);
 }
 
-bool leaveGroup(LinkEngine &engine, KivoDevice &room, int groupNumber)
+LinkReplyPtr leaveGroup(LinkEngine &engine, const KivoDevicePtr &room, int groupNumber)
 {
-    const int slot = groupNumber != 0 ? room.slotHolding(groupNumber) : 0;
+    const int slot = groupNumber != 0 ? room->slotHolding(groupNumber) : 0;
     if (slot == 0)
-        return false;
-    writeSlot(engine, room, slot, 0);
-    return true;
+        return nullptr;
+    return writeSlot(engine, room, slot, 0);
 }
 
-bool joinGroup(LinkEngine &engine, KivoDevice &room, int groupNumber)
+LinkReplyPtr joinGroup(LinkEngine &engine, const KivoDevicePtr &room, int groupNumber)
 {
-    if (groupNumber == 0 || room.slotHolding(groupNumber) != 0)
-        return false;
-    const int slot = room.slotHolding(0);
+    if (groupNumber == 0 || room->slotHolding(groupNumber) != 0)
+        return nullptr;
+    const int slot = room->slotHolding(0);
     if (slot == 0)
-        return false;
-    writeSlot(engine, room, slot, groupNumber);
-    return true;
+        return nullptr;
+    return writeSlot(engine, room, slot, groupNumber);
+}
+
+ReplyPtr changeMembers(LinkEngine &engine, int groupNumber, const QList<KivoDevicePtr> &leaving,
+                       const QList<KivoDevicePtr> &joining)
+{
+    auto writes = std::make_shared<MemberWrites>();
+    bool any = false;
+    for (const KivoDevicePtr &room : leaving)
+        if (const LinkReplyPtr write = leaveGroup(engine, room, groupNumber)) {
+            writes->add(write);
+            any = true;
+        }
+    for (const KivoDevicePtr &room : joining)
+        if (const LinkReplyPtr write = joinGroup(engine, room, groupNumber)) {
+            writes->add(write);
+            any = true;
+        }
+    if (!any)
+        return nullptr;
+    writes->seal();
+    return writes;
 }
 
 } // namespace Tool

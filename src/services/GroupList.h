@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/LinkReply.h"
 #include "model/KivoGroup.h"
 
 class LinkEngine;
@@ -17,13 +18,21 @@ namespace Tool {
 // newer one.
 void getGroupFromRooms();
 
-// A room leaves a group: the first of its slots that holds the number is
-// freed, and its controller is told (one 0x51 to the slot's parameter). False,
-// and no frame, when no slot holds the number.
-bool leaveGroup(LinkEngine &engine, KivoDevice &room, int groupNumber);
-// A room joins a group: its first free slot takes the number, and its
-// controller is told. False, and no frame, when the room holds the number
-// already (it is never listed twice) or has no free slot.
-bool joinGroup(LinkEngine &engine, KivoDevice &room, int groupNumber);
+// A room leaves a group: its controller is told to free the first of its
+// slots that holds the number (one 0x51 to the slot's parameter), and the
+// room's record frees it once the controller has accepted, whoever waits.
+// Null, and no frame, when no slot holds the number.
+LinkReplyPtr leaveGroup(LinkEngine &engine, const KivoDevicePtr &room, int groupNumber);
+// A room joins a group: its controller is told to put the number in the
+// room's first free slot, and the record takes it once the controller has
+// accepted. Null, and no frame, when the room holds the number already (it
+// is never listed twice) or has no free slot.
+LinkReplyPtr joinGroup(LinkEngine &engine, const KivoDevicePtr &room, int groupNumber);
+// One change of a group's members, frame after frame: the rooms leaving, then
+// the rooms joining, each as above. One reply for them all, answered by the
+// first write a controller accepts, refused or lost only when every write has
+// been; null when nothing is to be written.
+ReplyPtr changeMembers(LinkEngine &engine, int groupNumber, const QList<KivoDevicePtr> &leaving,
+                       const QList<KivoDevicePtr> &joining);
 
 } // namespace Tool

@@ -128,6 +128,9 @@ void takeGroupList(const WebAnswer &answer, const QString &sessionId)
         group->groupName = WebJson::text(record.value(QStringLiteral("Group_name")));
         group->groupID = leadingInteger(WebJson::text(record.value(QStringLiteral("device_id"))));
         group->img_url = pictureAddress(record);
+        // One record per group number, the latest answer's: the same list
+        // fetched again adds nothing.
+        list.removeIf([number = group->groupID](const KivoGroupPtr &known) { return known->groupID == number; });
         list.append(group);
     });
     if (taken)

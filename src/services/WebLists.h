@@ -19,7 +19,8 @@ namespace Tool {
 // an answer whose "List" is null change neither the list nor the archive.
 // finished, when given, runs once the answer (or the failure) has been applied.
 void getAllRoomInformation(std::function<void()> finished = {});
-// "Get_GroupList?": the same for webGroupList.
+// "Get_GroupList?": the same for webGroupList, which keeps one record per
+// group number: a record of an answer replaces the one of its number.
 void getAllGroupInformation(std::function<void()> finished = {});
 
 // The answers of those two fetches, applied to the lists and the archives of

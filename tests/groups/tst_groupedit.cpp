@@ -94,6 +94,8 @@ struct Editing : GroupTab
     {
         return QStringLiteral("send51CommandFrame %1 %2 %3").arg(rooms[room]->MAC).arg(offset).arg(QString::asprintf("%02X", value));
     }
+    // The room's controller accepts the oldest write it owes an answer.
+    void accept(int room) { deliver(PeerFrames::build(0x51, rooms[room]->MAC, QByteArray(1, '\0'))); }
 
     FakeWebService web;
     FakeImagePicker picker;
@@ -240,10 +242,13 @@ private slots:
         QCOMPARE(t.overlay()->kind(), ui::StatusOverlay::Kind::Busy);
 
         SettingsStore::settings().setValue(SettingsKeys::FromGroup, true);
-        t.post(Notification::k51Command);
+        QCOMPARE(slotsOf(*t.rooms[2]), (QList<int>{0, 0, 0, 0, 0})); // held once the controller says so
+        t.accept(2);
         QCOMPARE(t.overlay()->text(), QStringLiteral("OK"));
         QCOMPARE(t.nav->topViewController(), t.tab);
         QCOMPARE(SettingsStore::settings().value(SettingsKeys::FromGroup).toBool(), false);
+        t.accept(1);
+        t.tab->refreshGroupList(); // as the rooms' reports have the tab do
         QVERIFY(t.tileOf(3));
         QCOMPARE(SharedState::shared().groupNumbered(3)->groupName, QStringLiteral("客厅组"));
         QCOMPARE(SharedState::shared().groupNumbered(3)->deviceArray, (QList<KivoDevicePtr>{t.rooms[1], t.rooms[2]}));
@@ -313,10 +318,11 @@ private slots:
         t.choose({t.rooms[0], copyOfC});
         t.save();
         QCOMPARE(t.engine.calls, (QStringList{t.frame(3, 8, 0), t.frame(2, 6, 1)}));
+        QVERIFY(t.web.requests().isEmpty());
+        t.accept(3);
+        t.accept(2);
         QCOMPARE(slotsOf(*t.rooms[3]), (QList<int>{9, 0, 0, 0, 0}));
         QCOMPARE(slotsOf(*t.rooms[2]), (QList<int>{1, 0, 0, 0, 0}));
-        QVERIFY(t.web.requests().isEmpty());
-        t.post(Notification::k51Command);
         QCOMPARE(t.overlay()->text(), QStringLiteral("OK"));
         QCOMPARE(t.nav->topViewController(), t.tab);
     }
@@ -338,34 +344,103 @@ private slots:
         QCOMPARE(Tool::getObjectForKey(QStringLiteral("2")).toString(), QStringLiteral("卧室组"));
     }
 
-    // No answer: "连接超时." at 8.0 s and the editor stays; saving again
-    // writes nothing twice, and a late answer still ends the save.
+    // No answer: "连接超时." at 8.0 s, the editor stays, and no room holds
+    // what was not confirmed: the tab shows no such group, and saving again
+    // writes it all again (the same slots); "OK" comes with an answer, also
+    // one to the first save.
+    void timeoutAndRetry_data()
+    {
+        QTest::addColumn<int>("group"); // 0: a new group (number 3)
+        QTest::addColumn<QList<int>>("members");
+        QTest::addColumn<QStringList>("frames");
+        QTest::addColumn<QList<int>>("answering"); // the rooms whose controllers then answer
+        QTest::addColumn<QList<int>>("groups");    // the group tab's numbers after those answers
+
+        // (room, offset, value) of each write, in order
+        QTest::newRow("a new group") << 0 << QList<int>{2, 3} << QStringList{"2 6 3", "3 6 3"} << QList<int>{2, 3}
+                                     << QList<int>{1, 2, 3};
+        QTest::newRow("members A, B become A, C") << 1 << QList<int>{0, 2} << QStringList{"3 7 0", "2 6 1"}
+                                                  << QList<int>{3, 2} << QList<int>{1, 2};
+    }
     void timeoutAndRetry()
     {
+        QFETCH(int, group);
+        QFETCH(QList<int>, members);
+        QFETCH(QStringList, frames);
+        QFETCH(QList<int>, answering);
+        QFETCH(QList<int>, groups);
         Editing t(false);
-        t.open();
-        t.type(QStringLiteral("客厅组"));
-        t.choose({t.rooms[2], t.rooms[3]});
+        t.rooms[3]->setGroupSlot(2, 1); // B: room 4 in group 1 too
+        Tool::getGroupFromRooms();
+        const auto slotsBefore = [&] {
+            QList<QList<int>> all;
+            for (const KivoDevicePtr &room : std::as_const(t.rooms))
+                all << slotsOf(*room);
+            return all;
+        }();
+        t.open(group);
+        if (group == 0)
+            t.type(QStringLiteral("客厅组"));
+        QList<KivoDevicePtr> chosen;
+        for (int member : members)
+            chosen << t.rooms[member];
+        t.choose(chosen);
+        QStringList expected;
+        for (const QString &write : frames) {
+            const QStringList f = write.split(' ');
+            expected << t.frame(f[0].toInt(), f[1].toInt(), f[2].toInt());
+        }
+
         t.save();
-        QCOMPARE(t.engine.calls, (QStringList{t.frame(2, 6, 3), t.frame(3, 6, 3)}));
+        QCOMPARE(t.engine.calls, expected);
         t.env.clock.advance(ui::AnswerWait::kGuardMs - 1);
         QCOMPARE(t.overlay()->kind(), ui::StatusOverlay::Kind::Busy);
         t.env.clock.advance(1);
         QCOMPARE(t.overlay()->text(), QStringLiteral("连接超时."));
         QVERIFY(t.editor());
-        Tool::getGroupFromRooms(); // the group exists now: a new group would take number 4
+        for (int i = 0; i < t.rooms.size(); ++i)
+            QCOMPARE(slotsOf(*t.rooms[i]), slotsBefore[i]);
+        Tool::getGroupFromRooms(); // what the group tab would show
+        QVERIFY(!SharedState::shared().groupNumbered(3));
+        QCOMPARE(SharedState::shared().groupNumbered(1)->deviceArray.size(), 2);
 
         t.engine.calls.clear();
-        t.choose({t.rooms[2], t.rooms[3], t.rooms[0]});
-        t.save();
-        QCOMPARE(t.engine.calls, QStringList{t.frame(0, 7, 3)});
-        QCOMPARE(slotsOf(*t.rooms[2]), (QList<int>{3, 0, 0, 0, 0}));
-        QCOMPARE(slotsOf(*t.rooms[3]), (QList<int>{3, 0, 0, 0, 0}));
-        t.env.clock.advance(ui::AnswerWait::kGuardMs);
+        t.env.clock.advance(1000);
+        t.save(); // the same form again
+        QCOMPARE(t.engine.calls, expected);
+        QCOMPARE(t.overlay()->kind(), ui::StatusOverlay::Kind::Busy);
+        t.env.clock.advance(ui::AnswerWait::kGuardMs - 1);
         QVERIFY(t.editor());
-        t.post(Notification::k51Command);
+
+        for (int room : answering)
+            t.accept(room); // the first save's, late: the save is done
         QCOMPARE(t.overlay()->text(), QStringLiteral("OK"));
         QCOMPARE(t.nav->topViewController(), t.tab);
+        QList<int> numbers;
+        for (const KivoGroupPtr &shown : std::as_const(SharedState::shared().groupList))
+            numbers << shown->groupID;
+        QCOMPARE(numbers, groups);
+    }
+
+    // The save takes the form as "完成" accepted it: what changes during the
+    // web steps is not saved (the name, the members, the picture).
+    void theFormIsTakenWhenTheSaveIsAccepted()
+    {
+        Editing t;
+        t.open();
+        t.type(QStringLiteral("客厅组"));
+        t.choose({t.rooms[2]});
+        t.save();
+        t.type(QStringLiteral("卧室组"));
+        t.choose({t.rooms[3]});
+        t.post(Notification::kChangeGroupImage, {{Notification::kImageName, "room_icon_yule"},
+                                                  {Notification::kDetailName, "room_detail_icon_yl"}});
+        QVERIFY(t.recordAnswered("Add_Group"));
+        QCOMPARE(t.web.requestsFor("Add_Group").first().field("group_name"), QStringLiteral("客厅组"));
+        t.env.clock.advance(GroupEditViewController::kLocalSaveDelayMs);
+        QCOMPARE(t.engine.calls, QStringList{t.frame(2, 6, 3)});
+        QCOMPARE(Tool::getObjectForKey(QStringLiteral("3")).toString(), QStringLiteral("客厅组"));
+        QVERIFY(!QFile::exists(Tool::getImageUrl(30003)));
     }
 
     // Without a chosen picture a new group's record names none, and no

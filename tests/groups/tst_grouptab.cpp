@@ -4,6 +4,7 @@
 // keys and answers.
 #include "groups/GroupFixtures.h"
 #include "peers/FakeWebService.h"
+#include "peers/PeerFrames.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/SettingsStore.h"
@@ -11,16 +12,51 @@
 #include "services/GroupList.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
+#include "services/WebLists.h"
 #include "ui/ImageButton.h"
 #include "ui/ImageView.h"
 #include "ui/Metrics.h"
 #include "ui/ScrollView.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QLabel>
 #include <QTest>
 
 namespace {
+
+const QString kController = QStringLiteral("B53715C01E0000");
+
+// The web service as it applies a deletion: the group's record stays in the
+// list until the deletion's answer goes out, a while after it arrived.
+class ApplyingWebService : public FakeWebService
+{
+public:
+    static constexpr int kApplyMs = 150;
+
+protected:
+    Answer answerFor(const Request &request) override
+    {
+        const QString method = methodOf(request);
+        if (method == QLatin1String("Delete_Group")) {
+            m_deleting.start();
+            Answer answer = json({{"result", 0}});
+            answer.delayMs = kApplyMs;
+            return answer;
+        }
+        if (method == QLatin1String("Get_GroupList")) {
+            QJsonArray list{QJsonObject{{"Group_name", "一楼"}, {"device_id", "1"}}};
+            if (!m_deleting.isValid() || m_deleting.elapsed() < kApplyMs)
+                list.append(QJsonObject{{"Group_name", "客厅组"}, {"device_id", "7"}});
+            return json({{"code", 0}, {"List", list}});
+        }
+        return FakeWebService::answerFor(request);
+    }
+
+private:
+    QElapsedTimer m_deleting;
+};
 
 // One room in each group 1 .. n.
 QList<KivoDevicePtr> oneRoomPerGroup(int n)
@@ -194,6 +230,9 @@ private slots:
 
         QCOMPARE(t.engine.calls, (QStringList{"send51CommandFrame " + first->MAC + " 6 00",
                                               "send51CommandFrame " + second->MAC + " 8 00"}));
+        QCOMPARE(first->groupNO1, 7); // each record frees its slot when its controller has
+        for (const KivoDevicePtr &member : {first, second})
+            t.deliver(PeerFrames::build(0x51, member->MAC, QByteArray(1, '\0')));
         QCOMPARE(first->groupNO1, 0);
         QCOMPARE(second->groupNO3, 0);
         QCOMPARE(third->groupNO1, 1);
@@ -215,6 +254,35 @@ private slots:
         QCOMPARE(FakeWebService::methodOf(web.requests().at(1)), QStringLiteral("Get_GroupList"));
         t.env.clock.advance(1000);
         QVERIFY(!t.overlay()->isShown());
+    }
+
+    // The service's list answered before the deletion has been applied there
+    // would bring the deleted group's record back: the list is asked for once
+    // the deletion is answered, and a new group of that number has its own name.
+    void theGroupRecordAfterADeletion()
+    {
+        GroupTab t;
+        ApplyingWebService web;
+        web.configureClient();
+        Tool::saveSessionID(QStringLiteral("S-1"));
+        t.show({groupRoom(1, {1}), groupRoom(2, {7})});
+        auto record = std::make_shared<KivoGroup>();
+        record->groupID = 7;
+        record->groupName = QStringLiteral("客厅组");
+        SharedState::shared().webGroupList = {record};
+
+        t.tab->launcherView()->beginEditing();
+        tap(t.tileOf(7)->closeButton());
+        auto &records = SharedState::shared().webGroupList;
+        QVERIFY(waitUntil([&] { return !records.isEmpty(); })); // the list's answer
+        QCOMPARE(web.requests().size(), 2);
+        QCOMPARE(FakeWebService::methodOf(web.requests().at(0)), QStringLiteral("Delete_Group"));
+        QCOMPARE(FakeWebService::methodOf(web.requests().at(1)), QStringLiteral("Get_GroupList"));
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records.first()->groupID, 1);
+        auto reused = std::make_shared<KivoGroup>();
+        reused->groupID = 7;
+        QCOMPARE(Tool::getKivoGroupNameAndImg(reused)->groupName, QStringLiteral("分组7"));
     }
 
     // After a drag the tiles stand in another order than groupList, which
@@ -335,18 +403,21 @@ private slots:
         QVERIFY(t.engine.calls.isEmpty());
     }
 
-    // "77Command" reaches the shown page alone, while it is shown.
+    // A group command's answer is the shown page's alone.
     void groupCommandAnswersReachTheShownPage()
     {
         GroupTab t;
         t.show(oneRoomPerGroup(3));
+        auto controller = std::make_shared<KivoWiFiHost>();
+        controller->MAC = kController;
+        SharedState::shared().hostList = {controller};
         t.tab->launcherViewItemSelected(t.tileOf(2));
         auto *pager = qobject_cast<GroupScrollViewController *>(t.nav->topViewController());
         RoomDetailViewController *shown = pager->currentRoomDetailVC();
         tap(shown->view()->findChild<ui::ImageButton *>("btn_switch"));
         QCOMPARE(t.engine.calls, QStringList{"send77CommandFrame 51010055 2"});
         QVERIFY(shown->isAwaitingAnswer());
-        t.post(Notification::k77Command);
+        t.deliver(PeerFrames::build(0x77, kController, QByteArray(1, 2)));
         QCOMPARE(t.overlay()->text(), QStringLiteral("OK"));
         QCOMPARE(SharedState::shared().groupNumbered(2)->groupState, 85);
         QCOMPARE(SharedState::shared().groupNumbered(1)->groupState, 170);
@@ -380,6 +451,7 @@ private slots:
         members = qobject_cast<RoomViewController *>(t.nav->topViewController());
         members->launcherView()->beginEditing();
         tap(members->launcherView()->pages().first().first()->closeButton());
+        t.deliver(PeerFrames::build(0x51, SharedState::shared().roomList.at(1)->MAC, QByteArray(1, '\0')));
         members->backToPreviousView();
         QCOMPARE(t.nav->topViewController(), t.tab);
         QCOMPARE(setting(SettingsKeys::GroupControl).toBool(), false);

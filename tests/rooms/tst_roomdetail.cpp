@@ -1,6 +1,7 @@
 // The room control page on its own: what each control sends through the
 // engine, the waits with their overlay texts, the looks and the fault ticker.
 #include "model/SharedState.h"
+#include "peers/PeerFrames.h"
 #include "rooms/RoomDetailViewController.h"
 #include "rooms/RoomFixtures.h"
 #include "rooms/RoomTexts.h"
@@ -17,6 +18,7 @@
 namespace {
 
 const QString kMac = QStringLiteral("0A0A0A0A0A0A0A");
+const QString kController = QStringLiteral("B53715C01E0000");
 
 // The page of one room on a shown window, as its pager shows it.
 struct PageFixture : ScreenFixture
@@ -57,12 +59,43 @@ struct PageFixture : ScreenFixture
     {
         return QStringLiteral("send51CommandFrame %1 %2 %3").arg(kMac).arg(offset).arg(QLatin1String(hex));
     }
-    // The controller's answer to a set, then the room's status report.
+    // The room's answer to a set, then its status report (as the pager hands it over).
+    void answer51() { deliver(PeerFrames::build(0x51, kMac, QByteArray(1, '\0'))); }
     void answer()
     {
-        page.didParsed51Command();
+        answer51();
         page.didParsed70Command(kMac);
     }
+};
+
+// The page of group 7, cooling at 22 °C, on a shown window; its group
+// commands go to the one controller of hostList.
+struct GroupPageFixture : ScreenFixture
+{
+    ui::AppWindow window;
+    KivoGroupPtr group = std::make_shared<KivoGroup>();
+    RoomDetailViewController page{engine};
+
+    explicit GroupPageFixture(const std::function<void(KivoGroup &)> &adjust = {})
+    {
+        group->groupID = 7;
+        group->groupState = 170;
+        group->groupMode = 1;
+        group->groupTemp = 22;
+        if (adjust)
+            adjust(*group);
+        SharedState::shared().groupList = {group};
+        auto controller = std::make_shared<KivoWiFiHost>();
+        controller->MAC = kController;
+        SharedState::shared().hostList = {controller};
+        page.setGroupNumber(group->groupID);
+        window.addToLayer(page.view(), ui::AppWindow::Layer::Root);
+        page.view()->show();
+        window.show();
+        page.beginAppearance(true, false);
+        page.endAppearance();
+    }
+    void answer77() { deliver(PeerFrames::build(0x77, kController, QByteArray(1, char(group->groupID)))); }
 };
 
 } // namespace
@@ -256,7 +289,7 @@ private slots:
         QCOMPARE(f.overlay()->kind(), ui::StatusOverlay::Kind::Busy);
         QVERIFY(f.overlay()->blocksTouches());
 
-        f.page.didParsed51Command();
+        f.answer51();
         QCOMPARE(f.room->curTemp, 23);
         QCOMPARE(f.overlay()->kind(), ui::StatusOverlay::Kind::Busy); // the 0x51 answer does not end the wait
         f.page.didParsed70Command(QStringLiteral("0B0B0B0B0B0B0B"));
@@ -326,8 +359,8 @@ private slots:
         tap(f.button("btn_switch"));
         QCOMPARE(f.sent51(), QStringList{f.set51(16, "55")});
         QCOMPARE(f.room->state, 170); // unchanged until the answer
-        f.page.didParsed51Command();
-        f.page.didParsed51Command(); // a second controller's copy changes nothing
+        f.answer51();
+        f.answer51(); // a second copy is owed to nothing: it changes nothing
         QCOMPARE(f.room->state, 85);
         QVERIFY(!f.button("btn_addTemp")->isEnabled());
         QCOMPARE(f.fanIcon(), QStringLiteral("room_detail_fs0"));
@@ -375,7 +408,7 @@ private slots:
         tap(f.button("btn_out"));
         QCOMPARE(f.room->outing, 1); // toggles are written at once
         QCOMPARE(f.sent51(), QStringList{f.set51(47, "01")});
-        f.page.didParsed51Command();
+        f.answer51();
         QCOMPARE(f.room->curWind, 0);
         QCOMPARE(f.room->sleep, -1);
         QVERIFY(f.button("btn_out")->isSelected());
@@ -503,77 +536,126 @@ private slots:
         QVERIFY(!f.page.queryView()->isVisibleTo(&f.window));
     }
 
+    // A report of the room before the change's answer neither ends the wait
+    // nor takes the value sent from the answer.
+    void aReportBeforeTheAnswer()
+    {
+        PageFixture f;
+        tap(f.button("btn_addTemp"));
+        f.env.clock.advance(500);
+        QCOMPARE(f.sent51(), QStringList{f.set51(18, "E600")});
+        f.page.didParsed70Command(kMac); // the unit still at 22 °C
+        QCOMPARE(f.overlay()->kind(), ui::StatusOverlay::Kind::Busy);
+        f.answer51();
+        QCOMPARE(f.room->curTemp, 23);
+        QCOMPARE(f.overlay()->kind(), ui::StatusOverlay::Kind::Busy);
+        f.page.didParsed70Command(kMac);
+        QCOMPARE(f.overlay()->text(), QStringLiteral("OK"));
+        QCOMPARE(f.label("label_temp"), QStringLiteral("23"));
+    }
+
+    // A change that timed out, then another: the first one's late answer is
+    // its own (its mode), not the second's (its temperature), and ends no wait.
+    void lateAnswerOfAnEarlierChange_data()
+    {
+        QTest::addColumn<bool>("group");
+        QTest::newRow("room") << false;
+        QTest::newRow("group") << true;
+    }
+    void lateAnswerOfAnEarlierChange()
+    {
+        QFETCH(bool, group);
+        std::unique_ptr<ScreenFixture> fixture;
+        RoomDetailViewController *page = nullptr;
+        ui::AppWindow *window = nullptr;
+        std::function<void()> answer;
+        std::function<std::pair<int, int>()> modeAndTemp;
+        if (group) {
+            auto *g = new GroupPageFixture;
+            fixture.reset(g);
+            page = &g->page;
+            window = &g->window;
+            answer = [g] { g->answer77(); };
+            modeAndTemp = [g] { return std::pair{g->group->groupMode, g->group->groupTemp}; };
+        } else {
+            auto *r = new PageFixture;
+            fixture.reset(r);
+            page = &r->page;
+            window = &r->window;
+            answer = [r] { r->answer51(); };
+            modeAndTemp = [r] { return std::pair{r->room->curMode, r->room->curTemp}; };
+        }
+        tap(page->view()->findChild<ui::ImageButton *>("btn_mode"));
+        fixture->env.clock.advance(RoomDetailViewController::kAnswerGuardMs);
+        QCOMPARE(window->statusOverlay()->text(), QStringLiteral("连接超时."));
+        tap(page->view()->findChild<ui::ImageButton *>("btn_addTemp"));
+        fixture->env.clock.advance(RoomDetailViewController::kDebounceMs);
+
+        answer(); // the mode's, late
+        QCOMPARE(modeAndTemp(), (std::pair{2, 22}));
+        QCOMPARE(window->statusOverlay()->kind(), ui::StatusOverlay::Kind::Busy);
+        page->didParsed70Command(kMac);
+        QCOMPARE(window->statusOverlay()->kind(), ui::StatusOverlay::Kind::Busy);
+
+        answer(); // the temperature's
+        QCOMPARE(modeAndTemp(), (std::pair{2, 23}));
+        page->didParsed70Command(kMac);
+        QCOMPARE(window->statusOverlay()->text(), QStringLiteral("OK"));
+    }
+
     void groupPage()
     {
-        UiTestEnvironment env;
-        RecordingLinkEngine engine;
-        ui::AppWindow window;
-        auto group = std::make_shared<KivoGroup>();
-        group->groupID = 7;
-        group->groupState = 170;
-        group->groupMode = -1; // the members' modes differ
-        group->groupTemp = 24;
-        group->groupWind = 2;
-        SharedState::shared().groupList = {group};
-        RoomDetailViewController page(engine);
-        page.setGroupNumber(7);
-        page.beginAppearance(true, false);
-        page.endAppearance();
-        auto *view = page.view();
+        GroupPageFixture f([](KivoGroup &g) {
+            g.groupMode = -1; // the members' modes differ
+            g.groupTemp = 24;
+            g.groupWind = 2;
+        });
+        KivoGroupPtr group = f.group;
+        auto *view = f.page.view();
         QCOMPARE(view->findChild<QLabel *>("label_mode")->text(), QStringLiteral("制冷"));
         QCOMPARE(group->groupMode, 1);
-        QCOMPARE(page.curGroup(), group);
+        QCOMPARE(f.page.curGroup(), group);
 
         // groupList is rebuilt with new records: the page follows its group by number.
         auto rebuilt = std::make_shared<KivoGroup>(*group);
         SharedState::shared().groupList = {std::make_shared<KivoGroup>(), rebuilt};
         tap(view->findChild<ui::ImageButton *>("btn_addTemp"));
-        env.clock.advance(500);
-        QCOMPARE(engine.calls, QStringList{"send77CommandFrame 510102FA00 7"});
-        page.didParsed70Command(QString()); // a group page takes no reports
-        QCOMPARE(window.statusOverlay()->kind(), ui::StatusOverlay::Kind::Busy);
-        page.didParsed77Command();
-        QCOMPARE(window.statusOverlay()->text(), QStringLiteral("OK"));
+        f.env.clock.advance(500);
+        QCOMPARE(f.engine.calls, QStringList{"send77CommandFrame 510102FA00 7"});
+        f.page.didParsed70Command(QString()); // a group page takes no reports
+        QCOMPARE(f.window.statusOverlay()->kind(), ui::StatusOverlay::Kind::Busy);
+        f.answer77();
+        QCOMPARE(f.window.statusOverlay()->text(), QStringLiteral("OK"));
         QCOMPARE(rebuilt->groupTemp, 25);
 
         tap(view->findChild<ui::ImageButton *>("btn_switch"));
         QCOMPARE(rebuilt->groupState, 85); // flipped at once in the record
-        QCOMPARE(engine.calls.last(), QStringLiteral("send77CommandFrame 51010055 7"));
-        page.didParsed77Command();
+        QCOMPARE(f.engine.calls.last(), QStringLiteral("send77CommandFrame 51010055 7"));
+        f.answer77();
         QVERIFY(!view->findChild<ui::ImageButton *>("btn_addTemp")->isEnabled());
 
         SharedState::shared().groupList.clear();
         tap(view->findChild<ui::ImageButton *>("btn_switch")); // the group is gone: nothing to send
-        QCOMPARE(engine.calls.size(), 2);
+        QCOMPARE(f.engine.calls.size(), 2);
     }
 
     // Away on a heating group: the answer shows the away temperature and turns sleep off.
     void groupAway()
     {
-        UiTestEnvironment env;
-        RecordingLinkEngine engine;
-        ui::AppWindow window;
-        auto group = std::make_shared<KivoGroup>();
-        group->groupID = 3;
-        group->groupState = 170;
-        group->groupMode = 4;
-        group->groupTemp = 22;
-        group->sleep = 1;
-        SharedState::shared().groupList = {group};
-        RoomDetailViewController page(engine);
-        page.setGroupNumber(3);
-        page.beginAppearance(true, false);
-        page.endAppearance();
-        page.openFuncView();
-        tap(page.view()->findChild<ui::ImageButton *>("btn_out"));
-        QCOMPARE(engine.calls, QStringList{"send77CommandFrame 51011F01 3"});
-        QCOMPARE(group->sleep, 0);
-        page.didParsed77Command();
-        QCOMPARE(group->outing, 1);
-        QCOMPARE(group->groupTemp, 8);
-        QCOMPARE(page.view()->findChild<QLabel *>("label_temp")->text(), QStringLiteral("8"));
-        QVERIFY(page.view()->findChild<ui::ImageButton *>("btn_out")->isSelected());
-        QVERIFY(!page.view()->findChild<ui::ImageButton *>("btn_sleep")->isEnabled());
+        GroupPageFixture f([](KivoGroup &g) {
+            g.groupMode = 4;
+            g.sleep = 1;
+        });
+        f.page.openFuncView();
+        tap(f.page.view()->findChild<ui::ImageButton *>("btn_out"));
+        QCOMPARE(f.engine.calls, QStringList{"send77CommandFrame 51011F01 7"});
+        QCOMPARE(f.group->sleep, 0);
+        f.answer77();
+        QCOMPARE(f.group->outing, 1);
+        QCOMPARE(f.group->groupTemp, 8);
+        QCOMPARE(f.page.view()->findChild<QLabel *>("label_temp")->text(), QStringLiteral("8"));
+        QVERIFY(f.page.view()->findChild<ui::ImageButton *>("btn_out")->isSelected());
+        QVERIFY(!f.page.view()->findChild<ui::ImageButton *>("btn_sleep")->isEnabled());
     }
 };
 

@@ -19,6 +19,7 @@
 #include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QTest>
 
@@ -231,7 +232,8 @@ private slots:
         QCOMPARE(recorded, value);
     }
 
-    // A repeated or late "51Command" leaves the record at the value sent.
+    // The answer writes the value sent, whatever the record holds by then:
+    // a report before the answer, or another copy of the answer.
     void repeatedAnswerKeepsTheValueSent()
     {
         MoreFixture f;
@@ -241,6 +243,9 @@ private slots:
         tap(f.button("btn_jy"));
         QCOMPARE(f.room->curWind, 2); // quiet slows the fan at once
         QCOMPARE(f.room->jingyin, 0);
+        f.deliver(PeerFrames::build(0x70, kMac, hexBytes("00 2C 01"))); // quiet on, before the answer
+        QCOMPARE(f.room->jingyin, 1);
+        QVERIFY(f.page->isAwaitingAnswer());
         f.answer51();
         f.answer51();
         QCOMPARE(f.room->jingyin, 1);
@@ -253,6 +258,21 @@ private slots:
         QCOMPARE(f.icon("jy"), QStringLiteral("rd_icon_jy_default"));
         f.deliver(PeerFrames::build(0x70, kMac, hexBytes("00 2C 00")));
         QCOMPARE(f.icon("jy"), QStringLiteral("rd_icon_jy_disabled"));
+    }
+
+    // A room reported on while the page shows makes every function its mode
+    // allows usable at once, ventilation, energy saving and swing too.
+    void buttonsUsableAgainWhenTheRoomTurnsOn()
+    {
+        MoreFixture f;
+        f.room->state = 85;
+        f.page->setRoom(f.room);
+        f.open();
+        QCOMPARE(f.enabled(), QStringLiteral("---------"));
+        f.deliver(PeerFrames::build(0x70, kMac, hexBytes("00 10 AA")));
+        QCOMPARE(f.enabled(), QStringLiteral("+---+-+++"));
+        tap(f.button("btn_sf"));
+        QVERIFY(qobject_cast<RoomWindViewController *>(f.nav->topViewController()));
     }
 
     // No answer: the overlay goes without a text, the record stays, and the
@@ -295,7 +315,10 @@ private slots:
         QCOMPARE(f.label("label_hq_level2"), QStringLiteral("4"));
         QCOMPARE(f.label("label_hq_level"), QStringLiteral("当前设置值: 4"));
 
-        // A late answer is still written into the record.
+        // Late answers are still written into the record, each its own change's.
+        f.answer51();
+        QCOMPARE(f.room->maxTempForZR, 25);
+        QCOMPARE(f.room->hqLevel, 4);
         f.answer51();
         QCOMPARE(f.room->hqLevel, 5);
     }
@@ -356,6 +379,16 @@ private slots:
         QVERIFY(!f.overlay()->isShown());
         QCOMPARE(group->ganzao, 0);
 
+        // The group list rebuilt meanwhile: the time-out leaves the new
+        // record, which holds the members' own values.
+        tap(f.button("btn_gz"));
+        auto rebuilt = std::make_shared<KivoGroup>(*group);
+        rebuilt->ganzao = 1;
+        SharedState::shared().groupList = {rebuilt};
+        f.env.clock.advance(8000);
+        QCOMPARE(rebuilt->ganzao, 1);
+        group = rebuilt;
+
         // The ventilation level: an alert, nothing sent, no wait.
         f.engine.calls.clear();
         group->huanqi = 1;
@@ -404,17 +437,18 @@ private slots:
         f.page->setRoom(f.room);
         f.open();
         NotificationCenter &center = NotificationCenter::defaultCenter();
-        QCOMPARE(center.observerCount(Notification::k51Command), 1);
+        QCOMPARE(center.observerCount(Notification::k70Command), 1);
         tap(f.button("btn_sf"));
         auto *wind = qobject_cast<RoomWindViewController *>(f.nav->topViewController());
         QVERIFY(wind);
         QCOMPARE(wind->curDevice(), f.room);
         QVERIFY(!wind->isCommandEditor());
-        QCOMPARE(center.observerCount(Notification::k51Command), 0);
+        QCOMPARE(center.observerCount(Notification::k70Command), 1); // the swing page's own
         wind->backToPreviousView();
-        QCOMPARE(center.observerCount(Notification::k51Command), 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(center.observerCount(Notification::k70Command), 1);
         f.page->backToPreviousView();
-        QCOMPARE(center.observerCount(Notification::k51Command), 0);
+        QCOMPARE(center.observerCount(Notification::k70Command), 0);
         QCOMPARE(f.nav->viewControllers().size(), 1);
     }
 

@@ -1,6 +1,7 @@
 // The room pager: which pages are laid out, the switch half-way through a
 // drag, the title and the answers passed to the shown page.
 #include "model/SharedState.h"
+#include "peers/PeerFrames.h"
 #include "platform/NotificationCenter.h"
 #include "platform/SettingsStore.h"
 #include "rooms/RoomDetailViewController.h"
@@ -130,17 +131,35 @@ private slots:
         QCOMPARE(f.pager->currentIndex(), 1);
     }
 
-    void dragBeyondTheFirstPageChangesNothing()
+    // Far enough for the bounce to show more than half a page beyond the end.
+    void dragsBeyondTheEndsChangeNothing_data()
     {
-        PagerFixture f(3, 0);
+        QTest::addColumn<int>("opened");
+        QTest::addColumn<int>("direction"); // +1: to the right, beyond the first page
+        QTest::newRow("first page") << 0 << 1;
+        QTest::newRow("last page") << 2 << -1;
+    }
+    void dragsBeyondTheEndsChangeNothing()
+    {
+        QFETCH(int, opened);
+        QFETCH(int, direction);
+        PagerFixture f(3, opened);
         ui::ScrollView *area = f.pager->scrollView();
-        QTest::mousePress(area, Qt::LeftButton, {}, {20, 200});
-        for (int x = 40; x <= 300; x += 20)
-            QTest::mouseMove(area, {x, 200});
-        QTest::mouseRelease(area, Qt::LeftButton, {}, {300, 200});
-        QCOMPARE(f.pager->currentIndex(), 0);
-        QCOMPARE(f.pager->title(), QStringLiteral("房间0"));
-        QCOMPARE(area->contentOffset(), QPoint(0, 0));
+        const int w = ui::Metrics::width();
+        const QPoint start(direction > 0 ? 20 : w - 20, 200);
+        QTest::mousePress(area, Qt::LeftButton, {}, start);
+        bool beyondHalfAPage = false;
+        for (int dx = 20; dx <= 3 * w; dx += 20) {
+            QTest::mouseMove(area, start + QPoint(direction * dx, 0));
+            beyondHalfAPage = beyondHalfAPage || std::abs(area->contentOffset().x() - opened * w) > w / 2;
+            QCOMPARE(f.pager->currentIndex(), opened);
+        }
+        QVERIFY(beyondHalfAPage);
+        QTest::mouseRelease(area, Qt::LeftButton, {}, start + QPoint(direction * 3 * w, 0));
+        QCOMPARE(f.pager->currentIndex(), opened);
+        QCOMPARE(f.pager->title(), QStringLiteral("房间%1").arg(opened));
+        QCOMPARE(f.roomIndexKey(), QString()); // never written
+        QCOMPARE(area->contentOffset(), QPoint(opened * w, 0));
     }
 
     void answersReachTheShownPage()
@@ -152,15 +171,14 @@ private slots:
         tap(shown->view()->findChild<ui::ImageButton *>("btn_switch"));
         QCOMPARE(f.engine.calls, QStringList{"send51CommandFrame " + macOf(1) + " 16 55"});
 
-        center.post("51Command");
+        f.engine.deliver(PeerFrames::build(0x51, macOf(1), QByteArray(1, '\0')));
         QCOMPARE(f.rooms.at(1)->state, 85);
         center.post("70Command", {{"DeviceMAC", macOf(1)}});
         QCOMPARE(f.window.statusOverlay()->text(), QStringLiteral("OK"));
         QVERIFY(!other->isAwaitingAnswer());
 
-        // Covered by another screen: status reports still come through, 0x51 answers do not.
+        // Covered by another screen: status reports still come through.
         f.nav->push(new Cover, false);
-        QCOMPARE(center.observerCount("51Command"), 0);
         QCOMPARE(center.observerCount("70Command"), 1);
         f.rooms.at(1)->curTemp = 28;
         center.post("70Command", {{"DeviceMAC", macOf(1)}});
@@ -171,8 +189,34 @@ private slots:
         f.nav->pop(false);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(center.observerCount("70Command"), 1);
-        QCOMPARE(center.observerCount("51Command"), 1);
         QCOMPARE(f.pager->title(), QStringLiteral("主卧"));
+    }
+
+    // The page's change timed out and the more-functions page covers it: the
+    // page's late answer is its own, never taken for the more page's change.
+    void aCoveredPagesLateAnswerIsItsOwn()
+    {
+        PagerFixture f(1, 0);
+        RoomMoreViewController::registerScreens(ui::Storyboard::main(), f.engine);
+        RoomDetailViewController *page = f.pager->currentRoomDetailVC();
+        tap(page->view()->findChild<ui::ImageButton *>("btn_switch"));
+        f.env.clock.advance(RoomDetailViewController::kAnswerGuardMs);
+        QCOMPARE(f.window.statusOverlay()->text(), QStringLiteral("连接超时."));
+        page->moreAction();
+        auto *more = qobject_cast<RoomMoreViewController *>(f.nav->topViewController());
+        QVERIFY(more);
+        tap(more->view()->findChild<ui::ImageButton *>("btn_jy"));
+        QCOMPARE(f.engine.calls.last(), "send51CommandFrame " + macOf(0) + " 44 01");
+
+        const QByteArray accepted = PeerFrames::build(0x51, macOf(0), QByteArray(1, '\0'));
+        f.engine.deliver(accepted); // the switch's
+        QCOMPARE(f.rooms.at(0)->state, 85);
+        QCOMPARE(f.rooms.at(0)->jingyin, 0);
+        QVERIFY(more->isAwaitingAnswer());
+        QCOMPARE(f.window.statusOverlay()->kind(), ui::StatusOverlay::Kind::Busy);
+        f.engine.deliver(accepted); // quiet's
+        QCOMPARE(f.rooms.at(0)->jingyin, 1);
+        QCOMPARE(f.window.statusOverlay()->text(), QStringLiteral("OK"));
     }
 
     // The pager keeps the rooms it was opened with, whatever the context keys say later.

@@ -2,6 +2,7 @@
 // login, the status poll, the tiles in every state, switch-all, deletion of a
 // faulty room and the member grid of a group.
 #include "account/LoginViewController.h"
+#include "model/RoomParameters.h"
 #include "model/SharedState.h"
 #include "peers/PeerFrames.h"
 #include "platform/NotificationCenter.h"
@@ -190,13 +191,16 @@ private slots:
         QCOMPARE(t.engine.calls, QStringList(4, ask));
         QVERIFY(t.overlay()->isShown());
 
-        auto second = std::make_shared<KivoWiFiHost>();
-        second->MAC = QStringLiteral("B53715C01E0001");
-        SharedState::shared().userHostList = {t.controller, second};
-        t.post(QStringLiteral("0ECommand"));
+        // The relay answers one of them with the account's two controllers;
+        // an answer to another of them asks for nothing more.
+        const QByteArray controllers = QByteArray(1, 2) + QByteArray::fromHex(kControllerMac.toLatin1()) +
+                                       QByteArray::fromHex("B53715C01E0001");
+        t.deliver(PeerFrames::build(0x0E, QStringLiteral("00000000000000"), controllers));
         QCOMPARE(t.engine.calls.last(), QStringLiteral("send7BCommandFrame"));
+        t.deliver(PeerFrames::build(0x0E, QStringLiteral("00000000000000"), controllers));
         t.env.clock.advance(RoomViewController::k0ERepeatMs * 2);
         QCOMPARE(t.engine.callsOf(QStringLiteral("send0ECommandFrame")).size(), 4);
+        QCOMPARE(t.engine.callsOf(QStringLiteral("send7BCommandFrame")).size(), 1);
 
         QThreadPool::globalInstance()->waitForDone();
         const AccountRecord record = Tool::selectUserInfoForName(QStringLiteral("ab"));
@@ -390,15 +394,18 @@ private slots:
         auto demo = std::make_shared<KivoDevice>();
         SharedState::shared().roomList << demo;
         t.tab->refreshView(SharedState::shared().roomList);
+        const QByteArray acknowledged = PeerFrames::build(0x77, kControllerMac, QByteArray(1, '\0'));
 
         // An answer to another screen's group command changes no room.
-        t.post(QStringLiteral("77Command"));
+        t.engine.send77CommandFrame(RoomParameters::OnOff, 170, 3);
+        t.deliver(acknowledged);
         QCOMPARE(rooms[0]->state, 0);
+        t.engine.calls.clear();
 
         tap(t.tab->openAllBtn());
         QCOMPARE(t.engine.calls, QStringList{QStringLiteral("send77CommandFrame 510100AA 0")});
         QVERIFY(t.overlay()->blocksTouches());
-        t.post(QStringLiteral("77Command"));
+        t.deliver(acknowledged);
         QCOMPARE(t.overlay()->text(), QStringLiteral("OK"));
         for (const auto &r : SharedState::shared().roomList)
             QCOMPARE(r->state, 170);
@@ -411,11 +418,49 @@ private slots:
         t.env.clock.advance(RoomViewController::kAnswerGuardMs);
         QVERIFY(!t.overlay()->isShown());
         QCOMPARE(rooms[0]->state, 170);
-        t.post(QStringLiteral("77Command"));
+        t.deliver(acknowledged);
         QCOMPARE(rooms[0]->state, 85);
         rooms[0]->state = 170;
-        t.post(QStringLiteral("77Command")); // the second controller's answer
+        t.deliver(acknowledged); // another copy: owed to nothing
         QCOMPARE(rooms[0]->state, 170);
+    }
+
+    // A request that timed out, then another of its kind: the first one's
+    // late answer is its own, and ends no wait.
+    void lateAnswersOfTheTab_data()
+    {
+        QTest::addColumn<bool>("deletion"); // else switch-all
+        QTest::newRow("switch-all") << false;
+        QTest::newRow("deletion") << true;
+    }
+    void lateAnswersOfTheTab()
+    {
+        QFETCH(bool, deletion);
+        RoomTab t;
+        const auto rooms = t.addRooms(3);
+        for (int i : {0, 1}) {
+            rooms[i]->fault68 = 0x02;
+            rooms[i]->fault = 1;
+        }
+        t.tab->refreshView(SharedState::shared().roomList);
+        const QByteArray accepted =
+            PeerFrames::build(deletion ? 0x7E : 0x77, kControllerMac, QByteArray(1, '\0'));
+        auto first = [&] { deletion ? t.tiles().at(0)->closeItem() : t.tab->openAllRoom(); };
+        auto second = [&] { deletion ? t.tiles().at(1)->closeItem() : t.tab->closeAllRoom(); };
+        auto firstApplied = [&] { return deletion ? !SharedState::shared().roomList.contains(rooms[0]) : rooms[2]->state == 170; };
+        auto secondApplied = [&] { return deletion ? !SharedState::shared().roomList.contains(rooms[1]) : rooms[2]->state == 85; };
+
+        first();
+        t.env.clock.advance(RoomViewController::kAnswerGuardMs);
+        second();
+        t.deliver(accepted); // the first one's, late
+        QVERIFY(firstApplied());
+        QVERIFY(!secondApplied());
+        QVERIFY(t.tab->isAwaitingAnswer());
+        QCOMPARE(t.overlay()->kind(), ui::StatusOverlay::Kind::Busy);
+        t.deliver(accepted);
+        QVERIFY(secondApplied());
+        QCOMPARE(t.overlay()->text(), QStringLiteral("OK"));
     }
 
     void deletionOfAFaultyRoom_data()
@@ -439,7 +484,6 @@ private slots:
         // The list changes under the tile; the deletion keeps the record it started with.
         tile->closeItem();
         QCOMPARE(t.engine.calls, QStringList{QStringLiteral("send7ECommandFrame ") + rooms[1]->MAC});
-        QCOMPARE(t.tab->pendingDeletion(), rooms[1]);
         QVERIFY(t.overlay()->blocksTouches());
         SharedState::shared().roomList.prepend(room(9, t.controller));
 
@@ -447,7 +491,7 @@ private slots:
         QCOMPARE(t.overlay()->text(), deleted ? QStringLiteral("OK") : QStringLiteral("删除失败"));
         QCOMPARE(SharedState::shared().roomList.contains(rooms[1]), !deleted);
         QCOMPARE(SharedState::shared().roomList.size(), deleted ? 3 : 4);
-        QVERIFY(!t.tab->pendingDeletion());
+        QVERIFY(!t.tab->isAwaitingAnswer());
         if (!deleted) {
             // The shrunk tile of the room kept shows again with the next redraw.
             t.tab->refreshView(SharedState::shared().roomList);
@@ -456,7 +500,7 @@ private slots:
             QCOMPARE(tile->opacity(), 1.0);
         }
 
-        // Without a pending deletion an answer changes nothing.
+        // An answer that no deletion is owed changes nothing.
         const auto before = SharedState::shared().roomList;
         t.deliver(PeerFrames::build(0x7E, kControllerMac, QByteArray(1, '\0')));
         QCOMPARE(SharedState::shared().roomList, before);
@@ -536,11 +580,25 @@ private slots:
 
         tiles().at(1)->closeItem();
         QCOMPARE(t.engine.calls, QStringList{QStringLiteral("send51CommandFrame %1 6 00").arg(rooms[2]->MAC)});
+        QVERIFY(t.overlay()->blocksTouches());
+        QCOMPARE(rooms[2]->groupNO1, 7); // until its controller has freed the slot
+        t.deliver(PeerFrames::build(0x51, rooms[2]->MAC, QByteArray(1, '\0')));
         QCOMPARE(rooms[2]->groupNO1, 0);
         QCOMPARE(rooms[2]->groupNO3, 7);
         QCOMPARE(t.overlay()->text(), QStringLiteral("OK"));
         QCOMPARE(tiles().size(), 1);
         QCOMPARE(SharedState::shared().groupList.first()->deviceArray, QList<KivoDevicePtr>{rooms[0]});
+
+        // Not answered: the room stays a member until its late answer.
+        tiles().at(0)->closeItem();
+        t.env.clock.advance(RoomViewController::kAnswerGuardMs);
+        QCOMPARE(t.overlay()->text(), QStringLiteral("连接超时."));
+        QCOMPARE(rooms[0]->groupNO2, 7);
+        QCOMPARE(SharedState::shared().groupList.first()->deviceArray, QList<KivoDevicePtr>{rooms[0]});
+        t.deliver(PeerFrames::build(0x51, rooms[0]->MAC, QByteArray(1, '\0')));
+        QCOMPARE(rooms[0]->groupNO2, 0);
+        QVERIFY(SharedState::shared().groupList.first()->deviceArray.isEmpty());
+        QVERIFY(tiles().isEmpty());
 
         members->editGroup();
         QCOMPARE(SettingsStore::settings().value(SettingsKeys::GroupTitle).toString(), QStringLiteral("客厅组"));

@@ -64,6 +64,7 @@ struct WindFixture : ScreenFixture
         item.append(char(offset)).append(char(value));
         deliver(PeerFrames::build(0x70, mac, item));
     }
+    void answer51() { deliver(PeerFrames::build(0x51, kMac, QByteArray(1, '\0'))); }
     ui::StatusOverlay *overlay() const { return window.statusOverlay(); }
 };
 
@@ -96,6 +97,8 @@ private slots:
         QCOMPARE(f.room->windLR, 13);
         QCOMPARE(f.overlay()->kind(), ui::StatusOverlay::Kind::Busy);
         QVERIFY(f.selected().isEmpty()); // the marks wait for the report
+        f.answer51();
+        QCOMPARE(f.overlay()->kind(), ui::StatusOverlay::Kind::Busy);
         f.report(22, 13);
         QCOMPARE(f.overlay()->text(), QStringLiteral("OK"));
         QCOMPARE(f.selected(), QList<int>{-1006});
@@ -115,8 +118,25 @@ private slots:
         QCOMPARE(f.selected(), (QList<int>{1003, -1007}));
         tap(f.vertical(1003));
         QCOMPARE(f.engine.calls, QStringList{"send51CommandFrame " + kMac + " 21 00"});
+        f.answer51();
         f.report(21, 0);
         QCOMPARE(f.selected(), QList<int>{-1007});
+    }
+
+    // A report that comes after "连接超时." redraws the buttons and says nothing.
+    void aLateReportAfterTheTimeOut()
+    {
+        WindFixture f;
+        f.page->setRoom(f.room);
+        f.open();
+        tap(f.vertical(1002));
+        f.env.clock.advance(8000);
+        QCOMPARE(f.overlay()->text(), QStringLiteral("连接超时."));
+        f.env.clock.advance(1000);
+        f.answer51();
+        f.report(21, 4);
+        QCOMPARE(f.selected(), QList<int>{1002});
+        QVERIFY(!f.overlay()->isShown());
     }
 
     // Reports of other rooms, or of none, leave the wait to its guard.
@@ -127,6 +147,7 @@ private slots:
         f.open();
         tap(f.vertical(1010));
         QCOMPARE(f.room->windTB, 12);
+        f.answer51();
         f.report(21, 3, QStringLiteral("0B0B0B0B0B0B0B"));
         NotificationCenter::defaultCenter().post(Notification::k70Command, {{Notification::kDeviceMAC, QString()}});
         QVERIFY(f.page->isAwaitingAnswer());

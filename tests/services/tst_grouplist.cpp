@@ -1,4 +1,5 @@
 #include "model/SharedState.h"
+#include "peers/PeerFrames.h"
 #include "platform/Pictures.h"
 #include "platform/SettingsStore.h"
 #include "services/GroupList.h"
@@ -37,6 +38,25 @@ KivoDevicePtr room(const RoomSpec &spec, int index)
     r->hqLevel = spec.hqLevel;
     r->maxTempForZR = 30 + index;
     return r;
+}
+
+// A room with these slots behind a controller, whose frames owe their answers.
+KivoDevicePtr reachableRoom(int index, const QList<int> &groupSlots)
+{
+    KivoDevicePtr r = room({true, {}}, index);
+    for (int slot = 1; slot <= 5; ++slot)
+        r->setGroupSlot(slot, groupSlots.at(slot - 1));
+    r->wifiHost = std::make_shared<KivoWiFiHost>();
+    r->wifiHost->MAC = QStringLiteral("B53715C01E0000");
+    return r;
+}
+
+QList<int> slotsOf(const KivoDevice &room)
+{
+    QList<int> held;
+    for (int slot = 1; slot <= 5; ++slot)
+        held << room.groupSlot(slot);
+    return held;
 }
 
 } // namespace
@@ -179,7 +199,8 @@ private slots:
         }
     }
 
-    // A room joins or leaves a group through one slot, and its controller hears of exactly that slot.
+    // A room joins or leaves a group through one slot: its controller hears
+    // of exactly that slot, and the record takes it from the answer alone.
     void joiningAndLeaving_data()
     {
         QTest::addColumn<bool>("join");
@@ -204,19 +225,50 @@ private slots:
         QFETCH(Slots, before);
         QFETCH(Slots, after);
         QFETCH(QString, frame);
+        TestEnvironment env;
         RecordingLinkEngine engine;
-        KivoDevicePtr r = room({true, {}}, 1);
-        for (int slot = 1; slot <= 5; ++slot)
-            r->setGroupSlot(slot, before.at(slot - 1));
+        KivoDevicePtr r = reachableRoom(1, before);
 
-        const bool changed = join ? Tool::joinGroup(engine, *r, number) : Tool::leaveGroup(engine, *r, number);
+        const LinkReplyPtr write = join ? Tool::joinGroup(engine, r, number) : Tool::leaveGroup(engine, r, number);
 
-        Slots held;
-        for (int slot = 1; slot <= 5; ++slot)
-            held << r->groupSlot(slot);
-        QCOMPARE(held, after);
-        QCOMPARE(changed, !frame.isEmpty());
+        QCOMPARE(bool(write), !frame.isEmpty());
         QCOMPARE(engine.calls, frame.isEmpty() ? QStringList() : QStringList{"send51CommandFrame " + r->MAC + " " + frame});
+        QCOMPARE(slotsOf(*r), before); // nothing is held before the controller says so
+        if (write)
+            engine.deliver(PeerFrames::build(0x51, r->MAC, QByteArray(1, '\0')));
+        QCOMPARE(slotsOf(*r), after);
+    }
+
+    // One change of members is one reply: answered by the first write a
+    // controller accepts; each room's record takes its own write's answer,
+    // also after that; a write never answered changes no record.
+    void aChangeOfMembers()
+    {
+        TestEnvironment env;
+        RecordingLinkEngine engine;
+        const KivoDevicePtr leaving = reachableRoom(1, {5, 2, 0, 0, 0});
+        const KivoDevicePtr joining = reachableRoom(2, {0, 0, 0, 0, 0});
+        const KivoDevicePtr member = reachableRoom(3, {5, 0, 0, 0, 0});
+        QVERIFY(!Tool::changeMembers(engine, 5, {joining}, {member})); // nothing to write
+
+        const ReplyPtr writes = Tool::changeMembers(engine, 5, {leaving}, {joining, member});
+        QCOMPARE(engine.calls, (QStringList{"send51CommandFrame " + leaving->MAC + " 6 00",
+                                            "send51CommandFrame " + joining->MAC + " 6 05"}));
+        engine.deliver(PeerFrames::build(0x51, joining->MAC, QByteArray(1, '\0')));
+        QVERIFY(writes->isAnswered());
+        QCOMPARE(slotsOf(*joining), (Slots{5, 0, 0, 0, 0}));
+        QCOMPARE(slotsOf(*leaving), (Slots{5, 2, 0, 0, 0}));
+        engine.deliver(PeerFrames::build(0x51, leaving->MAC, QByteArray(1, '\0')));
+        QCOMPARE(slotsOf(*leaving), (Slots{0, 2, 0, 0, 0}));
+
+        // Neither answered: lost when both are, and the records stay.
+        const ReplyPtr unanswered = Tool::changeMembers(engine, 2, {leaving}, {joining});
+        env.clock.advance(LinkReply::kGiveUpMs - 1);
+        QVERIFY(!unanswered->isFinished());
+        env.clock.advance(1);
+        QCOMPARE(unanswered->outcome(), Reply::Outcome::GivenUp);
+        QCOMPARE(slotsOf(*leaving), (Slots{0, 2, 0, 0, 0}));
+        QCOMPARE(slotsOf(*joining), (Slots{5, 0, 0, 0, 0}));
     }
 };
 

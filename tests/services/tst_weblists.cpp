@@ -353,6 +353,33 @@ private slots:
         QCOMPARE(group->groupName, QString("一楼"));
     }
 
+    // Every fetch answers the whole list: one record per group number, the
+    // latest answer's, in the list and its archive.
+    void groupRecordsOnePerNumber()
+    {
+        TestEnvironment env;
+        FakeWebService web;
+        web.configureClient();
+        Tool::saveSessionID("S-1");
+        auto fetch = [&](const QString &firstName) {
+            web.setJson("Get_GroupList", {{"code", 0},
+                                          {"List", QJsonArray{QJsonObject{{"Group_name", firstName}, {"device_id", "3"}},
+                                                              QJsonObject{{"Group_name", "二楼"}, {"device_id", "4"}}}}});
+            bool finished = false;
+            Tool::getAllGroupInformation([&] { finished = true; });
+            QVERIFY(waitUntil([&] { return finished; }));
+        };
+        for (int i = 0; i < 3; ++i)
+            fetch("一楼");
+        fetch("大厅");
+        auto &list = SharedState::shared().webGroupList;
+        QCOMPARE(list.size(), 2);
+        QCOMPARE(Tool::getValueForKey<QList<KivoGroupPtr>>(SettingsKeys::groupInfo("S-1"))->size(), 2);
+        auto group = std::make_shared<KivoGroup>();
+        group->groupID = 3;
+        QCOMPARE(Tool::getKivoGroupNameAndImg(group)->groupName, QString("大厅"));
+    }
+
     // A deleted group's records leave the list and its archive: a new group of that number takes its own name.
     void forgottenGroupRecordsNameNoNewGroup()
     {
