@@ -99,9 +99,21 @@ void ProtocolCommonV2::parse0x79CommandFrame(const LinkSocket *, QByteArrayView 
     schedule->name = record->name;
     schedule->type = record->type;
     schedule->records = {{schedule->macAddress, schedule->ID}};
+    // Every target as read, so that writing the record again keeps it: a room
+    // the room list does not hold (not read yet, or known to another phone)
+    // stands as a record of its address alone, reached through the controller
+    // that holds the record and named by the end of its address ("…0E0F99",
+    // what tells the units of a controller apart, short enough for a row).
+    const KivoWiFiHostPtr holder = findHost(m_state.hostList, schedule->macAddress);
     for (const QString &mac : record->roomMacs) {
-        if (const KivoDevicePtr room = m_state.roomWithMac(mac))
-            schedule->room_arr.append(room);
+        KivoDevicePtr room = m_state.roomWithMac(mac);
+        if (!room) {
+            room = std::make_shared<KivoDevice>();
+            room->MAC = mac;
+            room->name = QStringLiteral("…") + mac.right(6);
+            room->wifiHost = holder;
+        }
+        schedule->room_arr.append(room);
     }
     schedule->week = record->week;
     schedule->on_off = record->on_off;

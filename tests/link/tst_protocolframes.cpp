@@ -330,6 +330,7 @@ private slots:
     void scheduleRecords()
     {
         Fixture f;
+        const auto c1 = f.addController(kC1);
         const auto r1 = f.addRoom(kR1);
         const auto r2 = f.addRoom(kR2);
         const QByteArray record = hexBytes("01 00 07") + ScheduleFrames::nameField("起床") + hexBytes("01 03")
@@ -343,7 +344,15 @@ private slots:
         QCOMPARE(schedule->macAddress, kC1);
         QCOMPARE(schedule->name, QString("起床"));
         QCOMPARE(schedule->type, 1);
-        QCOMPARE(schedule->room_arr, (QList<KivoDevicePtr>{r2, r1})); // an address without a room is skipped
+        // An address without a room stands by itself, reached through the record's controller.
+        QCOMPARE(schedule->room_arr.size(), 3);
+        QCOMPARE(schedule->room_arr[0], r2);
+        QCOMPARE(schedule->room_arr[2], r1);
+        const KivoDevice &stranger = *schedule->room_arr[1];
+        QCOMPARE(stranger.MAC, QString("0A0B0C0D0E0F19"));
+        QCOMPARE(stranger.name, QString("…0E0F19"));
+        QCOMPARE(stranger.wifiHost, c1);
+        QVERIFY(!f.state.roomWithMac(stranger.MAC));
         QCOMPARE(schedule->records, (QList<ScheduleRecordPlace>{{kC1, 7}}));
         QCOMPARE(schedule->week, 0x3E);
         QCOMPARE(schedule->on_off, 1);
