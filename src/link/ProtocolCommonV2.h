@@ -247,7 +247,9 @@ public:
     // ---- Schedules (ProtocolScheduleFrames.cpp) --------------------------------
 
     // Delete: every record of the schedule's name in scheduleRecordList, on
-    // its controller. Add: paced, see ScheduleAdd. Other types send nothing.
+    // its controller, and those of the schedule's own records (its records
+    // field) whose controller the list holds nothing of. Add: paced, see
+    // ScheduleAdd. Other types send nothing.
     LinkReplyPtr send78CommandFrame(int manageType, const ScheduleMold &andScheduleInfo) override;
     static QByteArray get78CommandFrame(const QString &mac, int manageType, const CommandDictionary &postCommand,
                                         const QList<KivoDevicePtr> &object, const ScheduleMold &scheduleInfo,

@@ -6,6 +6,8 @@
 #include "link/WriteTag.h"
 #include "platform/NotificationNames.h"
 
+#include <algorithm>
+
 // The schedule frames: adding and deleting records (0x78), listing them (0x79).
 
 LinkReplyPtr ProtocolCommonV2::send78CommandFrame(int manageType, const ScheduleMold &andScheduleInfo)
@@ -23,15 +25,30 @@ LinkReplyPtr ProtocolCommonV2::send78CommandFrame(int manageType, const Schedule
     }
     if (manageType != ScheduleFrames::Delete)
         return sealed(reply);
+    // Every record of the name as last read; and where the controller of one
+    // the schedule was read from has reported nothing since the records were
+    // read again, that record too: a reading that has not reached a
+    // controller yet does not keep its records from being deleted.
     const QList<ScheduleMoldPtr> records = m_state.scheduleRecordList;
-    const QList<KivoWiFiHostPtr> hosts = m_state.hostList;
+    QList<ScheduleRecordPlace> places;
     for (const ScheduleMoldPtr &record : records) {
-        if (record->name != andScheduleInfo.name)
-            continue;
+        if (record->name == andScheduleInfo.name)
+            places.append({record->macAddress, record->ID});
+    }
+    for (const ScheduleRecordPlace &place : andScheduleInfo.records) {
+        const bool reported = std::any_of(records.cbegin(), records.cend(), [&](const ScheduleMoldPtr &record) {
+            return record->macAddress == place.macAddress;
+        });
+        if (!reported && !places.contains(place))
+            places.append(place);
+    }
+    const QList<KivoWiFiHostPtr> hosts = m_state.hostList;
+    for (const ScheduleRecordPlace &place : std::as_const(places)) {
         for (const KivoWiFiHostPtr &host : hosts) {
-            if (host->MAC == record->macAddress)
+            if (host->MAC == place.macAddress)
                 requestOfController(reply, *host,
-                                    get78CommandFrame(host->MAC, ScheduleFrames::Delete, {}, {}, *record, record->ID),
+                                    get78CommandFrame(host->MAC, ScheduleFrames::Delete, {}, {}, andScheduleInfo,
+                                                      place.ID),
                                     Tag78, ScheduleFrames::Delete);
         }
     }
@@ -81,9 +98,22 @@ void ProtocolCommonV2::parse0x79CommandFrame(const LinkSocket *, QByteArrayView 
     schedule->macAddress = record->macAddress;
     schedule->name = record->name;
     schedule->type = record->type;
+    schedule->records = {{schedule->macAddress, schedule->ID}};
+    // Every target as read, so that writing the record again keeps it: a room
+    // the room list does not hold (not read yet, or known to another phone)
+    // stands as a record of its address alone, reached through the controller
+    // that holds the record and named by the end of its address ("…0E0F99",
+    // what tells the units of a controller apart, short enough for a row).
+    const KivoWiFiHostPtr holder = findHost(m_state.hostList, schedule->macAddress);
     for (const QString &mac : record->roomMacs) {
-        if (const KivoDevicePtr room = m_state.roomWithMac(mac))
-            schedule->room_arr.append(room);
+        KivoDevicePtr room = m_state.roomWithMac(mac);
+        if (!room) {
+            room = std::make_shared<KivoDevice>();
+            room->MAC = mac;
+            room->name = QStringLiteral("…") + mac.right(6);
+            room->wifiHost = holder;
+        }
+        schedule->room_arr.append(room);
     }
     schedule->week = record->week;
     schedule->on_off = record->on_off;

@@ -11,6 +11,14 @@
 
 #include <memory>
 
+// Where a record is kept: its controller and its number there.
+struct ScheduleRecordPlace
+{
+    QString macAddress;
+    int ID = 0;
+    bool operator==(const ScheduleRecordPlace &) const = default;
+};
+
 // One schedule record as a controller stores it. The schedule the user sees
 // is the set of records with the same name, on one or more controllers.
 struct ScheduleMold
@@ -27,6 +35,10 @@ struct ScheduleMold
     CommandDictionary command_dic;
     QList<Operation> control_arr; // a record read from a controller has exactly one
     QString command_string;       // the record's parameter pairs as upper-case hex
+    // The records it was read from: its own, and for a schedule made of
+    // several, every one of them. Deleting the schedule reaches them on a
+    // controller that a later reading has not reported yet.
+    QList<ScheduleRecordPlace> records;
 };
 
 using ScheduleMoldPtr = std::shared_ptr<ScheduleMold>;

@@ -51,9 +51,6 @@ inline const QString kChangeRoomImage = QStringLiteral("ChangeRoomImage");
 inline const QString kChangeGroupImage = QStringLiteral("ChangeGroupImage");
 inline const QString kSceneAllSuccess = QStringLiteral("SceneAllSuccess");
 inline const QString kNewVersion = QStringLiteral("NewVersion");
-// A schedule write went unconfirmed: the controllers' records may differ
-// from the list as read; the schedule tab reads it again.
-inline const QString kReadScheduleList = QStringLiteral("ReadScheduleList");
 
 // Keys of the user information.
 inline const QString kReceivedData = QStringLiteral("ReceivedData"); // the whole frame

@@ -23,6 +23,7 @@
 #include "ui/Labels.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
+#include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
 #include "ui/Tags.h"
 #include "ui/ToolViews.h"
@@ -40,7 +41,7 @@ constexpr int kTimeSection = 1;
 constexpr int kDateSection = 2;
 
 const QStringList kObserved{Notification::kChooseScene, Notification::kAddCommandSuccess,
-                            Notification::kAddRoomSuccess, Notification::k78Command};
+                            Notification::kAddRoomSuccess};
 
 // The captions of the form: bold, clear, over the buttons they name.
 QLabel *caption(const QString &name, const QRect &frame, qreal size, QWidget *parent,
@@ -160,7 +161,6 @@ void ScheDetailViewController::viewDidLoad()
     center.observe(this, Notification::kAddCommandSuccess,
                    [this](const QVariantMap &info) { addCommandSuccess(info); });
     center.observe(this, Notification::kAddRoomSuccess, [this](const QVariantMap &info) { addRoomSuccess(info); });
-    center.observe(this, Notification::k78Command, [this](const QVariantMap &) { editSuccess(); });
 }
 
 void ScheDetailViewController::viewWillAppear(bool)
@@ -443,6 +443,12 @@ void ScheDetailViewController::done()
     // Accepted already: the editor is about to close.
     if (m_closeTimer.isActive())
         return;
+    // The write before may still store records: what this one deletes first
+    // is known only once that one has ended.
+    if (isWriting()) {
+        ui::StatusOverlay::shared().showError(ScheduleWrite::kUnderWayText, ui::AnswerWait::kTextShownMs);
+        return;
+    }
     QList<QDate> dates;
     for (const std::optional<QDate> &slot : std::as_const(m_expectionArr))
         if (slot)
@@ -459,49 +465,39 @@ void ScheDetailViewController::done()
     m_scheMold.date_arr = dates;
     m_scheMold.control_arr = operations;
     m_scheMold.name = m_titleField->text();
-    m_scheduleEditDone = true;
-    int steps = int(operations.size());
+    m_scheMold.ID = ScheduleFrames::NewRecord;
     // The records under the names this schedule had on the controllers go
-    // first: the name it opened with, and whatever an unconfirmed attempt wrote.
+    // first: the name it opened with (with the records it was read from), and
+    // whatever an attempt that was not accepted may have stored.
+    QList<ScheduleMold> deletions;
     QStringList stale = m_attemptedNames;
     if (m_editMode && !stale.contains(m_openedName))
         stale.prepend(m_openedName);
+    for (const QString &name : std::as_const(stale)) {
+        ScheduleMold old = m_scheMold;
+        old.name = name;
+        if (!m_editMode || name != m_openedName)
+            old.records.clear();
+        deletions << old;
+    }
     if (!m_attemptedNames.contains(m_scheMold.name))
         m_attemptedNames << m_scheMold.name;
-    if (stale.isEmpty()) {
-        addNewSchedule();
-    } else {
-        ScheduleMold old = m_scheMold;
-        for (const QString &name : std::as_const(stale)) {
-            old.name = name;
-            m_engine.send78CommandFrame(ScheduleFrames::Delete, old);
-        }
-        m_addTimer.singleShot(this, kStepMs, [this] { addNewSchedule(); });
-        ++steps;
-    }
-    m_wait.begin({.guardMs = kStepMs * steps, .onExpiry = [this] { writeTimedOut(); }});
-}
-
-void ScheDetailViewController::addNewSchedule()
-{
-    m_scheMold.ID = ScheduleFrames::NewRecord;
-    m_engine.send78CommandFrame(ScheduleFrames::Add, m_scheMold);
-}
-
-void ScheDetailViewController::writeTimedOut()
-{
-    // Some records may have been written: the list is read again, and the
-    // next attempt deletes them before it writes.
-    NotificationCenter::defaultCenter().post(Notification::kReadScheduleList);
+    const int steps = int(operations.size()) + (deletions.isEmpty() ? 0 : 1);
+    m_write = ScheduleWrite::start(m_engine, deletions, m_scheMold);
+    emit writing(m_write);
+    // An acceptance closes the editor, in time or late; a refusal is left to
+    // the guard, as the controllers say nothing more.
+    m_write->onFinished(this, [this](const Reply &write) {
+        if (write.isAnswered())
+            editSuccess();
+    });
+    m_wait.begin(m_write, {.guardMs = kStepMs * steps, .onReply = [](const Reply &) {}});
 }
 
 void ScheDetailViewController::editSuccess()
 {
-    if (!m_scheduleEditDone)
-        return;
-    m_scheduleEditDone = false;
     // The guard stops; the overlay stays as it is until the editor closes.
-    m_wait.begin({.showsBusy = false, .guardMs = 0});
+    m_wait.cancel();
     m_closeTimer.singleShot(this, kStepMs * int(m_scheMold.control_arr.size()), [this] { back(); });
 }
 
@@ -511,11 +507,15 @@ void ScheDetailViewController::back()
     m_wait.end();
     for (const QString &name : kObserved)
         NotificationCenter::defaultCenter().removeObserver(this, name);
-    if (m_editMode) {
-        if (ui::NavigationController *navigation = navigationController())
-            navigation->pop(true);
-    } else {
+    if (m_picker)
+        m_picker->cancel();
+    // The editor goes with whatever it has opened over itself.
+    if (!m_editMode) {
         dismiss(true);
+    } else if (ui::NavigationController *navigation = navigationController()) {
+        const QList<ui::ViewController *> stack = navigation->viewControllers();
+        if (const qsizetype at = stack.indexOf(this); at > 0)
+            navigation->popTo(stack.at(at - 1), true);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "model/Operation.h"
 #include "model/ScheduleMold.h"
 #include "platform/TimerService.h"
+#include "schedules/ScheduleWrite.h"
 #include "shell/MyToolBar.h"
 #include "ui/AnswerWait.h"
 #include "ui/TableView.h"
@@ -14,6 +15,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <memory>
 #include <optional>
 
 class CustomDatePicker;
@@ -35,13 +37,16 @@ class Storyboard;
 //
 // The editor works on a copy of the schedule: what it changes reaches the
 // controllers only with "完成", and the tab's rows only when the tab reads
-// the records again. "完成" checks the form, then (edit mode) deletes every
-// record of the name the schedule had when the editor opened and adds the
-// schedule 3.0 s later, or (add mode) adds it at once; the link writes one
-// operation every 2.0 s. The guard is 3 s per write step; the first accepted
-// record ("78Command") closes the editor 3 s per operation later. A guard
-// that runs out says "连接超时." and has the records read again: a second
-// "完成" then deletes what the first may have written before it writes.
+// the records again. "完成" checks the form, then writes the schedule
+// (ScheduleWrite): in edit mode every record of the name it opened with goes
+// first and the schedule is added 3.0 s later, in add mode it is added at
+// once; the link writes one operation every 2.0 s. The guard is 3 s per write
+// step ("连接超时.", the form usable again); the write's acceptance (the first
+// record stored) closes the editor 3 s per operation later, also when it
+// comes after the guard, whatever the editor has opened over itself by then.
+// A second "完成" waits until the write before it has ended, then deletes
+// what that one may have stored before it writes again. Whoever follows the
+// writes (the tab) is handed each one as it starts (writing()).
 class ScheDetailViewController : public ui::ViewController, public MyToolBarDelegate, private ui::TableViewDataSource
 {
     Q_OBJECT
@@ -50,9 +55,8 @@ public:
     static constexpr int kMaxDates = 10;
     static constexpr int kNameMin = 2;
     static constexpr int kNameMax = 8;
-    // The guard per write step, the gap between the delete and the add, and
-    // the wait per operation before the editor closes.
-    static constexpr int kStepMs = 3000;
+    // The guard per write step and the wait per operation before the editor closes.
+    static constexpr int kStepMs = ScheduleWrite::kStepMs;
     static constexpr int kSceneMode = 0;
     static constexpr int kCommandMode = 1;
     static constexpr const char *kDuplicateNameText = "日程名称已存在"; // UTF-8
@@ -87,7 +91,6 @@ public:
     void addCommandSuccess(const QVariantMap &userInfo);
     void addRoomSuccess(const QVariantMap &userInfo);
     void chooseSceneSuccess(const QVariantMap &userInfo);
-    void editSuccess();
 
     // What the editor holds now (tests and tools).
     const ScheduleMold &scheMold() const { return m_scheMold; }
@@ -95,7 +98,8 @@ public:
     const QList<std::optional<QDate>> &expectionArr() const { return m_expectionArr; }
     const QStringList &weekArr() const { return m_weekArr; }
     int switchIndex() const { return m_switchIndex; }
-    bool scheduleEditDone() const { return m_scheduleEditDone; }
+    // A write has started and not ended yet.
+    bool isWriting() const { return m_write && !m_write->isFinished(); }
     QString executeTimeText() const;
     QString cycleDaysText() const;
     QString sceneModelText() const { return m_sceneTitle; }
@@ -103,6 +107,10 @@ public:
     QLabel *controlTime() const { return m_controlTime; }
     MyToolBar *toolBar() const { return m_toolBar; }
     ui::TableView *table() const { return m_myTable; }
+
+signals:
+    // A write of the schedule has started.
+    void writing(const std::shared_ptr<ScheduleWrite> &write);
 
 protected:
     void loadView() override;
@@ -123,8 +131,7 @@ private:
     // The text that refuses the form, empty when it may be written.
     QString checkForm(const QList<Operation> &operations) const;
     bool nameInUse(const QString &name) const;
-    void addNewSchedule();
-    void writeTimedOut();
+    void editSuccess();
 
     LinkEngine &m_engine;
     bool m_editMode = false;
@@ -139,7 +146,7 @@ private:
     QString m_sceneTitle;
     int m_switchIndex = kSceneMode;
     int m_clickDateIndex = -1;
-    bool m_scheduleEditDone = false;
+    std::shared_ptr<ScheduleWrite> m_write; // the latest
 
     ui::TableView *m_myTable = nullptr;
     QLineEdit *m_titleField = nullptr;
@@ -147,6 +154,5 @@ private:
     MyToolBar *m_toolBar = nullptr;
     QPointer<CustomDatePicker> m_picker;
     ui::AnswerWait m_wait;
-    Timer m_addTimer;
     Timer m_closeTimer;
 };

@@ -12,6 +12,7 @@ bool merge(QList<ScheduleMoldPtr> &rows, const ScheduleMold &record)
         rows.append(std::make_shared<ScheduleMold>(record));
         return true;
     }
+    (*row)->records.append(record.records);
     QList<Operation> &operations = (*row)->control_arr;
     const auto match = std::find_if(operations.begin(), operations.end(), [&](const Operation &op) {
         // One value per parameter on both sides: the same pairs is equality.

@@ -15,7 +15,8 @@ namespace ScheduleRows {
 // same parameters with the same values) gains the record's rooms that it
 // lacks and then moves to the end of the row's operations (a record whose
 // rooms it has already changes nothing); a command the row lacks appends the
-// record's operations. True when the rows changed.
+// record's operations. The row's records gain the record's in every case.
+// True when the rows changed as shown.
 bool merge(QList<ScheduleMoldPtr> &rows, const ScheduleMold &record);
 
 } // namespace ScheduleRows

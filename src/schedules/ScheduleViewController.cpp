@@ -1,6 +1,7 @@
 #include "schedules/ScheduleViewController.h"
 
 #include "link/LinkEngine.h"
+#include "link/ScheduleAdd.h"
 #include "link/ScheduleFrames.h"
 #include "model/SharedState.h"
 #include "platform/LogCategories.h"
@@ -29,7 +30,6 @@ namespace {
 // Record numbers are one byte, on at most 64 controllers: more records than
 // this come from no installation.
 constexpr qsizetype kMaxRecords = 64 * 256;
-constexpr int kAddPaceMs = 2000; // the link writes one operation every 2.0 s
 
 // One schedule: the name and the switch on a background that a left swipe
 // moves aside to show the delete button behind it.
@@ -146,9 +146,6 @@ void ScheduleViewController::viewDidLoad()
     m_engine.connectHosts(kConnectTimeoutMs);
     auto &center = NotificationCenter::defaultCenter();
     center.observe(this, Notification::k79Command, [this](const QVariantMap &info) { getAllSchedule(info); });
-    center.observe(this, Notification::k78Command, [this](const QVariantMap &) { addSchedule(); });
-    center.observe(this, Notification::kReadScheduleList,
-                   [this](const QVariantMap &) { getAllScheduleSend79Command(); });
     getAllScheduleSend79Command();
 }
 
@@ -162,8 +159,12 @@ void ScheduleViewController::viewWillAppear(bool)
 
 void ScheduleViewController::viewWillDisappear(bool)
 {
-    // What the overlay shows for this tab ends with it; the next screen owns it.
-    m_wait.end();
+    // A switch's busy overlay would stay over the next screen; a text still
+    // fading is not the tab's to end. The write goes on, and its end is read.
+    if (m_wait.isWaiting()) {
+        m_wait.cancel();
+        ui::StatusOverlay::shared().dismiss();
+    }
 }
 
 // ---- Reading ----------------------------------------------------------------------------------
@@ -199,9 +200,15 @@ void ScheduleViewController::getAllSchedule(const QVariantMap &userInfo)
         m_redraw.request();
 }
 
-void ScheduleViewController::addSchedule()
+void ScheduleViewController::followWrite(const std::shared_ptr<ScheduleWrite> &write)
 {
-    m_changeType = true;
+    const int operations = int(std::max<qsizetype>(write->schedule().control_arr.size(), 1));
+    write->onFinished(this, [this, operations](const Reply &ended) {
+        if (ended.isAnswered())
+            rereadAfter((operations - 1) * ScheduleAdd::IntervalMs + kRereadMarginMs);
+        else
+            getAllScheduleSend79Command(); // whatever it changed, also under an editor that tries again
+    });
 }
 
 void ScheduleViewController::rereadAfter(int ms)
@@ -230,7 +237,7 @@ bool ScheduleViewController::mayWrite(const ScheduleMoldPtr &row) const
     if (!row || !m_listArr.contains(row))
         return false;
     if (m_awaitingReread.contains(row)) {
-        ui::StatusOverlay::shared().showError(kBusyWriteText, ui::AnswerWait::kTextShownMs);
+        ui::StatusOverlay::shared().showError(ScheduleWrite::kUnderWayText, ui::AnswerWait::kTextShownMs);
         return false;
     }
     return true;
@@ -240,37 +247,38 @@ void ScheduleViewController::clickBtn(ScheduleMoldPtr row)
 {
     if (!mayWrite(row))
         return;
-    // Records whose rooms are not in roomList (not read yet, or gone) could
-    // be deleted but not written again.
-    const bool roomsKnown = std::all_of(row->control_arr.cbegin(), row->control_arr.cend(), [](const Operation &op) {
+    // A record for no room at all could be deleted but not written again.
+    const bool hasTargets = std::all_of(row->control_arr.cbegin(), row->control_arr.cend(), [](const Operation &op) {
         return op.schedule_macAdrs && !op.schedule_macAdrs->isEmpty();
     });
-    if (!roomsKnown) {
-        ui::StatusOverlay::shared().showError(kUnknownRoomsText, ui::AnswerWait::kTextShownMs);
+    if (!hasTargets) {
+        ui::StatusOverlay::shared().showError(kNoTargetsText, ui::AnswerWait::kTextShownMs);
         return;
     }
     m_changeType = false;
-    m_wait.begin({.guardMs = 0});
     row->on_off = row->on_off == 0 ? 1 : 0;
     m_awaitingReread << row;
     m_table->reloadData();
-    m_engine.send78CommandFrame(ScheduleFrames::Delete, *row);
-    m_reAdd.singleShot(this, kReAddDelayMs, [this, row] {
-        m_wait.succeed();
-        m_engine.send78CommandFrame(ScheduleFrames::Add, *row);
-        const int operations = int(std::max<qsizetype>(row->control_arr.size(), 1));
-        rereadAfter((operations - 1) * kAddPaceMs + kRereadMarginMs);
-    });
+    const std::shared_ptr<ScheduleWrite> write = ScheduleWrite::start(m_engine, {*row}, *row);
+    followWrite(write);
+    // A refusal is left to the guard: the controllers say nothing more.
+    const int steps = 1 + int(row->control_arr.size());
+    m_wait.begin(write, {.guardMs = ScheduleWrite::kStepMs * steps,
+                         .onReply = [this](const Reply &reply) {
+                             if (reply.isAnswered())
+                                 m_wait.succeed();
+                         }});
 }
 
 void ScheduleViewController::deleteSchedule(ScheduleMoldPtr row)
 {
     if (!mayWrite(row))
         return;
-    m_engine.send78CommandFrame(ScheduleFrames::Delete, *row);
+    // Read again once the controllers have answered, or could not.
+    const LinkReplyPtr deletion = m_engine.send78CommandFrame(ScheduleFrames::Delete, *row);
+    deletion->onFinished(this, [this](const LinkReply &) { rereadNow(); });
     m_listArr.removeOne(row);
     m_table->reloadData();
-    rereadAfter(kRereadMarginMs);
 }
 
 // ---- Opening the editor -----------------------------------------------------------------------
@@ -292,10 +300,20 @@ void ScheduleViewController::openSchedule(const ScheduleMoldPtr &row)
 
 void ScheduleViewController::prepareForSegue(ui::Segue &segue)
 {
-    // The editor works on a copy: nothing it does reaches the row.
     auto *editor = qobject_cast<ScheDetailViewController *>(segue.destination);
-    if (editor && segue.identifier == QLatin1String("SchePushSegue") && m_scheduleDic)
-        editor->setSchedule(*m_scheduleDic);
+    if (!editor)
+        return;
+    const ScheduleMoldPtr row = segue.identifier == QLatin1String("SchePushSegue") ? m_scheduleDic : nullptr;
+    // The editor works on a copy: nothing it does reaches the row, whose
+    // records its writes replace.
+    if (row)
+        editor->setSchedule(*row);
+    connect(editor, &ScheDetailViewController::writing, this,
+            [this, row](const std::shared_ptr<ScheduleWrite> &write) {
+                if (row && m_listArr.contains(row) && !m_awaitingReread.contains(row))
+                    m_awaitingReread << row;
+                followWrite(write);
+            });
 }
 
 // ---- The list ---------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "model/ScheduleMold.h"
 #include "platform/OncePerTurn.h"
 #include "platform/TimerService.h"
+#include "schedules/ScheduleWrite.h"
 #include "ui/AnswerWait.h"
 #include "ui/PullToRefreshHeader.h"
 #include "ui/TableView.h"
@@ -11,6 +12,8 @@
 #include <QDateTime>
 #include <QList>
 #include <QVariantMap>
+
+#include <memory>
 
 class LinkEngine;
 
@@ -24,13 +27,16 @@ class Storyboard;
 // row per name (ScheduleRows), each with an on/off switch and a delete button
 // revealed by a left swipe. A pull on the list reads everything again.
 //
-// Switching a row deletes its records (0x78 by name) and 3.0 s later adds the
-// schedule again with the new on/off state; deleting only deletes. Nothing is
-// awaited, but the record numbers are only known once the list has been read
-// again: the tab reads it again once the writes are out, and until then a
-// row that was written takes no further write and does not open in the editor. After an accepted write of
-// the editor ("78Command") the list is read again when the tab next shows,
-// after an unconfirmed one ("ReadScheduleList") at once.
+// Switching a row writes it again with the new on/off state (ScheduleWrite:
+// its records deleted, the schedule added 3.0 s later), behind the busy
+// overlay until the add is answered ("OK") or the guard of 3 s per write step
+// runs out; deleting only deletes. The record numbers are only known once the
+// list has been read again: the tab reads it again when a write ends (its
+// own, and the editor's, handed over as they start), and until then a row
+// that was written takes no further write and does not open in the editor.
+// After an accepted write the list is read once the paced records are in,
+// or when the tab next shows; after one that was not, at once, so that an
+// editor trying again knows what the controllers hold.
 class ScheduleViewController : public ui::ViewController,
                                private ui::TableViewDataSource,
                                private ui::PullToRefreshDelegate
@@ -38,14 +44,12 @@ class ScheduleViewController : public ui::ViewController,
     Q_OBJECT
 public:
     static constexpr int kConnectTimeoutMs = 3000;
-    static constexpr int kReAddDelayMs = 3000;
     static constexpr int kRefreshMs = 3000;
-    // After the last write of a change is out, the controllers' answers are
-    // given this long before the list is read again.
+    // After the last record of an accepted add is out, the controllers'
+    // answers are given this long before the list is read again.
     static constexpr int kRereadMarginMs = 3000;
     static constexpr int kRowHeight = 70;
-    inline static const QString kBusyWriteText = QStringLiteral("日程更新中，请稍后再试");
-    inline static const QString kUnknownRoomsText = QStringLiteral("未找到日程的控制对象");
+    inline static const QString kNoTargetsText = QStringLiteral("未找到日程的控制对象");
 
     explicit ScheduleViewController(LinkEngine &engine, QObject *parent = nullptr);
 
@@ -54,7 +58,6 @@ public:
 
     void getAllScheduleSend79Command();
     void getAllSchedule(const QVariantMap &userInfo);
-    void addSchedule();
     // The row by value: redrawing the list hands its cells to other rows.
     void clickBtn(ScheduleMoldPtr row);
     void deleteSchedule(ScheduleMoldPtr row);
@@ -90,6 +93,8 @@ private:
 
     // Whether a write on the row may go out now; says why not when it may not.
     bool mayWrite(const ScheduleMoldPtr &row) const;
+    // The list is read again when the write ends.
+    void followWrite(const std::shared_ptr<ScheduleWrite> &write);
     void rereadAfter(int ms);
     void rereadNow();
 
@@ -104,7 +109,6 @@ private:
     ui::PullToRefreshHeader *m_refreshHeader = nullptr;
     ui::AnswerWait m_wait;
     OncePerTurn m_redraw;
-    Timer m_reAdd;
     Timer m_refreshEnd;
     Timer m_reread;
     qint64 m_rereadDue = 0;

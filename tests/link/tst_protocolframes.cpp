@@ -330,6 +330,7 @@ private slots:
     void scheduleRecords()
     {
         Fixture f;
+        const auto c1 = f.addController(kC1);
         const auto r1 = f.addRoom(kR1);
         const auto r2 = f.addRoom(kR2);
         const QByteArray record = hexBytes("01 00 07") + ScheduleFrames::nameField("起床") + hexBytes("01 03")
@@ -343,7 +344,16 @@ private slots:
         QCOMPARE(schedule->macAddress, kC1);
         QCOMPARE(schedule->name, QString("起床"));
         QCOMPARE(schedule->type, 1);
-        QCOMPARE(schedule->room_arr, (QList<KivoDevicePtr>{r2, r1})); // an address without a room is skipped
+        // An address without a room stands by itself, reached through the record's controller.
+        QCOMPARE(schedule->room_arr.size(), 3);
+        QCOMPARE(schedule->room_arr[0], r2);
+        QCOMPARE(schedule->room_arr[2], r1);
+        const KivoDevice &stranger = *schedule->room_arr[1];
+        QCOMPARE(stranger.MAC, QString("0A0B0C0D0E0F19"));
+        QCOMPARE(stranger.name, QString("…0E0F19"));
+        QCOMPARE(stranger.wifiHost, c1);
+        QVERIFY(!f.state.roomWithMac(stranger.MAC));
+        QCOMPARE(schedule->records, (QList<ScheduleRecordPlace>{{kC1, 7}}));
         QCOMPARE(schedule->week, 0x3E);
         QCOMPARE(schedule->on_off, 1);
         QCOMPARE(schedule->time, QTime(7, 30));
@@ -364,6 +374,34 @@ private slots:
         f.fromController(0x78, kC1, hexBytes("02 07 00"));
         QVERIFY(deleted->isAnswered());
         QCOMPARE(f.names(), (QStringList{"79Command", "78Command"}));
+    }
+
+    // A deletion by name: every record of the name as read, and the records
+    // the schedule was read from on a controller the list holds nothing of.
+    void scheduleDeletion()
+    {
+        Fixture f;
+        f.engine.offline = true;
+        f.addController(kC1);
+        f.addController(kC2);
+        const auto record = [](const QString &name, const QString &mac, int id) {
+            auto r = std::make_shared<ScheduleMold>();
+            r->name = name;
+            r->macAddress = mac;
+            r->ID = id;
+            return r;
+        };
+        f.state.scheduleRecordList = {record("起床", kC1, 3), record("午休", kC1, 4)};
+        ScheduleMold schedule;
+        schedule.name = "起床";
+        schedule.records = {{kC1, 3}, {kC1, 8}, {kC2, 5}, {"C3C3C3C3C3C3C3", 1}};
+        const LinkReplyPtr deletion = f.engine.send78CommandFrame(ScheduleFrames::Delete, schedule);
+        QStringList sent;
+        for (const QByteArray &frame : std::as_const(f.engine.offlineFrames))
+            sent << Frame::destinationAddress(frame) + " " + QString::number(quint8(frame.at(Frame::kDataOffset + 1)));
+        QCOMPARE(sent, (QStringList{kC1 + " 3", kC2 + " 5"})); // C1 was read: its 8 is gone; C3 is no controller
+        f.fromController(0x78, kC2, hexBytes("02 05 00"));
+        QVERIFY(deletion->isAnswered());
     }
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/Frame.h"
 #include "link/ScheduleFrames.h"
 #include "model/KivoDevice.h"
 #include "model/KivoWiFiHost.h"
@@ -14,6 +15,8 @@
 #include "ui/Storyboard.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QStringList>
 #include <QString>
 
 #include <memory>
@@ -67,6 +70,34 @@ inline QByteArray recordAnswer(const QString &controllerMac, int id, const QByte
 inline QByteArray addAccepted(const QString &controllerMac)
 {
     return PeerFrames::build(0x78, controllerMac, QByteArray::fromHex("00FF00"));
+}
+
+// A controller's acceptance of the deletion of record id.
+inline QByteArray deleteAccepted(const QString &controllerMac, int id)
+{
+    return PeerFrames::build(0x78, controllerMac, QByteArray::fromHex("02") + char(id) + '\0');
+}
+
+// The 0x78 frames among those written, each as "controller delete number"
+// or "controller add" followed by the addresses of its targets.
+inline QStringList scheduleWrites(const QList<QByteArray> &frames)
+{
+    QStringList writes;
+    for (const QByteArray &frame : frames) {
+        if (Frame::functionCode(frame) != 0x78)
+            continue;
+        const QString controller = Frame::destinationAddress(frame);
+        if (frame.at(Frame::kDataOffset) == ScheduleFrames::Delete) {
+            const int id = quint8(frame.at(Frame::kDataOffset + 1));
+            writes << controller + QStringLiteral(" delete ") + QString::number(id);
+            continue;
+        }
+        const auto stored = ScheduleFrames::read79CommandFrame(
+            recordAnswer(controller, 0, FakeController::recordBody(frame)));
+        writes << (QStringList{controller, QStringLiteral("add")} + (stored ? stored->roomMacs : QStringList()))
+                      .join(QLatin1Char(' '));
+    }
+    return writes;
 }
 
 // The five-tab shell on a window, the schedule tab chosen, on this engine.

@@ -12,6 +12,7 @@
 #include "schedules/CustomDatePicker.h"
 #include "schedules/ScheDetailViewController.h"
 #include "schedules/ScheduleFixtures.h"
+#include "schedules/ScheduleWrite.h"
 #include "support/ScreenFixture.h"
 #include "ui/AppWindow.h"
 #include "ui/ImageButton.h"
@@ -52,6 +53,7 @@ ScheduleMold tabRow(const KivoDevicePtr &a, const KivoDevicePtr &c, bool twoOper
     row.macAddress = kX;
     row.week = 0x3E;
     row.time = QTime(7, 30);
+    row.records = {{kX, 4}, {kY, 7}};
     Operation on;
     on.schedule_command = kOn;
     on.schedule_macAdrs = QList<KivoDevicePtr>{a, c};
@@ -208,7 +210,7 @@ private slots:
             QVERIFY(f.engine.calls.isEmpty());
             QCOMPARE(f.overlay()->text(), refusal);
             QCOMPARE(f.overlay()->kind(), ui::StatusOverlay::Kind::Error);
-            QVERIFY(!f.editor->scheduleEditDone());
+            QVERIFY(!f.editor->isWriting());
         }
     }
 
@@ -241,27 +243,36 @@ private slots:
         QVERIFY(!f.overlay()->isShown());
     }
 
-    // No answer: "连接超时." and the editor stays; the list is read again, and
-    // a second "完成" deletes what the first may have written before it adds.
-    void aTimedOutWriteIsNotWrittenTwice()
+    // No answer: "连接超时." and the editor stays. A second "完成" waits while
+    // the first add may still store its records; once it has been given up,
+    // it deletes what the list read again holds of it before it adds.
+    void aRetryAfterATimeOutWaitsForTheWriteBefore()
     {
         Editor f;
-        int rereads = 0;
-        NotificationCenter::defaultCenter().observe(&f.window, Notification::kReadScheduleList,
-                                                    [&](const QVariantMap &) { ++rereads; });
         f.fillTwoOperations();
         f.editor->done();
         f.env.clock.advance(5999);
-        QCOMPARE(rereads, 0);
+        QCOMPARE(f.overlay()->kind(), ui::StatusOverlay::Kind::Busy);
         f.env.clock.advance(1);
         QCOMPARE(f.overlay()->text(), QStringLiteral("连接超时."));
         QVERIFY(f.isOpen());
-        QCOMPARE(rereads, 1);
-        // The list as read again: the first attempt reached X.
-        addRecord(QStringLiteral("起床"), kX, 3);
         f.engine.calls.clear();
         f.editor->done();
+        QVERIFY(f.engine.calls.isEmpty());
+        QCOMPARE(f.overlay()->text(), ScheduleWrite::kUnderWayText);
+        QVERIFY(f.editor->isWriting());
+
+        // Given up 60 s after its last operation went out (at 2.0 s).
+        f.env.clock.advance(LinkReply::kGiveUpMs + 2000 - 6000 - 1);
+        QVERIFY(f.editor->isWriting());
+        f.env.clock.advance(1);
+        QVERIFY(!f.editor->isWriting());
+        addRecord(QStringLiteral("起床"), kX, 3); // the list read again: the first attempt reached X
+        f.engine.offlineFrames.clear();
+        f.editor->done();
         QCOMPARE(f.engine.calls, QStringList{"send78CommandFrame 2 起床"});
+        QCOMPARE(scheduleWrites(f.engine.offlineFrames), QStringList{kX + " delete 3"});
+        f.deliver(deleteAccepted(kX, 3));
         f.env.clock.advance(3000);
         QCOMPARE(f.engine.calls.last(), QStringLiteral("send78CommandFrame 0 起床"));
         f.env.clock.advance(5999);
@@ -273,6 +284,67 @@ private slots:
         f.env.clock.advance(6000);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(f.window.presentedControllers().isEmpty());
+    }
+
+    // A retry after a time-out deletes the records of the schedule on every
+    // controller: as read again where the controller has reported since, as
+    // the schedule was read from where it has not.
+    void aRetryDeletesOnControllersNotReadAgain()
+    {
+        Editor f(Editor::Edit);
+        f.engine.offlineFrames.clear();
+        f.editor->done();
+        QCOMPARE(scheduleWrites(f.engine.offlineFrames), (QStringList{kX + " delete 4", kY + " delete 7"}));
+        f.deliver(deleteAccepted(kX, 4));
+        f.deliver(deleteAccepted(kY, 7));
+        f.env.clock.advance(6000);
+        QCOMPARE(f.overlay()->text(), QStringLiteral("连接超时."));
+        f.env.clock.advance(LinkReply::kGiveUpMs - 3000); // the add never answered
+        QVERIFY(!f.editor->isWriting());
+        // Read again: X reports the record the first attempt stored, Y nothing yet.
+        SharedState::shared().scheduleRecordList.clear();
+        addRecord(QStringLiteral("起床"), kX, 5);
+        f.engine.offlineFrames.clear();
+        f.editor->done();
+        QCOMPARE(scheduleWrites(f.engine.offlineFrames), (QStringList{kX + " delete 5", kY + " delete 7"}));
+    }
+
+    // An acceptance after the guard closes the editor with whatever it has
+    // opened over itself.
+    void aLateAcceptanceClosesTheEditorOverAPicker_data()
+    {
+        QTest::addColumn<int>("opening");
+        QTest::addColumn<QString>("picker");
+        QTest::newRow("edit, the room picker") << int(Editor::Edit) << "rooms";
+        QTest::newRow("edit, the date sheet") << int(Editor::Edit) << "date";
+        QTest::newRow("new, the operation picker") << int(Editor::New) << "command";
+    }
+    void aLateAcceptanceClosesTheEditorOverAPicker()
+    {
+        QFETCH(int, opening);
+        QFETCH(QString, picker);
+        Editor f{Editor::Opening(opening)};
+        CommandViewController::registerScreens(ui::Storyboard::main());
+        if (opening == Editor::New)
+            f.fillTwoOperations();
+        f.editor->done();
+        f.deliver(deleteAccepted(kX, 4));
+        f.env.clock.advance(6000); // one operation after a delete, or two
+        QCOMPARE(f.overlay()->text(), QStringLiteral("连接超时."));
+        if (picker == QLatin1String("rooms"))
+            tap(f.row(0)->object_btn);
+        else if (picker == QLatin1String("command"))
+            tap(f.row(0)->command_btn);
+        else
+            f.editor->chooseDate(0);
+        QVERIFY(!f.isOpen() || f.picker());
+        f.deliver(addAccepted(kX));
+        f.env.clock.advance(ScheDetailViewController::kStepMs * int(f.editor->scheMold().control_arr.size()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(f.editor.isNull());
+        QVERIFY(!f.picker());
+        QVERIFY(f.window.presentedControllers().isEmpty());
+        QCOMPARE(f.nav->topViewController(), f.root);
     }
 
     // Edit: every record of the name it opened with goes, the schedule comes
@@ -289,6 +361,7 @@ private slots:
         f.engine.calls.clear();
         f.editor->done();
         QCOMPARE(f.engine.calls, QStringList{"send78CommandFrame 2 起床"});
+        f.deliver(deleteAccepted(kY, 7));
         f.env.clock.advance(2999);
         QCOMPARE(f.engine.calls.size(), 1);
         f.env.clock.advance(1);
@@ -313,6 +386,7 @@ private slots:
         f.engine.calls.clear();
         f.editor->done(); // no scene chosen: the schedule's own operations
         QCOMPARE(f.engine.calls, QStringList{"send78CommandFrame 2 起床"});
+        f.deliver(deleteAccepted(kX, 4));
         f.env.clock.advance(3000);
         QCOMPARE(f.engine.scheduleWrites.last().control_arr.size(), 1);
         QCOMPARE(f.engine.scheduleWrites.last().week, 0x3E);

@@ -17,6 +17,7 @@
 #include "schedules/ScheDetailViewController.h"
 #include "schedules/ScheduleFixtures.h"
 #include "schedules/ScheduleViewController.h"
+#include "schedules/ScheduleWrite.h"
 #include "services/UserDatabase.h"
 #include "shell/CustomTabBar.h"
 #include "shell/ShellWindow.h"
@@ -206,6 +207,12 @@ struct Road : Peers, ScheduleShell
         return tab->listArr().size() == rows && state().scheduleRecordList.size() == records;
     }
 
+    // Every request of the link has had its answer (the loopback traffic runs meanwhile).
+    bool answered() const
+    {
+        return waitUntil([&] { return engine.replies().size() == 0; });
+    }
+
     static void settle()
     {
         QTest::qWait(20); // loopback traffic only
@@ -250,6 +257,7 @@ private slots:
             // Every record of the name goes at once.
             QVERIFY(waitUntil([&] { return road.x.records().isEmpty() && road.y.records().isEmpty(); }));
             QCOMPARE(road.x.frames(0x78).size(), before + 2);
+            QVERIFY(road.answered());
             road.env.clock.advance(3000);
             QVERIFY(waitUntil([&] { return road.x.records().size() == 1 && road.y.records().size() == 1; }));
             QCOMPARE(weekdayByte(road.x.frames(0x78).last()), quint8(onOff ? 0xBE : 0x3E));
@@ -272,12 +280,17 @@ private slots:
         QVERIFY(road.open());
         QVERIFY(road.addWakeUp());
         tap(road.cell(0)->findChild<ui::ImageButton *>("switchButton"));
+        QVERIFY(road.answered());
         road.env.clock.advance(4000);
         tap(road.cell(0)->findChild<ui::ImageButton *>("switchButton")); // before the list was read again
-        QCOMPARE(road.window->statusOverlay()->text(), ScheduleViewController::kBusyWriteText);
-        road.env.clock.advance(4000);
-        QVERIFY(waitUntil([&] { return road.rowsRead(1); }));
+        QCOMPARE(road.window->statusOverlay()->text(), ScheduleWrite::kUnderWayText);
+        QVERIFY(road.answered()); // the first operation accepted at 4.0 s: read again 5.0 s later
+        road.env.clock.advance(5000);
+        QVERIFY(waitUntil([&] {
+            return road.rowsRead(1) && !road.tab->isAwaitingReread(road.tab->listArr().first());
+        }));
         tap(road.cell(0)->findChild<ui::ImageButton *>("switchButton"));
+        QVERIFY(road.answered());
         road.env.clock.advance(8000);
         QVERIFY(waitUntil([&] { return road.rowsRead(1) && road.x.records().size() == 2; }));
         QCOMPARE(road.y.records().size(), 1);

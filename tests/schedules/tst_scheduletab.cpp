@@ -7,6 +7,7 @@
 #include "schedules/ScheDetailViewController.h"
 #include "schedules/ScheduleFixtures.h"
 #include "schedules/ScheduleViewController.h"
+#include "schedules/ScheduleWrite.h"
 #include "shell/CustomTabBar.h"
 #include "shell/ShellWindow.h"
 #include "support/ScreenFixture.h"
@@ -101,8 +102,9 @@ private slots:
         QVERIFY(!saveScreenshot(f.window.get(), "schedule_tab").isEmpty());
     }
 
-    // The switch deletes now and adds again 3.0 s later with the new state;
-    // the row takes no other write until the list has been read again.
+    // The switch deletes now and adds again 3.0 s later with the new state,
+    // "OK" once the add is answered; the row takes no other write until the
+    // list has been read again.
     void switchWritesTheScheduleAgainAndRereads()
     {
         Tab f;
@@ -113,25 +115,32 @@ private slots:
         QCOMPARE(f.overlay()->kind(), ui::StatusOverlay::Kind::Busy);
         QVERIFY(f.overlay()->blocksTouches());
         QCOMPARE(f.engine.calls, QStringList{"send78CommandFrame 2 起床"});
+        QCOMPARE(scheduleWrites(f.engine.offlineFrames), (QStringList{kX + " delete 4", kY + " delete 7"}));
+        f.deliver(deleteAccepted(kX, 4));
+        f.deliver(deleteAccepted(kY, 7));
         f.env.clock.advance(2999);
         QCOMPARE(f.engine.calls.size(), 1);
         f.env.clock.advance(1);
-        QCOMPARE(f.overlay()->text(), QStringLiteral("OK"));
         QCOMPARE(f.engine.calls.last(), QStringLiteral("send78CommandFrame 0 起床"));
         const ScheduleMold &added = f.engine.scheduleWrites.last();
         QCOMPARE(added.on_off, 1);
         QCOMPARE(added.control_arr.first().schedule_macAdrs->size(), 2);
+        QCOMPARE(f.overlay()->kind(), ui::StatusOverlay::Kind::Busy); // nothing answered yet
+        f.deliver(addAccepted(kX));
+        QCOMPARE(f.overlay()->text(), QStringLiteral("OK"));
+        f.deliver(addAccepted(kY));
 
         // Before the list is read again the row refuses another write and the editor.
         f.env.clock.advance(1000);
         tap(f.switchOf(0));
-        QCOMPARE(f.overlay()->text(), ScheduleViewController::kBusyWriteText);
+        QCOMPARE(f.overlay()->text(), ScheduleWrite::kUnderWayText);
+        QVERIFY(!saveScreenshot(f.window.get(), "schedule_under_way").isEmpty());
         QCOMPARE(f.engine.calls.size(), 2);
         QVERIFY(!f.switchOf(0)->isSelected());
         tap(f.cell(0), {60, 35});
         QCOMPARE(f.nav->topViewController(), f.tab);
 
-        // One operation: read again 3.0 s after the add went out.
+        // One operation: read again 3.0 s after the add was accepted.
         f.env.clock.advance(1999);
         QCOMPARE(f.engine.callsOf("send79CommandFrame").size(), 0);
         f.env.clock.advance(1);
@@ -144,17 +153,108 @@ private slots:
         QCOMPARE(f.engine.calls, QStringList{"send78CommandFrame 2 起床"});
     }
 
-    // A record for rooms the list does not hold could not be written again.
-    void aScheduleOfUnknownRoomsIsNotSwitched()
+    // The add waits for the deletes; "OK" only for an answer, "连接超时." when
+    // the guard of 3 s per step runs out; the list is read again when the
+    // write ends.
+    void theSwitchFollowsItsReplies_data()
+    {
+        QTest::addColumn<int>("deletesAnsweredAt");
+        QTest::addColumn<int>("deleteResult");
+        QTest::addColumn<bool>("addAnswered");
+        QTest::addColumn<int>("addAt"); // -1: no add
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("rereadAt");
+        QTest::newRow("deletes answered late") << 4500 << 0 << true << 4500 << "OK" << 4500 + 3000;
+        QTest::newRow("deletes refused") << 100 << 1 << false << -1 << "连接超时." << 100;
+        QTest::newRow("add never answered") << 100 << 0 << false << 3000 << "连接超时." << 3000 + 60000;
+    }
+    void theSwitchFollowsItsReplies()
+    {
+        QFETCH(int, deletesAnsweredAt);
+        QFETCH(int, deleteResult);
+        QFETCH(bool, addAnswered);
+        QFETCH(int, addAt);
+        QFETCH(QString, text);
+        QFETCH(int, rereadAt);
+        Tab f;
+        f.readTwoSchedules();
+        f.engine.calls.clear();
+        const qint64 tapped = f.env.clock.now();
+        const auto advanceTo = [&](qint64 ms) {
+            if (const qint64 step = tapped + ms - f.env.clock.now(); step > 0)
+                f.env.clock.advance(step);
+        };
+        const auto added = [&] { return f.engine.callsOf("send78CommandFrame 0").size(); };
+        const auto rereads = [&] { return f.engine.callsOf("send79CommandFrame").size(); };
+        tap(f.switchOf(0));
+        advanceTo(deletesAnsweredAt);
+        QCOMPARE(added(), 0);
+        for (const auto &[mac, id] : {std::pair{kX, 4}, std::pair{kY, 7}})
+            f.deliver(PeerFrames::build(0x78, mac, QByteArray::fromHex("02") + char(id) + char(deleteResult)));
+        if (addAt > deletesAnsweredAt) {
+            advanceTo(addAt - 1);
+            QCOMPARE(added(), 0);
+        }
+        advanceTo(addAt);
+        QCOMPARE(added(), addAt >= 0 ? 1 : 0);
+        if (addAnswered) {
+            f.deliver(addAccepted(kX));
+        } else {
+            advanceTo(5999);
+            QCOMPARE(f.overlay()->kind(), ui::StatusOverlay::Kind::Busy);
+            advanceTo(6000);
+        }
+        QCOMPARE(f.overlay()->text(), text);
+        QCOMPARE(added(), addAt >= 0 ? 1 : 0);
+        if (rereadAt > f.env.clock.now() - tapped) {
+            advanceTo(rereadAt - 1);
+            QCOMPARE(rereads(), 0);
+            advanceTo(rereadAt);
+        }
+        QCOMPARE(rereads(), 1);
+    }
+
+    // Every target of a record is written back, the rooms the list does not
+    // hold too; they show by the end of their addresses.
+    void aRecordKeepsTheTargetsTheListDoesNotHold()
     {
         Tab f;
-        auto stranger = room(QStringLiteral("0A0B0C0D0E0F99"), QStringLiteral("别处"), f.x);
-        f.record(kX, 4, QStringLiteral("起床"), kOn, {stranger});
+        const QString kZ = QStringLiteral("0A0B0C0D0E0F99");
+        auto stranger = room(kZ, QStringLiteral("别处"), f.x);
+        f.record(kX, 4, QStringLiteral("起床"), kOn, {f.a, stranger});
+        tap(f.cell(0), {60, 35});
+        auto *editor = qobject_cast<ScheDetailViewController *>(f.nav->topViewController());
+        QVERIFY(editor);
+        auto *row = qobject_cast<AddSceneCell *>(editor->table()->cellForRow({0, 0}));
+        QCOMPARE(row->room_lab[0]->text(), QStringLiteral("客厅"));
+        QCOMPARE(row->room_lab[1]->text(), QStringLiteral("…0E0F99"));
+        QVERIFY(!saveScreenshot(f.window.get(), "schedule_unknown_room").isEmpty());
+        editor->back();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        for (const int onOff : {1, 0}) {
+            f.engine.offlineFrames.clear();
+            tap(f.switchOf(0));
+            f.deliver(deleteAccepted(kX, 4));
+            f.env.clock.advance(ScheduleWrite::kStepMs);
+            QCOMPARE(scheduleWrites(f.engine.offlineFrames),
+                     (QStringList{kX + " delete 4", kX + " add " + f.a->MAC + " " + kZ}));
+            QCOMPARE(f.engine.scheduleWrites.last().on_off, onOff);
+            f.deliver(addAccepted(kX));
+            f.env.clock.advance(ScheduleViewController::kRereadMarginMs); // the list is read again
+            f.record(kX, 4, QStringLiteral("起床"), kOn, {f.a, stranger}, onOff);
+        }
+
+        // A record for no room could be deleted but not written again (two
+        // dates make it long enough to be reported).
+        f.deliver(recordAnswer(kY, 2, recordBody(QStringLiteral("午休"), kOn, {}, 0x3E, 0, QTime(7, 30),
+                                                 {QDate(2025, 5, 1), QDate(2025, 6, 1)})));
+        QCoreApplication::processEvents();
         f.engine.calls.clear();
-        tap(f.switchOf(0));
+        tap(f.switchOf(1));
         QVERIFY(f.engine.calls.isEmpty());
-        QVERIFY(f.switchOf(0)->isSelected());
-        QCOMPARE(f.overlay()->text(), ScheduleViewController::kUnknownRoomsText);
+        QVERIFY(f.switchOf(1)->isSelected());
+        QCOMPARE(f.overlay()->text(), ScheduleViewController::kNoTargetsText);
     }
 
     void rowsOfAnEarlierReadingTakeNoWrite()
@@ -183,30 +283,43 @@ private slots:
         QCOMPARE(f.engine.calls, QStringList{"send78CommandFrame 2 起床"});
         QCOMPARE(f.names(), QStringList{"午休"});
         QVERIFY(!f.overlay()->isShown());
-        f.env.clock.advance(ScheduleViewController::kRereadMarginMs);
+        // Read again once the deletion is answered.
+        f.env.clock.advance(5000);
+        QCOMPARE(f.engine.callsOf("send79CommandFrame").size(), 0);
+        f.deliver(deleteAccepted(kY, 7));
         QCOMPARE(f.engine.callsOf("send79CommandFrame").size(), 1);
         // A controller that kept its record shows it again.
         f.readTwoSchedules();
         QCOMPARE(f.names(), (QStringList{"起床", "午休"}));
     }
 
-    // Only an accepted write of the editor, or an unconfirmed one, has the list read again.
-    void theListIsReadAgainAfterAWrite()
+    // What the editor writes has the list read again: once accepted, when
+    // the tab shows again; a 0x78 acceptance of another request changes
+    // nothing.
+    void theListIsReadAgainAfterTheEditorsWrite()
     {
         Tab f;
+        f.readTwoSchedules();
         f.engine.calls.clear();
         f.shell->tabBarButtonClicked(f.shell->tabButton(0));
         f.shell->tabBarButtonClicked(f.shell->tabButton(3));
         QVERIFY(f.engine.calls.isEmpty());
-        f.shell->tabBarButtonClicked(f.shell->tabButton(0));
-        f.engine.asked(nullptr, 0x78, kX, ScheduleFrames::Add); // the editor's write
+        f.engine.asked(nullptr, 0x78, kX, ScheduleFrames::Add); // another's write
         f.deliver(addAccepted(kX));
-        QVERIFY(f.tab->changeType());
-        f.shell->tabBarButtonClicked(f.shell->tabButton(3));
-        QCOMPARE(f.engine.calls, QStringList{"send79CommandFrame"});
         QVERIFY(!f.tab->changeType());
-        f.post(Notification::kReadScheduleList);
-        QCOMPARE(f.engine.callsOf("send79CommandFrame").size(), 2);
+
+        tap(f.cell(0), {60, 35});
+        auto *editor = qobject_cast<ScheDetailViewController *>(f.nav->topViewController());
+        QVERIFY(editor);
+        editor->done();
+        f.deliver(deleteAccepted(kX, 4));
+        f.env.clock.advance(ScheduleWrite::kStepMs);
+        f.deliver(addAccepted(kY));
+        f.env.clock.advance(ScheduleWrite::kStepMs); // one operation: the editor closes
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(f.nav->topViewController(), f.tab);
+        QCOMPARE(f.engine.callsOf("send79CommandFrame").size(), 1);
+        QVERIFY(!f.tab->changeType());
     }
 
     void pullingTheListReadsItAgain()
@@ -268,6 +381,33 @@ private slots:
         QVERIFY(fresh);
         QVERIFY(!fresh->isEditMode());
         QCOMPARE(fresh->title(), QStringLiteral("添加日程"));
+    }
+
+    // Leaving the tab ends its own busy overlay, and no text still fading.
+    void leavingTheTabEndsOnlyItsOwnOverlay()
+    {
+        Tab f;
+        f.readTwoSchedules();
+        tap(f.switchOf(0));
+        f.deliver(deleteAccepted(kX, 4));
+        f.env.clock.advance(ScheduleWrite::kStepMs);
+        f.deliver(addAccepted(kX));
+        QCOMPARE(f.overlay()->text(), QStringLiteral("OK"));
+        f.shell->tabBarButtonClicked(f.shell->tabButton(0));
+        QCOMPARE(f.overlay()->kind(), ui::StatusOverlay::Kind::Success);
+        f.shell->tabBarButtonClicked(f.shell->tabButton(3));
+        f.overlay()->showError(QStringLiteral("网络错误，请检查网络."), 1000); // another screen's
+        f.shell->tabBarButtonClicked(f.shell->tabButton(0));
+        QCOMPARE(f.overlay()->text(), QStringLiteral("网络错误，请检查网络."));
+        QCOMPARE(f.overlay()->kind(), ui::StatusOverlay::Kind::Error);
+
+        f.shell->tabBarButtonClicked(f.shell->tabButton(3));
+        f.env.clock.advance(ScheduleViewController::kRereadMarginMs);
+        f.readTwoSchedules();
+        tap(f.switchOf(1));
+        QCOMPARE(f.overlay()->kind(), ui::StatusOverlay::Kind::Busy);
+        f.shell->tabBarButtonClicked(f.shell->tabButton(0));
+        QVERIFY(!f.overlay()->isShown());
     }
 };
 
