@@ -170,12 +170,12 @@ void GroupEditViewController::viewDidLoad()
         setTitle(QStringLiteral("添加分组"));
         m_ivGroup->setImageNamed(QStringLiteral("room_icon_group"));
     } else if (const KivoGroupPtr group = SharedState::shared().groupNumbered(m_curGroupID)) {
-        setTitle(group->groupName);
+        setTitle(group->name);
         m_roomArray = group->deviceArray;
-        m_tfGroupName->setText(group->groupName);
-        m_pictureUrl = group->img_url;
-        m_picture->setDetail(group->detailImage);
-        m_picture->show(group->groupImage, group->img_url);
+        m_tfGroupName->setText(group->name);
+        m_pictureUrl = group->image_url;
+        m_picture->setDetail(group->detail_pic);
+        m_picture->show(group->pic, group->image_url);
     } else {
         m_groupMissing = true; // the member grid showed a group that has gone since
     }
@@ -330,7 +330,7 @@ bool GroupEditViewController::checkGroupName(const QString &name) const
 {
     const int own = m_isNew ? 0 : m_curGroupID;
     for (const KivoGroupPtr &group : std::as_const(SharedState::shared().groupList))
-        if (group->groupID != own && group->groupName == name)
+        if (group->groupID != own && group->name == name)
             return false;
     return true;
 }
@@ -412,11 +412,11 @@ void GroupEditViewController::addRoomToGroup(const SavedForm &form, const QStrin
     Tool::saveImageDocument(form.detail, m_curGroupID + Tool::GroupDetailPicture);
     Tool::saveObject(form.name, SettingsKeys::groupName(m_curGroupID));
     if (const KivoGroupPtr group = SharedState::shared().groupNumbered(m_curGroupID)) {
-        group->groupName = form.name;
+        group->name = form.name;
         if (!form.tile.isNull())
-            group->groupImage = form.tile;
+            group->pic = form.tile;
         if (!form.detail.isNull())
-            group->detailImage = form.detail;
+            group->detail_pic = form.detail;
     }
     // From here on the group's web record exists: a later save updates it.
     m_isNew = false;

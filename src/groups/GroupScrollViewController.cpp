@@ -41,7 +41,7 @@ void GroupScrollViewController::setGroups(const QList<KivoGroupPtr> &groups, int
     for (const KivoGroupPtr &group : groups) {
         if (group->groupID == opened)
             m_opened = int(m_groups.size());
-        m_groups.append({group->groupID, group->groupName});
+        m_groups.append({group->groupID, group->name});
     }
 }
 
@@ -124,7 +124,7 @@ void GroupScrollViewController::showTitle(int index)
     if (index < 0 || index >= m_groups.size())
         return;
     const KivoGroupPtr group = SharedState::shared().groupNumbered(m_groups.at(index).number);
-    setTitle(group ? group->groupName : m_groups.at(index).name);
+    setTitle(group ? group->name : m_groups.at(index).name);
 }
 
 void GroupScrollViewController::scanRoom()

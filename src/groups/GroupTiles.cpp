@@ -11,11 +11,11 @@ namespace {
 // temperature is always one value: see the group list).
 ui::TileFace::Look lookOf(const KivoGroup &group)
 {
-    ui::TileFace::Look look{.picture = group.groupImage, .pictureUrl = group.img_url,
-                            .on = group.groupState == RoomParameters::On,
-                            .modeImage = RoomTiles::imageForMode(group.groupMode)};
-    if (group.groupTemp != -1)
-        look.temperature = group.groupTemp;
+    ui::TileFace::Look look{.picture = group.pic, .pictureUrl = group.image_url,
+                            .on = group.state == RoomParameters::On,
+                            .modeImage = RoomTiles::imageForMode(group.curMode)};
+    if (group.curTemp != -1)
+        look.temperature = group.curTemp;
     return look;
 }
 
@@ -25,13 +25,13 @@ TiloItem *GroupTiles::make(const KivoGroup &group, int index) const
 {
     auto *face = new ui::TileFace;
     face->showLook(lookOf(group));
-    return new TiloItem(group.groupName, face, index, 1, ui::TileFace::makeCloseButton(), true, nullptr);
+    return new TiloItem(group.name, face, index, 1, ui::TileFace::makeCloseButton(), true, nullptr);
 }
 
 void GroupTiles::apply(TiloItem &tile, const KivoGroup &group)
 {
     static_cast<ui::TileFace *>(tile.viewForItem())->showLook(lookOf(group));
-    tile.setTitle(group.groupName);
+    tile.setTitle(group.name);
     // A tile left shrunk by a close that deleted nothing shows again.
     tile.reopen();
 }

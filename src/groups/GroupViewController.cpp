@@ -123,7 +123,7 @@ void GroupViewController::switchAll(bool on)
     const int state = on ? RoomParameters::On : RoomParameters::Off;
     const QList<KivoGroupPtr> groups = SharedState::shared().groupList;
     for (const KivoGroupPtr &group : groups)
-        group->groupState = state;
+        group->state = state;
     refreshView(groups);
     // Not awaited: the tiles show the new state at once.
     for (const KivoGroupPtr &group : groups)

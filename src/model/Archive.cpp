@@ -363,7 +363,7 @@ struct Keyed<KivoDevice>
         m["sleep"] = qint64(d.sleep);
         m["pic"] = pictureValue(d.pic);
         m["detail_pic"] = pictureValue(d.detail_pic);
-        m["room_id"] = d.room_id;
+        m["room_id"] = d.web_id;
         m["image_url"] = d.image_url;
     }
 
@@ -385,11 +385,14 @@ struct Keyed<KivoDevice>
         d.sleep = f.integer("sleep");
         d.pic = f.picture("pic");
         d.detail_pic = f.picture("detail_pic");
-        d.room_id = f.text("room_id");
+        d.web_id = f.text("room_id");
         d.image_url = f.text("image_url");
     }
 };
 
+// A group's keys are the names its fields had before rooms and groups shared
+// their names (and a room's web record identifier is "room_id"): archives in
+// the settings store are read back under them.
 template <>
 struct Keyed<KivoGroup>
 {
@@ -397,30 +400,30 @@ struct Keyed<KivoGroup>
 
     static void write(QVariantMap &m, const KivoGroup &g)
     {
-        m["groupName"] = g.groupName;
-        m["groupImage"] = pictureValue(g.groupImage);
-        m["detailImage"] = pictureValue(g.detailImage);
-        m["img_url"] = g.img_url;
-        m["ID"] = g.ID;
+        m["groupName"] = g.name;
+        m["groupImage"] = pictureValue(g.pic);
+        m["detailImage"] = pictureValue(g.detail_pic);
+        m["img_url"] = g.image_url;
+        m["ID"] = g.web_id;
         m["groupID"] = qint64(g.groupID);
-        m["groupTemp"] = qint64(g.groupTemp);
-        m["groupMode"] = qint64(g.groupMode);
-        m["groupWind"] = qint64(g.groupWind);
-        m["groupState"] = qint64(g.groupState);
+        m["groupTemp"] = qint64(g.curTemp);
+        m["groupMode"] = qint64(g.curMode);
+        m["groupWind"] = qint64(g.curWind);
+        m["groupState"] = qint64(g.state);
     }
 
     static void read(Fields &f, KivoGroup &g)
     {
-        g.groupName = f.text("groupName");
-        g.groupImage = f.picture("groupImage");
-        g.detailImage = f.picture("detailImage");
-        g.img_url = f.text("img_url");
-        g.ID = f.text("ID");
+        g.name = f.text("groupName");
+        g.pic = f.picture("groupImage");
+        g.detail_pic = f.picture("detailImage");
+        g.image_url = f.text("img_url");
+        g.web_id = f.text("ID");
         g.groupID = f.integer("groupID");
-        g.groupTemp = f.integer("groupTemp");
-        g.groupMode = f.integer("groupMode");
-        g.groupWind = f.integer("groupWind");
-        g.groupState = f.integer("groupState");
+        g.curTemp = f.integer("groupTemp");
+        g.curMode = f.integer("groupMode");
+        g.curWind = f.integer("groupWind");
+        g.state = f.integer("groupState");
     }
 };
 

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "model/KivoWiFiHost.h"
-#include "model/UnitFunctions.h"
+#include "model/UnitRecord.h"
 
-#include <QImage>
 #include <QString>
 
 #include <memory>
@@ -11,17 +10,12 @@
 // One indoor unit, shown as a room. The parameter fields mirror bytes of the
 // room parameter block; two-byte parameters also keep their raw value in
 // tenths of a degree so that a report of one byte can be merged.
-struct KivoDevice : UnitFunctions
+struct KivoDevice : UnitRecord
 {
     QString MAC;
     QString deviceID;
     QString version;
     QString type;
-    QString name;
-    QImage pic;
-    QImage detail_pic;
-    QString room_id;
-    QString image_url;
 
     int bug = 0;
     int fault = 0;
@@ -31,10 +25,6 @@ struct KivoDevice : UnitFunctions
     int groupNO3 = 0;
     int groupNO4 = 0;
     int groupNO5 = 0;
-    int state = 0;
-    int curMode = 0;
-    int curTemp = 0;
-    int curWind = 0;
     int fault68 = 0;
     int fault69 = 0;
     int fault70 = 0;

@@ -1,29 +1,18 @@
 #pragma once
 
 #include "model/KivoDevice.h"
-#include "model/UnitFunctions.h"
+#include "model/UnitRecord.h"
 
-#include <QImage>
 #include <QList>
-#include <QString>
 
 #include <memory>
 
 // One group of rooms, identified by its number (1 to 254), which the member
 // rooms carry in one of their group slots. Its state and function fields are
 // the members' common values (see Tool::getGroupFromRooms).
-struct KivoGroup : UnitFunctions
+struct KivoGroup : UnitRecord
 {
-    QString groupName;
-    QImage groupImage;
-    QImage detailImage;
-    QString img_url;
-    QString ID;
     int groupID = 0;
-    int groupTemp = 0;
-    int groupMode = 0;
-    int groupWind = 0;
-    int groupState = 0;
     QList<KivoDevicePtr> deviceArray;
 };
 

@@ -153,17 +153,17 @@ public:
     }
     bool canSend() override { return resolve(); }
 
-    int state() const override { return m_group->groupState; }
-    int mode() const override { return m_group->groupMode; }
-    int temp() const override { return m_group->groupTemp; }
-    int wind() const override { return m_group->groupWind; }
+    int state() const override { return m_group->state; }
+    int mode() const override { return m_group->curMode; }
+    int temp() const override { return m_group->curTemp; }
+    int wind() const override { return m_group->curWind; }
     const UnitFunctions &functions() const override { return *m_group; }
-    QString pictureUrl() const override { return m_group->img_url; }
-    QImage detailPicture() const override { return m_group->detailImage; }
+    QString pictureUrl() const override { return m_group->image_url; }
+    QImage detailPicture() const override { return m_group->detail_pic; }
     QStringList faults() const override { return {}; }
     // The members' auxiliary heat is not aggregated: a group lists none.
     QStringList functionNames() const override { return RoomTexts::functionNames(*m_group, 0); }
-    std::optional<bool> isOn() const override { return m_group->groupState == On; }
+    std::optional<bool> isOn() const override { return m_group->state == On; }
     bool canSet(int offset) const override
     {
         switch (offset) {
@@ -182,10 +182,10 @@ public:
     void prepareToShow() override
     {
         KivoGroup &group = *m_group;
-        if (belowTheRange(group, group.groupTemp))
-            group.groupTemp = 16;
-        if (group.groupMode == -1) // the members' modes differ
-            group.groupMode = 1;
+        if (belowTheRange(group, group.curTemp))
+            group.curTemp = 16;
+        if (group.curMode == -1) // the members' modes differ
+            group.curMode = 1;
     }
 
     LinkReplyPtr send(int offset, int value) override
@@ -197,14 +197,14 @@ public:
     {
         KivoGroup &group = *m_group;
         switch (change.kind) {
-        case Change::OnOff: group.groupState = change.value; break;
+        case Change::OnOff: group.state = change.value; break;
         case Change::Mode:
             // A new mode ends the functions that belong to the old one.
             group.outing = 0;
             group.jingyin = 0;
             group.dwcs = 0;
-            if (group.groupTemp <= 15) {
-                group.groupTemp = 16;
+            if (group.curTemp <= 15) {
+                group.curTemp = 16;
                 working.temp = 16;
             }
             break;
@@ -217,7 +217,7 @@ public:
                 *field = change.value;
             }
             if (slowsTheFan(change))
-                group.groupWind = 2;
+                group.curWind = 2;
             break;
         default: break;
         }
@@ -233,29 +233,29 @@ public:
             return;
         }
         switch (change.kind) {
-        case Change::Mode: group.groupMode = change.value; break;
-        case Change::Fan: group.groupWind = change.value; break;
-        case Change::Temperature: group.groupTemp = change.value / 10; break;
+        case Change::Mode: group.curMode = change.value; break;
+        case Change::Fan: group.curWind = change.value; break;
+        case Change::Temperature: group.curTemp = change.value / 10; break;
         case Change::OnOff: break;
         default: toggleField(group, change.kind) = change.value; break;
         }
 
         // Energy saving bounds the set temperature by the mode's limit.
-        int &temp = group.groupTemp;
+        int &temp = group.curTemp;
         if (group.jieneng == 1) {
-            if (group.groupMode == 1 || group.groupMode == 2) {
-                const int lower = group.groupMode == 1 ? group.minTempForZL : group.minTempForCS;
+            if (group.curMode == 1 || group.curMode == 2) {
+                const int lower = group.curMode == 1 ? group.minTempForZL : group.minTempForCS;
                 if (temp < lower)
                     temp = working.temp = lower;
-            } else if (group.groupMode == 4 && temp > group.maxTempForZR) {
+            } else if (group.curMode == 4 && temp > group.maxTempForZR) {
                 temp = working.temp = group.maxTempForZR;
             }
         }
         if (group.outing != 1 && group.dwcs != 1 && temp < 16)
             temp = working.temp = 16;
-        if (group.groupMode != 4)
+        if (group.curMode != 4)
             working.outing = 0;
-        if (group.groupMode == 5)
+        if (group.curMode == 5)
             temp = 16;
         if (working.outing == 1) // the away setting
             temp = 8;

@@ -189,7 +189,7 @@ void RoomEditViewController::updateRoomInfo(const QString &pictureUrl, const Roo
     const KivoDevice &room = *m_device;
     const WebForm form{
         {QStringLiteral("session_id"), Tool::getSessionID()},
-        {QStringLiteral("room_id"), room.room_id.isEmpty() ? QStringLiteral("-1") : room.room_id},
+        {QStringLiteral("room_id"), room.web_id.isEmpty() ? QStringLiteral("-1") : room.web_id},
         {QStringLiteral("room_name"), edit.name},
         {QStringLiteral("pic_url"), pictureUrl},
         {QStringLiteral("pic_updatetime"), Tool::getNowDate()},
@@ -206,7 +206,7 @@ void RoomEditViewController::updateRoomInfo(const QString &pictureUrl, const Roo
         }
         const QString roomId = QStringLiteral("roomid");
         if (answer.object.contains(roomId))
-            m_device->room_id = WebJson::text(answer.object.value(roomId));
+            m_device->web_id = WebJson::text(answer.object.value(roomId));
         m_wait.succeed();
         backToRootView(pictureUrl, edit);
     });

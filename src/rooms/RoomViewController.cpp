@@ -118,7 +118,7 @@ void RoomViewController::viewWillAppear(bool)
     if (isGroupMode()) {
         CustomTabBar::hideTabBarFor(this);
         const KivoGroupPtr g = group();
-        setTitle(g ? g->groupName : QString());
+        setTitle(g ? g->name : QString());
     } else {
         CustomTabBar::showTabBarFor(this);
         setTitle(QStringLiteral("房间"));

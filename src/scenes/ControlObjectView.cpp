@@ -82,7 +82,7 @@ void ControlObjectView::viewDidLoad()
         room->selectedForScene = chosenRecords.contains(room.get())
                                  || (!room->MAC.isEmpty() && chosenBefore.contains(room->MAC.toUpper()));
     auto ungrouped = std::make_shared<KivoGroup>();
-    ungrouped->groupName = QStringLiteral("未分组的房间");
+    ungrouped->name = QStringLiteral("未分组的房间");
     for (const KivoDevicePtr &room : std::as_const(state.roomList))
         if (inNoGroup(*room))
             ungrouped->deviceArray.append(room);
@@ -116,7 +116,7 @@ QWidget *ControlObjectView::viewForHeader(ui::TableView *, int section)
     expand->setTag(section);
     auto *caption = ui::makeLabel(expand, QStringLiteral("sectionTitle"), {20, 15, 100, 20},
                                   ui::Appearance::systemFont(14, true));
-    caption->setText(m_roomArr.at(section)->groupName);
+    caption->setText(m_roomArr.at(section)->name);
     auto *choose = ui::ImageButton::make({30, 30}, [this, section] { clickChoose(section); }, header);
     choose->setObjectName(QStringLiteral("chooseAll"));
     choose->move(270, 10);

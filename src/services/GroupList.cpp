@@ -79,10 +79,10 @@ void aggregate(KivoGroup &group)
 {
     const QList<KivoDevicePtr> &members = group.deviceArray;
     const bool anyOn = std::any_of(members.begin(), members.end(), [](const KivoDevicePtr &m) { return m->state == 170; });
-    group.groupState = anyOn ? 170 : 85;
-    group.groupTemp = common(members, &KivoDevice::curTemp, 16);
-    group.groupMode = common(members, &KivoDevice::curMode, -1);
-    group.groupWind = common(members, &KivoDevice::curWind, 1);
+    group.state = anyOn ? 170 : 85;
+    group.curTemp = common(members, &KivoDevice::curTemp, 16);
+    group.curMode = common(members, &KivoDevice::curMode, -1);
+    group.curWind = common(members, &KivoDevice::curWind, 1);
     group.sleep = common(members, &KivoDevice::sleep, 0);
     group.outing = common(members, &KivoDevice::outing, 0);
     group.windTB = common(members, &KivoDevice::windTB, 0);

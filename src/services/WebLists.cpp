@@ -110,7 +110,7 @@ void takeRoomList(const WebAnswer &answer, const QString &sessionId)
     auto &list = SharedState::shared().webRoomList;
     const bool taken = appendRecords(answer, [&](const QJsonObject &record) {
         auto room = std::make_shared<KivoDevice>();
-        room->room_id = WebJson::text(record.value(QStringLiteral("roomid")));
+        room->web_id = WebJson::text(record.value(QStringLiteral("roomid")));
         room->name = WebJson::text(record.value(QStringLiteral("room_name")));
         room->MAC = WebJson::text(record.value(QStringLiteral("room_mac")));
         room->image_url = pictureAddress(record);
@@ -125,9 +125,9 @@ void takeGroupList(const WebAnswer &answer, const QString &sessionId)
     auto &list = SharedState::shared().webGroupList;
     const bool taken = appendRecords(answer, [&](const QJsonObject &record) {
         auto group = std::make_shared<KivoGroup>();
-        group->groupName = WebJson::text(record.value(QStringLiteral("Group_name")));
+        group->name = WebJson::text(record.value(QStringLiteral("Group_name")));
         group->groupID = leadingInteger(WebJson::text(record.value(QStringLiteral("device_id"))));
-        group->img_url = pictureAddress(record);
+        group->image_url = pictureAddress(record);
         // One record per group number, the latest answer's: the same list
         // fetched again adds nothing.
         list.removeIf([number = group->groupID](const KivoGroupPtr &known) { return known->groupID == number; });
@@ -178,7 +178,7 @@ void resolveRoom(KivoDevice &room)
     if (const KivoDevicePtr record = webRecords().lastFor(webRooms, room.MAC)) {
         room.name = record->name;
         room.image_url = record->image_url;
-        room.room_id = record->room_id;
+        room.web_id = record->web_id;
     }
     room.response = true;
     room.resolvedFrom = {Tool::storeChanges(), webRooms.size(), room.number};
@@ -197,10 +197,10 @@ KivoGroupPtr getKivoGroupNameAndImg(const KivoGroupPtr &group)
 {
     const int number = group->groupID;
     const QString name = Tool::getObjectForKey(SettingsKeys::groupName(number)).toString();
-    group->groupName = name.isEmpty() ? QStringLiteral("分组%1").arg(number) : name;
-    group->groupImage =
+    group->name = name.isEmpty() ? QStringLiteral("分组%1").arg(number) : name;
+    group->pic =
         Tool::storedPicture(number + Tool::GroupTilePicture).value_or(Pictures::named(QStringLiteral("room_icon_group")));
-    group->detailImage = Tool::storedPicture(number + Tool::GroupDetailPicture)
+    group->detail_pic = Tool::storedPicture(number + Tool::GroupDetailPicture)
                              .value_or(Pictures::named(QStringLiteral("room_detail_icon_mr")));
 
     auto &webGroups = SharedState::shared().webGroupList;
@@ -209,8 +209,8 @@ KivoGroupPtr getKivoGroupNameAndImg(const KivoGroupPtr &group)
     for (const KivoGroupPtr &record : std::as_const(webGroups)) {
         if (record->groupID != number)
             continue;
-        group->groupName = record->groupName;
-        group->img_url = record->img_url;
+        group->name = record->name;
+        group->image_url = record->image_url;
     }
     return group;
 }

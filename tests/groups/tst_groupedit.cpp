@@ -250,7 +250,7 @@ private slots:
         t.accept(1);
         t.tab->refreshGroupList(); // as the rooms' reports have the tab do
         QVERIFY(t.tileOf(3));
-        QCOMPARE(SharedState::shared().groupNumbered(3)->groupName, QStringLiteral("客厅组"));
+        QCOMPARE(SharedState::shared().groupNumbered(3)->name, QStringLiteral("客厅组"));
         QCOMPARE(SharedState::shared().groupNumbered(3)->deviceArray, (QList<KivoDevicePtr>{t.rooms[1], t.rooms[2]}));
     }
 

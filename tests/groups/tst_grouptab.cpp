@@ -145,10 +145,10 @@ private slots:
         t.show({});
         auto group = std::make_shared<KivoGroup>();
         group->groupID = 4;
-        group->groupName = QStringLiteral("客厅组");
-        group->groupState = state;
-        group->groupMode = mode;
-        group->groupTemp = temp;
+        group->name = QStringLiteral("客厅组");
+        group->state = state;
+        group->curMode = mode;
+        group->curTemp = temp;
         t.tab->refreshView({group});
         TiloItem *tile = t.tileOf(4);
         QVERIFY(tile);
@@ -196,7 +196,7 @@ private slots:
         QCOMPARE(t.engine.callsOf("send77CommandFrame").size(), 3);
         QCOMPARE(t.engine.calls.first(), QStringLiteral("send77CommandFrame 51010055 1"));
         for (const KivoGroupPtr &group : std::as_const(SharedState::shared().groupList))
-            QCOMPARE(group->groupState, 85);
+            QCOMPARE(group->state, 85);
         QVERIFY(tileShows(t.tileOf(3), "offOverlay"));
     }
 
@@ -268,7 +268,7 @@ private slots:
         t.show({groupRoom(1, {1}), groupRoom(2, {7})});
         auto record = std::make_shared<KivoGroup>();
         record->groupID = 7;
-        record->groupName = QStringLiteral("客厅组");
+        record->name = QStringLiteral("客厅组");
         SharedState::shared().webGroupList = {record};
 
         t.tab->launcherView()->beginEditing();
@@ -282,7 +282,7 @@ private slots:
         QCOMPARE(records.first()->groupID, 1);
         auto reused = std::make_shared<KivoGroup>();
         reused->groupID = 7;
-        QCOMPARE(Tool::getKivoGroupNameAndImg(reused)->groupName, QStringLiteral("分组7"));
+        QCOMPARE(Tool::getKivoGroupNameAndImg(reused)->name, QStringLiteral("分组7"));
     }
 
     // After a drag the tiles stand in another order than groupList, which
@@ -419,8 +419,8 @@ private slots:
         QVERIFY(shown->isAwaitingAnswer());
         t.deliver(PeerFrames::build(0x77, kController, QByteArray(1, 2)));
         QCOMPARE(t.overlay()->text(), QStringLiteral("OK"));
-        QCOMPARE(SharedState::shared().groupNumbered(2)->groupState, 85);
-        QCOMPARE(SharedState::shared().groupNumbered(1)->groupState, 170);
+        QCOMPARE(SharedState::shared().groupNumbered(2)->state, 85);
+        QCOMPARE(SharedState::shared().groupNumbered(1)->state, 170);
         for (RoomDetailViewController *page : pager->viewControllerArray())
             QVERIFY(!page->isAwaitingAnswer());
     }

@@ -79,9 +79,9 @@ struct GroupPageFixture : ScreenFixture
     explicit GroupPageFixture(const std::function<void(KivoGroup &)> &adjust = {})
     {
         group->groupID = 7;
-        group->groupState = 170;
-        group->groupMode = 1;
-        group->groupTemp = 22;
+        group->state = 170;
+        group->curMode = 1;
+        group->curTemp = 22;
         if (adjust)
             adjust(*group);
         SharedState::shared().groupList = {group};
@@ -576,7 +576,7 @@ private slots:
             page = &g->page;
             window = &g->window;
             answer = [g] { g->answer77(); };
-            modeAndTemp = [g] { return std::pair{g->group->groupMode, g->group->groupTemp}; };
+            modeAndTemp = [g] { return std::pair{g->group->curMode, g->group->curTemp}; };
         } else {
             auto *r = new PageFixture;
             fixture.reset(r);
@@ -606,14 +606,14 @@ private slots:
     void groupPage()
     {
         GroupPageFixture f([](KivoGroup &g) {
-            g.groupMode = -1; // the members' modes differ
-            g.groupTemp = 24;
-            g.groupWind = 2;
+            g.curMode = -1; // the members' modes differ
+            g.curTemp = 24;
+            g.curWind = 2;
         });
         KivoGroupPtr group = f.group;
         auto *view = f.page.view();
         QCOMPARE(view->findChild<QLabel *>("label_mode")->text(), QStringLiteral("制冷"));
-        QCOMPARE(group->groupMode, 1);
+        QCOMPARE(group->curMode, 1);
         QCOMPARE(f.page.curGroup(), group);
 
         // groupList is rebuilt with new records: the page follows its group by number.
@@ -626,10 +626,10 @@ private slots:
         QCOMPARE(f.window.statusOverlay()->kind(), ui::StatusOverlay::Kind::Busy);
         f.answer77();
         QCOMPARE(f.window.statusOverlay()->text(), QStringLiteral("OK"));
-        QCOMPARE(rebuilt->groupTemp, 25);
+        QCOMPARE(rebuilt->curTemp, 25);
 
         tap(view->findChild<ui::ImageButton *>("btn_switch"));
-        QCOMPARE(rebuilt->groupState, 85); // flipped at once in the record
+        QCOMPARE(rebuilt->state, 85); // flipped at once in the record
         QCOMPARE(f.engine.calls.last(), QStringLiteral("send77CommandFrame 51010055 7"));
         f.answer77();
         QVERIFY(!view->findChild<ui::ImageButton *>("btn_addTemp")->isEnabled());
@@ -643,7 +643,7 @@ private slots:
     void groupAway()
     {
         GroupPageFixture f([](KivoGroup &g) {
-            g.groupMode = 4;
+            g.curMode = 4;
             g.sleep = 1;
         });
         f.page.openFuncView();
@@ -652,7 +652,7 @@ private slots:
         QCOMPARE(f.group->sleep, 0);
         f.answer77();
         QCOMPARE(f.group->outing, 1);
-        QCOMPARE(f.group->groupTemp, 8);
+        QCOMPARE(f.group->curTemp, 8);
         QCOMPARE(f.page.view()->findChild<QLabel *>("label_temp")->text(), QStringLiteral("8"));
         QVERIFY(f.page.view()->findChild<ui::ImageButton *>("btn_out")->isSelected());
         QVERIFY(!f.page.view()->findChild<ui::ImageButton *>("btn_sleep")->isEnabled());

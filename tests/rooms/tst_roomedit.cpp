@@ -211,7 +211,7 @@ private slots:
         QCOMPARE(r.field("room_mac"), kMac);
 
         QCOMPARE(f.overlay()->text(), QStringLiteral("OK"));
-        QCOMPARE(f.room->room_id, QStringLiteral("57"));
+        QCOMPARE(f.room->web_id, QStringLiteral("57"));
         QCOMPARE(f.room->name, QStringLiteral("A+B&C 1"));
         QCOMPARE(f.room->image_url, QString());
         QCOMPARE(f.room->detail_pic, ui::Images::named("room_detail_icon_kf").toImage());
@@ -223,7 +223,7 @@ private slots:
     void photoThenUpdate()
     {
         EditFixture f;
-        f.room->room_id = "12";
+        f.room->web_id = "12";
         f.web.setJson("Update_Room", {{"code", 0}}); // no "roomid": the id stays
         f.choosePhoto();
         f.typeName("书房+1&2");
@@ -249,7 +249,7 @@ private slots:
         QCOMPARE(updates.first().field("room_id"), QStringLiteral("12"));
         QCOMPARE(updates.first().field("room_name"), QStringLiteral("书房+1&2"));
         QCOMPARE(f.room->image_url, url);
-        QCOMPARE(f.room->room_id, QStringLiteral("12"));
+        QCOMPARE(f.room->web_id, QStringLiteral("12"));
         QVERIFY(f.fileExists(10003));
     }
 
@@ -311,7 +311,7 @@ private slots:
         QVERIFY(f.editorOpen());
         QCOMPARE(f.room->name, QStringLiteral("客厅"));
         QCOMPARE(f.room->image_url, kOldUrl);
-        QCOMPARE(f.room->room_id, QString());
+        QCOMPARE(f.room->web_id, QString());
         QCOMPARE(f.room->pic, oldPicture);
         QVERIFY(!f.fileExists(10003));
         QVERIFY(!f.storedName().isValid());

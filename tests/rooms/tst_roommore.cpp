@@ -57,9 +57,9 @@ struct MoreFixture : ScreenFixture
     {
         auto group = std::make_shared<KivoGroup>();
         group->groupID = kGroup;
-        group->groupState = 170;
-        group->groupMode = 1;
-        group->groupWind = 4;
+        group->state = 170;
+        group->curMode = 1;
+        group->curWind = 4;
         group->deviceArray = {room};
         SharedState::shared().groupList = {group};
         SharedState::shared().hostList = {room->wifiHost}; // a group command goes to every controller
@@ -156,8 +156,8 @@ private slots:
         UnitFunctions *functions = f.room.get();
         if (group) {
             KivoGroupPtr g = f.addGroup();
-            g->groupState = state;
-            g->groupMode = mode;
+            g->state = state;
+            g->curMode = mode;
             functions = g.get();
             f.page->setGroupNumber(kGroup);
         } else {
@@ -366,7 +366,7 @@ private slots:
         tap(f.button("btn_jy"));
         QCOMPARE(f.engine.callsOf("send77CommandFrame"), QStringList{"send77CommandFrame 51011C01 7"});
         QCOMPARE(group->jingyin, 1);
-        QCOMPARE(group->groupWind, 2);
+        QCOMPARE(group->curWind, 2);
         f.deliver(PeerFrames::build(0x77, kController, hexBytes("00")));
         QCOMPARE(f.overlay()->text(), QStringLiteral("OK"));
         QCOMPARE(f.icon("jy"), QStringLiteral("rd_icon_jy_default"));

@@ -139,8 +139,8 @@ private slots:
 
         auto group = std::make_shared<KivoGroup>();
         group->groupID = 5;
-        group->groupState = 170;
-        group->groupMode = 1;
+        group->state = 170;
+        group->curMode = 1;
         SharedState::shared().groupList = {group};
         auto *groupMore = new RoomMoreViewController(road.engine);
         groupMore->setGroupNumber(5);

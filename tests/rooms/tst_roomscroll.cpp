@@ -262,8 +262,8 @@ private slots:
         RoomMoreViewController::registerScreens(ui::Storyboard::main(), f.engine);
         auto group = std::make_shared<KivoGroup>();
         group->groupID = 9;
-        group->groupState = 170;
-        group->groupMode = 1;
+        group->state = 170;
+        group->curMode = 1;
         SharedState::shared().groupList = {group};
         auto *page = new RoomDetailViewController(f.engine);
         page->setGroupNumber(9);

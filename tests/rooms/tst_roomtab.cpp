@@ -379,8 +379,8 @@ private slots:
                 t.endTurn();
                 const KivoGroupPtr group = SharedState::shared().groupNumbered(2);
                 QVERIFY(group);
-                QCOMPARE(group->groupImage.width(), 8);
-                pictures << group->groupImage.cacheKey(); // a picture decoded anew has a key of its own
+                QCOMPARE(group->pic.width(), 8);
+                pictures << group->pic.cacheKey(); // a picture decoded anew has a key of its own
             }
         }
         QCOMPARE(SharedState::shared().groupNumbered(2)->deviceArray.size(), 64);
@@ -548,11 +548,11 @@ private slots:
         auto makeGroups = [&](bool reversed) {
             auto other = std::make_shared<KivoGroup>();
             other->groupID = 2;
-            other->groupName = QStringLiteral("其他");
+            other->name = QStringLiteral("其他");
             other->deviceArray = {rooms[1]};
             auto group = std::make_shared<KivoGroup>();
             group->groupID = 7;
-            group->groupName = QStringLiteral("客厅组");
+            group->name = QStringLiteral("客厅组");
             group->deviceArray = {rooms[0], rooms[2]};
             SharedState::shared().groupList = reversed ? QList<KivoGroupPtr>{group, other} : QList<KivoGroupPtr>{other, group};
         };

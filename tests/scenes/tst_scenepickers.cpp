@@ -111,7 +111,7 @@ KivoGroupPtr addGroup(int number, const QString &name, const QList<KivoDevicePtr
 {
     auto group = std::make_shared<KivoGroup>();
     group->groupID = number;
-    group->groupName = name;
+    group->name = name;
     group->deviceArray = members;
     SharedState::shared().groupList.append(group);
     return group;
@@ -369,7 +369,7 @@ private slots:
         p.push(picker);
         QCOMPARE(picker->title(), QStringLiteral("选择控制对象"));
         QCOMPARE(picker->sections().size(), 3);
-        QCOMPARE(picker->sections().last()->groupName, QStringLiteral("未分组的房间"));
+        QCOMPARE(picker->sections().last()->name, QStringLiteral("未分组的房间"));
         QCOMPARE(picker->sections().last()->deviceArray, (QList<KivoDevicePtr>{free1, free4}));
         QCOMPARE(picker->homeTable()->numberOfRows(0), 0); // collapsed
 

@@ -122,14 +122,14 @@ private slots:
             QCOMPARE(size_t(got.deviceArray.size()), want.members.size());
             for (size_t m = 0; m < want.members.size(); ++m)
                 QCOMPARE(got.deviceArray.at(qsizetype(m)), state.roomList.at(want.members[m]));
-            QCOMPARE(got.groupState, want.state);
-            QCOMPARE(got.groupTemp, want.temp);
-            QCOMPARE(got.groupMode, want.mode);
-            QCOMPARE(got.groupWind, want.wind);
+            QCOMPARE(got.state, want.state);
+            QCOMPARE(got.curTemp, want.temp);
+            QCOMPARE(got.curMode, want.mode);
+            QCOMPARE(got.curWind, want.wind);
             QCOMPARE(got.sleep, want.sleep);
             QCOMPARE(got.hqLevel, want.hqLevel);
             QCOMPARE(got.maxTempForZR, got.deviceArray.first()->maxTempForZR); // from the first member
-            QCOMPARE(got.groupName, QStringLiteral("分组%1").arg(want.number));
+            QCOMPARE(got.name, QStringLiteral("分组%1").arg(want.number));
         }
     }
 
@@ -151,8 +151,8 @@ private slots:
         for (const auto &[number, name] : {std::pair{6, "旧"}, std::pair{6, "新"}}) {
             auto record = std::make_shared<KivoGroup>();
             record->groupID = number;
-            record->groupName = name;
-            record->img_url = QStringLiteral("http://127.0.0.1/%1.png").arg(name);
+            record->name = name;
+            record->image_url = QStringLiteral("http://127.0.0.1/%1.png").arg(name);
             state.webGroupList.append(record);
         }
 
@@ -163,14 +163,14 @@ private slots:
         const KivoGroup &two = *state.groupList.at(0);
         const KivoGroup &three = *state.groupList.at(1);
         const KivoGroup &six = *state.groupList.at(2);
-        QCOMPARE(two.groupName, QString("客厅组"));
-        QCOMPARE(two.groupImage.width(), 3);  // default picture
-        QCOMPARE(two.detailImage.width(), 7); // its file
-        QCOMPARE(three.groupName, QString("分组3"));
-        QCOMPARE(three.groupImage.width(), 7);
-        QCOMPARE(three.detailImage.width(), 4);
-        QCOMPARE(six.groupName, QString("新")); // the last web record wins
-        QCOMPARE(six.img_url, QString("http://127.0.0.1/新.png"));
+        QCOMPARE(two.name, QString("客厅组"));
+        QCOMPARE(two.pic.width(), 3);  // default picture
+        QCOMPARE(two.detail_pic.width(), 7); // its file
+        QCOMPARE(three.name, QString("分组3"));
+        QCOMPARE(three.pic.width(), 7);
+        QCOMPARE(three.detail_pic.width(), 4);
+        QCOMPARE(six.name, QString("新")); // the last web record wins
+        QCOMPARE(six.image_url, QString("http://127.0.0.1/新.png"));
     }
 
     // Rooms come and go and change their slots between rebuilds; every

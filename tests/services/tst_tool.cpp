@@ -81,10 +81,10 @@ private slots:
         auto room = std::make_shared<KivoDevice>();
         room->MAC = "0A0B0C0D0E0F10";
         room->name = "书房";
-        room->room_id = "3";
+        room->web_id = "3";
         auto group = std::make_shared<KivoGroup>();
         group->groupID = 7;
-        group->groupName = "一楼";
+        group->name = "一楼";
 
         Tool::saveValue(QList{room}, SettingsKeys::roomInfo("s-1"));
         Tool::saveValue(QList{group}, SettingsKeys::groupInfo("s-1"));
@@ -93,7 +93,7 @@ private slots:
         const auto rooms = Tool::getValueForKey<QList<KivoDevicePtr>>("RoomInfos-1");
         QVERIFY(rooms && rooms->size() == 1);
         QCOMPARE(rooms->first()->name, QString("书房"));
-        QCOMPARE(rooms->first()->room_id, QString("3"));
+        QCOMPARE(rooms->first()->web_id, QString("3"));
         const auto groups = Tool::getValueForKey<QList<KivoGroupPtr>>("GroupInfos-1");
         QVERIFY(groups && groups->size() == 1);
         QCOMPARE(groups->first()->groupID, 7);

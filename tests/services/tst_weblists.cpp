@@ -101,7 +101,7 @@ private slots:
         fetchRooms();
         QCOMPARE(state.webRoomList.size(), 2);
         const KivoDevice &bare = *state.webRoomList.at(1);
-        QVERIFY(bare.room_id.isEmpty() && bare.name.isEmpty() && bare.image_url.isEmpty());
+        QVERIFY(bare.web_id.isEmpty() && bare.name.isEmpty() && bare.image_url.isEmpty());
 
         web.setJson("Update_Room", {{"code", 0},
                                     {"List", QJsonArray{QJsonObject{{"roomid", "6"}, {"room_name", "主卧"},
@@ -122,7 +122,7 @@ private slots:
         const auto room = addRoom();
         statusArrives(statusAnswer({{66, 12}}));
         QCOMPARE(room->name, QString("主卧")); // the later record wins
-        QCOMPARE(room->room_id, QString("6"));
+        QCOMPARE(room->web_id, QString("6"));
         QCOMPARE(room->image_url, QString("https://127.0.0.1/b.png"));
     }
 
@@ -154,7 +154,7 @@ private slots:
         const auto room = addRoom(roomMac);
         room->number = 2;
         Tool::resolveRoom(*room);
-        QCOMPARE(room->room_id, matches ? QString("9") : QString());
+        QCOMPARE(room->web_id, matches ? QString("9") : QString());
         QCOMPARE(room->name, matches ? QString("书房") : QString("新房间2"));
     }
 
@@ -200,12 +200,12 @@ private slots:
         // Groups: the same rules under "GroupInfo<session>".
         auto group = std::make_shared<KivoGroup>();
         group->groupID = 4;
-        group->groupName = "存档组";
+        group->name = "存档组";
         Tool::saveValue(QList<KivoGroupPtr>{group}, "GroupInfoS-7");
         auto resolved = std::make_shared<KivoGroup>();
         resolved->groupID = 4;
         Tool::getKivoGroupNameAndImg(resolved);
-        QCOMPARE(resolved->groupName, QString("存档组"));
+        QCOMPARE(resolved->name, QString("存档组"));
         bool finished = false;
         Tool::getAllGroupInformation([&] { finished = true; });
         QVERIFY(waitUntil([&] { return finished; }));
@@ -341,16 +341,16 @@ private slots:
         auto &list = SharedState::shared().webGroupList;
         QCOMPARE(list.size(), 3);
         QCOMPARE(list.at(0)->groupID, 3);
-        QCOMPARE(list.at(0)->img_url, QString("http://127.0.0.1/g"));
-        QCOMPARE(list.at(1)->groupName, QString("7"));
+        QCOMPARE(list.at(0)->image_url, QString("http://127.0.0.1/g"));
+        QCOMPARE(list.at(1)->name, QString("7"));
         QCOMPARE(list.at(1)->groupID, 4);
-        QVERIFY(list.at(1)->img_url.isEmpty());
+        QVERIFY(list.at(1)->image_url.isEmpty());
         QCOMPARE(list.at(2)->groupID, 0);
 
         auto group = std::make_shared<KivoGroup>();
         group->groupID = 3;
         Tool::getKivoGroupNameAndImg(group);
-        QCOMPARE(group->groupName, QString("一楼"));
+        QCOMPARE(group->name, QString("一楼"));
     }
 
     // Every fetch answers the whole list: one record per group number, the
@@ -377,7 +377,7 @@ private slots:
         QCOMPARE(Tool::getValueForKey<QList<KivoGroupPtr>>(SettingsKeys::groupInfo("S-1"))->size(), 2);
         auto group = std::make_shared<KivoGroup>();
         group->groupID = 3;
-        QCOMPARE(Tool::getKivoGroupNameAndImg(group)->groupName, QString("大厅"));
+        QCOMPARE(Tool::getKivoGroupNameAndImg(group)->name, QString("大厅"));
     }
 
     // A deleted group's records leave the list and its archive: a new group of that number takes its own name.
@@ -389,7 +389,7 @@ private slots:
         for (const auto &[number, name] : {std::pair{3, "旧"}, std::pair{4, "二楼"}, std::pair{3, "更旧"}}) {
             auto record = std::make_shared<KivoGroup>();
             record->groupID = number;
-            record->groupName = name;
+            record->name = name;
             list.append(record);
         }
         Tool::saveValue(list, SettingsKeys::groupInfo("S-1"));
@@ -405,7 +405,7 @@ private slots:
         list.clear();
         auto group = std::make_shared<KivoGroup>();
         group->groupID = 3;
-        QCOMPARE(Tool::getKivoGroupNameAndImg(group)->groupName, QString("分组3"));
+        QCOMPARE(Tool::getKivoGroupNameAndImg(group)->name, QString("分组3"));
     }
 
     void fetchableAddresses_data()
