@@ -33,13 +33,13 @@ public:
         iv_select->setObjectName(QStringLiteral("iv_select"));
     }
 
-    void show(const KivoDevice &room)
+    void show(const KivoDevice &room, bool assigned, bool selected)
     {
         lbl_name->setText(room.name.isEmpty() ? QStringLiteral("加载中...") : room.name);
-        ui::Appearance::setTextColor(lbl_name, room.assigned ? ui::Appearance::kLightGrey : QColor(Qt::black));
-        iv_select->setImageNamed(room.assigned  ? QStringLiteral("group_box_disable")
-                                 : room.selected ? QStringLiteral("group_box_selected")
-                                                 : QStringLiteral("group_box_normal"));
+        ui::Appearance::setTextColor(lbl_name, assigned ? ui::Appearance::kLightGrey : QColor(Qt::black));
+        iv_select->setImageNamed(assigned   ? QStringLiteral("group_box_disable")
+                                 : selected ? QStringLiteral("group_box_selected")
+                                            : QStringLiteral("group_box_normal"));
     }
 
     void resizeEvent(QResizeEvent *) override
@@ -100,21 +100,28 @@ void GroupAddRoomViewController::initWithCustomArray()
     QSet<const KivoDevice *> members;
     for (const KivoDevicePtr &member : std::as_const(m_containedRoomArray))
         members.insert(member.get());
-    QList<KivoDevicePtr> free;
-    QList<KivoDevicePtr> disabled;
+    QList<Row> free;
+    QList<Row> disabled;
     for (const KivoDevicePtr &room : rooms) {
         const bool member = members.contains(room.get());
-        room->selected = member;
-        room->assigned = !member && (allSlotsTaken(*room) || !room->response);
-        (room->assigned ? disabled : free) << room;
+        const Row row{room, !member && (allSlotsTaken(*room) || !room->response), member};
+        (row.assigned ? disabled : free) << row;
     }
-    m_currentRoomArray = free + disabled;
+    m_rows = free + disabled;
     m_tvRooms->reloadData();
+}
+
+QList<KivoDevicePtr> GroupAddRoomViewController::currentRoomArray() const
+{
+    QList<KivoDevicePtr> rooms;
+    for (const Row &row : m_rows)
+        rooms << row.room;
+    return rooms;
 }
 
 int GroupAddRoomViewController::numberOfRows(ui::TableView *, int)
 {
-    return int(m_currentRoomArray.size());
+    return int(m_rows.size());
 }
 
 ui::TableViewCell *GroupAddRoomViewController::cellForRow(ui::TableView *table, const ui::IndexPath &indexPath)
@@ -123,8 +130,10 @@ ui::TableViewCell *GroupAddRoomViewController::cellForRow(ui::TableView *table, 
     auto *cell = static_cast<GroupAddRoomCell *>(table->dequeueReusableCell(identifier));
     if (!cell)
         cell = new GroupAddRoomCell(identifier);
-    if (indexPath.row >= 0 && indexPath.row < m_currentRoomArray.size())
-        cell->show(*m_currentRoomArray.at(indexPath.row));
+    if (indexPath.row >= 0 && indexPath.row < m_rows.size()) {
+        const Row &row = m_rows.at(indexPath.row);
+        cell->show(*row.room, row.assigned, row.selected);
+    }
     return cell;
 }
 
@@ -135,21 +144,26 @@ int GroupAddRoomViewController::heightForRow(ui::TableView *, const ui::IndexPat
 
 void GroupAddRoomViewController::didSelectRow(ui::TableView *table, const ui::IndexPath &indexPath)
 {
-    if (indexPath.row < 0 || indexPath.row >= m_currentRoomArray.size())
+    if (indexPath.row < 0 || indexPath.row >= m_rows.size())
         return;
-    KivoDevice &room = *m_currentRoomArray.at(indexPath.row);
-    if (room.assigned)
+    Row &row = m_rows[indexPath.row];
+    if (row.assigned)
         return;
-    room.selected = !room.selected;
+    row.selected = !row.selected;
     if (auto *cell = static_cast<GroupAddRoomCell *>(table->cellForRow(indexPath)))
-        cell->show(room);
+        cell->show(*row.room, row.assigned, row.selected);
 }
 
 void GroupAddRoomViewController::submit()
 {
+    // In roomList order, as the rooms stand there now.
+    QSet<const KivoDevice *> ticked;
+    for (const Row &row : std::as_const(m_rows))
+        if (row.selected)
+            ticked.insert(row.room.get());
     QList<KivoDevicePtr> selectedRoomArray;
     for (const KivoDevicePtr &room : std::as_const(SharedState::shared().roomList))
-        if (room->selected)
+        if (ticked.contains(room.get()))
             selectedRoomArray << room;
     NotificationCenter::defaultCenter().post(Notification::kAddNewGroup,
                                              {{Notification::kRoom, QVariant::fromValue(selectedRoomArray)}});

@@ -32,8 +32,10 @@ public:
     void submit();
     void backToPreviousView();
 
-    // The rows as shown (tests and tools).
-    QList<KivoDevicePtr> currentRoomArray() const { return m_currentRoomArray; }
+    // The rooms of the rows as shown, and whether the room of a row is
+    // ticked (tests and tools).
+    QList<KivoDevicePtr> currentRoomArray() const;
+    bool isSelected(int row) const { return row >= 0 && row < m_rows.size() && m_rows.at(row).selected; }
     ui::TableView *table() const { return m_tvRooms; }
 
     static constexpr int kRowHeight = 44;
@@ -49,7 +51,15 @@ private:
     int heightForRow(ui::TableView *table, const ui::IndexPath &indexPath) override;
     void didSelectRow(ui::TableView *table, const ui::IndexPath &indexPath) override;
 
+    // One row of the check list: a room that cannot join (assigned) is greyed.
+    struct Row
+    {
+        KivoDevicePtr room;
+        bool assigned = false;
+        bool selected = false;
+    };
+
     QList<KivoDevicePtr> m_containedRoomArray;
-    QList<KivoDevicePtr> m_currentRoomArray;
+    QList<Row> m_rows;
     ui::TableView *m_tvRooms = nullptr;
 };

@@ -36,11 +36,7 @@ struct KivoDevice : UnitRecord
     int rawMaxTempForZR = 0;
     int rawMinTempForCS = 0;
 
-    bool isSend = false;
-    bool response = false;
-    bool assigned = false;
-    bool selected = false;
-    bool selectedForScene = false;
+    bool response = false; // a status answer (0x55) has been applied: the room has reported
 
     KivoWiFiHostPtr wifiHost;
 

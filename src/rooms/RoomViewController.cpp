@@ -272,9 +272,9 @@ void RoomViewController::getAllRoomState()
     };
     bool sent = false;
     for (const KivoDevicePtr &room : rooms) {
-        if (awaited(*room) && !room->isSend) {
+        if (awaited(*room) && !m_asked.contains(room)) {
             m_engine.send55CommandFrame(*room, 0, RoomParameters::BlockSize);
-            room->isSend = true;
+            m_asked.insert(room);
             sent = true;
         }
     }

@@ -13,6 +13,7 @@
 #include <QVariantMap>
 
 #include <optional>
+#include <set>
 
 class LinkEngine;
 
@@ -138,4 +139,7 @@ private:
     Timer m_timerFor55Command;
     Timer m_timerForScene;
     KivoDevicePtr m_openedRoom; // the room handed to the pager
+    // The rooms the status poll has asked; a record that is gone
+    // is never taken for a new one.
+    std::set<std::weak_ptr<const KivoDevice>, std::owner_less<>> m_asked;
 };

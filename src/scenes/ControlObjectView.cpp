@@ -33,7 +33,7 @@ public:
         tick->setGeometry(250, 15, 25, 20);
     }
     void resizeEvent(QResizeEvent *) override { name->setGeometry(rect()); }
-    void showTick() { tick->setVisible(room && room->selectedForScene); }
+    void showTick(const QSet<const KivoDevice *> &chosen) { tick->setVisible(room && chosen.contains(room.get())); }
 
     KivoDevicePtr room;
     QLabel *name = nullptr;
@@ -78,9 +78,10 @@ void ControlObjectView::viewDidLoad()
         if (!room->MAC.isEmpty())
             chosenBefore.insert(room->MAC.toUpper());
     }
+    m_chosen.clear();
     for (const KivoDevicePtr &room : std::as_const(state.roomList))
-        room->selectedForScene = chosenRecords.contains(room.get())
-                                 || (!room->MAC.isEmpty() && chosenBefore.contains(room->MAC.toUpper()));
+        if (chosenRecords.contains(room.get()) || (!room->MAC.isEmpty() && chosenBefore.contains(room->MAC.toUpper())))
+            m_chosen.insert(room.get());
     auto ungrouped = std::make_shared<KivoGroup>();
     ungrouped->name = QStringLiteral("未分组的房间");
     for (const KivoDevicePtr &room : std::as_const(state.roomList))
@@ -134,7 +135,7 @@ ui::TableViewCell *ControlObjectView::cellForRow(ui::TableView *table, const ui:
         cell = new RoomCell;
     cell->room = m_roomArr.at(indexPath.section)->deviceArray.at(indexPath.row);
     cell->name->setText(cell->room->name);
-    cell->showTick();
+    cell->showTick(m_chosen);
     return cell;
 }
 
@@ -143,18 +144,12 @@ void ControlObjectView::showTicks()
     // The rows shown change in place; the list keeps its layout.
     for (QObject *child : m_homeTable->contentView()->children())
         if (auto *cell = dynamic_cast<RoomCell *>(child))
-            cell->showTick();
+            cell->showTick(m_chosen);
 }
 
 bool ControlObjectView::limitApplies() const
 {
     return leadingInteger(m_sectionIndex) >= 2;
-}
-
-int ControlObjectView::chosenCount()
-{
-    const auto &rooms = SharedState::shared().roomList;
-    return int(std::count_if(rooms.cbegin(), rooms.cend(), [](const KivoDevicePtr &r) { return r->selectedForScene; }));
 }
 
 void ControlObjectView::btnClick(int section)
@@ -169,12 +164,16 @@ void ControlObjectView::chooseRoom(int section, int row)
 {
     if (section < 0 || section >= m_roomArr.size() || row < 0 || row >= m_roomArr.at(section)->deviceArray.size())
         return;
-    KivoDevice &room = *m_roomArr.at(section)->deviceArray.at(row);
-    if (!room.selectedForScene && limitApplies() && chosenCount() >= kRoomLimit) {
-        Alerts::showNotice(QStringLiteral("最多选择%1个房间").arg(kRoomLimit));
-        return;
+    const KivoDevice *room = m_roomArr.at(section)->deviceArray.at(row).get();
+    if (m_chosen.contains(room)) {
+        m_chosen.remove(room);
+    } else {
+        if (limitApplies() && m_chosen.size() >= kRoomLimit) {
+            Alerts::showNotice(QStringLiteral("最多选择%1个房间").arg(kRoomLimit));
+            return;
+        }
+        m_chosen.insert(room);
     }
-    room.selectedForScene = !room.selectedForScene;
     showTicks();
 }
 
@@ -186,15 +185,15 @@ void ControlObjectView::clickChoose(int section)
     bool chosen = false;
     if (m_groupArr.at(section)) {
         for (const KivoDevicePtr &room : members)
-            room->selectedForScene = false;
+            m_chosen.remove(room.get());
     } else {
         // Members chosen already count again: the limit is checked on the whole section.
-        if (limitApplies() && chosenCount() + members.size() > kRoomLimit) {
+        if (limitApplies() && m_chosen.size() + members.size() > kRoomLimit) {
             Alerts::showNotice(QStringLiteral("最多选择%1个房间").arg(kRoomLimit));
             return;
         }
         for (const KivoDevicePtr &room : members)
-            room->selectedForScene = true;
+            m_chosen.insert(room.get());
         chosen = true;
     }
     m_groupArr[section] = chosen;
@@ -205,7 +204,7 @@ void ControlObjectView::done()
 {
     QList<KivoDevicePtr> chosen;
     for (const KivoDevicePtr &room : std::as_const(SharedState::shared().roomList))
-        if (room->selectedForScene)
+        if (m_chosen.contains(room.get()))
             chosen.append(room);
     if (chosen.isEmpty()) {
         Alerts::showNotice(QStringLiteral("至少选择一个房间"));

@@ -6,6 +6,7 @@
 #include "ui/ViewController.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 // "选择控制对象": the target-room picker, opened for one row of a scene's or
@@ -15,8 +16,8 @@
 // (setSelectRoomArr). The rooms are listed by group, one collapsible section
 // per group of groupList and then "未分组的房间" (the rooms in no group);
 // a room is chosen by itself or with its whole section. A room in several
-// groups shows its tick in each: the choice is the rooms' own flag
-// selectedForScene. "完成" hands the chosen rooms back, in roomList order,
+// groups shows its tick in each: the picker keeps the chosen records, not
+// the sections' rows. "完成" hands the chosen rooms back, in roomList order,
 // with "AddRoomSuccess" {row: rooms}.
 class ControlObjectView : public ui::ViewController, private ui::TableViewDataSource
 {
@@ -45,6 +46,7 @@ public:
     const QList<KivoGroupPtr> &sections() const { return m_roomArr; }
     bool isExpanded(int section) const { return m_flagArr.value(section); }
     bool isSectionChosen(int section) const { return m_groupArr.value(section); }
+    bool isChosen(const KivoDevicePtr &room) const { return m_chosen.contains(room.get()); }
     ui::TableView *homeTable() const { return m_homeTable; }
 
 protected:
@@ -64,7 +66,6 @@ private:
     }
 
     bool limitApplies() const;
-    static int chosenCount();
     void showTicks();
 
     QString m_rowIndex;
@@ -73,5 +74,6 @@ private:
     QList<KivoGroupPtr> m_roomArr; // the groups of groupList, then the ungrouped rooms
     QList<bool> m_flagArr;         // per section: expanded
     QList<bool> m_groupArr;        // per section: its choose-all button is marked
+    QSet<const KivoDevice *> m_chosen; // rooms of roomList
     ui::TableView *m_homeTable = nullptr;
 };

@@ -547,7 +547,7 @@ private slots:
         tap(t.editor()->addRoomButton());
         chooser = qobject_cast<GroupAddRoomViewController *>(t.nav->topViewController());
         for (int row = 0; row < chooser->currentRoomArray().size(); ++row)
-            if (chooser->currentRoomArray().at(row)->selected)
+            if (chooser->isSelected(row))
                 tap(chooser->table()->cellForRow({0, row}));
         chooser->submit();
         QVERIFY(t.editor()->roomArray().isEmpty());

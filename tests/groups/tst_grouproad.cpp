@@ -118,7 +118,7 @@ struct Road
         const QList<KivoDevicePtr> rows = chooser->currentRoomArray();
         for (int row = 0; row < rows.size(); ++row) {
             const bool wanted = std::any_of(units.cbegin(), units.cend(), [&](int u) { return rows[row]->MAC == kRooms[u]; });
-            if (rows[row]->selected != wanted)
+            if (chooser->isSelected(row) != wanted)
                 tap(chooser->table()->cellForRow({0, row}));
         }
         chooser->submit();

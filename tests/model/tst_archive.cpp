@@ -87,9 +87,7 @@ KivoDevicePtr fullDevice()
     d->jiankang = 4;
     d->fault70_6 = 1;
     d->rawTemp = 260;
-    d->isSend = true;
     d->response = true;
-    d->selected = true;
     return d;
 }
 
@@ -136,7 +134,7 @@ private slots:
         QCOMPARE(d.jiankang, 0);
         QCOMPARE(d.fault70_6, 0);
         QCOMPARE(d.rawTemp, 0);
-        QVERIFY(!d.isSend && !d.response && !d.selected);
+        QVERIFY(!d.response);
     }
 
     void groupComesBackWithoutMembersOrFunctions()

@@ -412,8 +412,8 @@ private slots:
         auto *picker = new ControlObjectView;
         picker->setSelectRoomArr({second});
         p.push(picker);
-        QVERIFY(!first->selectedForScene);
-        QVERIFY(second->selectedForScene);
+        QVERIFY(!picker->isChosen(first));
+        QVERIFY(picker->isChosen(second));
     }
 
     // The limit of 16 rooms holds from mode "2" on and counts a section's members again.
@@ -457,11 +457,11 @@ private slots:
             picker->chooseRoom(ungrouped, 19);
         QCOMPARE(p.lastAlert(), refused ? QStringLiteral("最多选择16个房间") : QString());
         const int after = int(std::count_if(SharedState::shared().roomList.cbegin(), SharedState::shared().roomList.cend(),
-                                            [](const KivoDevicePtr &r) { return r->selectedForScene; }));
+                                            [picker](const KivoDevicePtr &r) { return picker->isChosen(r); }));
         QCOMPARE(after, refused ? chosenBefore : chosenBefore + (bySection ? 4 : 1));
         // Taking a tick away is never refused.
         picker->chooseRoom(ungrouped, 0);
-        QVERIFY(!all[0]->selectedForScene);
+        QVERIFY(!picker->isChosen(all[0]));
     }
 
     void chooseAllTwiceClearsTheWholeSection()
@@ -475,10 +475,10 @@ private slots:
         p.push(picker);
         picker->clickChoose(0);
         QVERIFY(picker->isSectionChosen(0));
-        QVERIFY(one->selectedForScene && two->selectedForScene);
+        QVERIFY(picker->isChosen(one) && picker->isChosen(two));
         picker->clickChoose(0);
         QVERIFY(!picker->isSectionChosen(0));
-        QVERIFY(!one->selectedForScene && !two->selectedForScene);
+        QVERIFY(!picker->isChosen(one) && !picker->isChosen(two));
     }
 };
 
