@@ -9,7 +9,9 @@
 #include "link/ProtocolCommonV2.h"
 #include "platform/CredentialStore.h"
 #include "platform/LinkSocket.h"
+#include "platform/NotificationCenter.h"
 #include "rooms/RoomViewController.h"
+#include "services/RoomRecords.h"
 #include "ui/AppWindow.h"
 
 #include <QByteArray>
@@ -86,6 +88,7 @@ private:
 
     Environment m_environment;
     BenchEngine m_engine;
+    RoomRecords m_records{NotificationCenter::defaultCenter()}; // as the application delegate makes them
     ui::AppWindow m_window;
     RoomViewController *m_tab = nullptr;
     std::vector<std::shared_ptr<LinkSocket>> m_sockets;

@@ -6,8 +6,8 @@
 // in deliveries of 1,460 bytes (one TCP segment). The receive path is cut,
 // check, dispatch and record update, measured without an observer (the link
 // alone) and with the observers the application has while the room tab is
-// shown (the tab, which resolves each answered room and brings its tile up
-// to date). Work a turn of the event loop does afterwards (the grid's and the
+// shown (the services, which resolve each answered room, and the tab, which
+// brings its tile up to date). Work a turn of the event loop does afterwards (the grid's and the
 // group list's once-per-turn refresh) is not part of it: bench_loading counts it.
 //
 // The yardstick is a pass that touches every byte once, one byte a step, in

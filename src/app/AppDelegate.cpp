@@ -15,7 +15,8 @@
 
 #include <set>
 
-AppDelegate::AppDelegate(ProtocolCommonV2 &engine, QObject *parent) : QObject(parent), m_engine(engine)
+AppDelegate::AppDelegate(ProtocolCommonV2 &engine, QObject *parent)
+    : QObject(parent), m_engine(engine), m_roomRecords(engine.notifications())
 {
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         connect(app, &QGuiApplication::applicationStateChanged, this, &AppDelegate::applicationStateChanged);

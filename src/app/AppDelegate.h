@@ -2,6 +2,7 @@
 
 #include "platform/NetworkWatch.h"
 #include "platform/TimerService.h"
+#include "services/RoomRecords.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,7 +16,8 @@ class ProtocolCommonV2;
 // 0.5 s it drains every controller connection, every 60 s it sends the
 // heartbeat and reopens lost connections; a lost connection reported by the
 // engine ("ConnectTimeout") is reopened at once, within the engine's
-// reconnect rate limit. Main thread only.
+// reconnect rate limit. It keeps the room records finished as their answers
+// come (RoomRecords). Main thread only.
 class AppDelegate : public QObject
 {
     Q_OBJECT
@@ -48,6 +50,7 @@ public:
 
 private:
     ProtocolCommonV2 &m_engine;
+    RoomRecords m_roomRecords;
     NetworkWatch m_networkWatch;
     Timer m_readTimer;
     Timer m_heartbeatTimer;

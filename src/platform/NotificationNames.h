@@ -51,6 +51,9 @@ inline const QString kChangeRoomImage = QStringLiteral("ChangeRoomImage");
 inline const QString kChangeGroupImage = QStringLiteral("ChangeGroupImage");
 inline const QString kSceneAllSuccess = QStringLiteral("SceneAllSuccess");
 inline const QString kNewVersion = QStringLiteral("NewVersion");
+// Rooms that had reported took the names and pictures of web records that
+// came later (no userInfo): tiles that show them are drawn again.
+inline const QString kRoomRecordsChanged = QStringLiteral("RoomRecordsChanged");
 
 // Keys of the user information.
 inline const QString kReceivedData = QStringLiteral("ReceivedData"); // the whole frame

@@ -15,7 +15,6 @@
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
 #include "services/UserDatabase.h"
-#include "services/WebLists.h"
 #include "shell/CustomTabBar.h"
 #include "ui/AnswerWait.h"
 #include "ui/BarButton.h"
@@ -34,7 +33,8 @@ using RoomParameters::Off;
 using RoomParameters::On;
 
 // Observed only while the screen is shown.
-const QStringList kShownNotifications{Notification::k70Command, Notification::kDeleteFaultDevice};
+const QStringList kShownNotifications{Notification::k70Command, Notification::kDeleteFaultDevice,
+                                      Notification::kRoomRecordsChanged};
 
 // Rooms that cannot be reached (the demo rooms) are never addressed.
 bool isReachable(const KivoDevice &room) { return room.wifiHost && !room.MAC.isEmpty(); }
@@ -115,6 +115,7 @@ void RoomViewController::viewWillAppear(bool)
     });
     center.observe(this, Notification::kDeleteFaultDevice,
                    [this](const QVariantMap &info) { shouldDeleteFaultDevice(info); });
+    center.observe(this, Notification::kRoomRecordsChanged, [this](const QVariantMap &) { scheduleRefresh(); });
     if (isGroupMode()) {
         CustomTabBar::hideTabBarFor(this);
         const KivoGroupPtr g = group();
@@ -292,11 +293,10 @@ void RoomViewController::getAllRoomState()
 
 void RoomViewController::didParsed55Command(const KivoDevicePtr &room)
 {
-    // The answer changes its room alone: its tile now, the group list once this turn.
-    if (room) {
-        Tool::resolveAnsweredRoom(*room);
+    // The answer changes its room alone (the services have finished its
+    // record): its tile now, the group list once this turn.
+    if (room)
         m_tiles.update(*room);
-    }
     m_groupListRebuild.request();
 }
 

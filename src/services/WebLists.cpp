@@ -4,6 +4,8 @@
 #include "model/ParameterTable.h"
 #include "model/RoomIndex.h"
 #include "model/SharedState.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
 #include "platform/Pictures.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
@@ -116,8 +118,18 @@ void takeRoomList(const WebAnswer &answer, const QString &sessionId)
         room->image_url = pictureAddress(record);
         list.append(room);
     });
-    if (taken)
-        Tool::saveValue(list, SettingsKeys::roomInfo(sessionId));
+    if (!taken)
+        return;
+    Tool::saveValue(list, SettingsKeys::roomInfo(sessionId));
+    bool reported = false;
+    for (const KivoDevicePtr &room : std::as_const(SharedState::shared().roomList)) {
+        if (room->response) {
+            resolveAnsweredRoom(*room);
+            reported = true;
+        }
+    }
+    if (reported)
+        NotificationCenter::defaultCenter().post(Notification::kRoomRecordsChanged);
 }
 
 void takeGroupList(const WebAnswer &answer, const QString &sessionId)

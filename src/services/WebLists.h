@@ -24,7 +24,10 @@ void getAllRoomInformation(std::function<void()> finished = {});
 void getAllGroupInformation(std::function<void()> finished = {});
 
 // The answers of those two fetches, applied to the lists and the archives of
-// the session (any answer: the service is outside input).
+// the session (any answer: the service is outside input). The rooms that
+// have reported take the room records at once: their status answers, which
+// resolve them, may all have come before the list ("RoomRecordsChanged"
+// when any was there).
 void takeRoomList(const WebAnswer &answer, const QString &sessionId);
 void takeGroupList(const WebAnswer &answer, const QString &sessionId);
 

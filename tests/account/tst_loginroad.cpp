@@ -13,6 +13,7 @@
 #include "platform/NotificationCenter.h"
 #include "rooms/RoomViewController.h"
 #include "services/SessionCredentials.h"
+#include "services/RoomRecords.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
 #include "services/UserDatabase.h"
@@ -154,6 +155,7 @@ struct Road
     FakeWebService web;
     bool started = false;
     ProtocolCommonV2 engine;
+    RoomRecords records{engine.notifications()}; // as the application delegate makes them
     std::unique_ptr<ui::AppWindow> window;
     RoomViewController *tab = nullptr;
     LoginViewController *login = nullptr;

@@ -19,6 +19,7 @@
 #include "rooms/RoomDetailViewController.h"
 #include "rooms/RoomScrollViewController.h"
 #include "rooms/RoomViewController.h"
+#include "services/RoomRecords.h"
 #include "services/Tool.h"
 #include "shell/CustomTabBar.h"
 #include "shell/ShellWindow.h"
@@ -148,6 +149,7 @@ struct Road
     FakeWebService web;
     bool started = false;
     ProtocolCommonV2 engine;
+    RoomRecords records{engine.notifications()}; // as the application delegate makes them
     std::unique_ptr<ui::AppWindow> window;
     CustomTabBar *shell = nullptr;
 };

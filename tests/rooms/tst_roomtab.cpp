@@ -6,9 +6,11 @@
 #include "model/SharedState.h"
 #include "peers/PeerFrames.h"
 #include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
 #include "platform/SettingsStore.h"
 #include "rooms/RoomScrollViewController.h"
 #include "rooms/RoomViewController.h"
+#include "services/RoomRecords.h"
 #include "services/SessionCredentials.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
@@ -115,6 +117,7 @@ struct RoomTab : ScreenFixture
     // The turn of the event loop ends: what answers asked to be brought up to date once per turn is.
     static void endTurn() { QCoreApplication::sendPostedEvents(); }
 
+    RoomRecords records{NotificationCenter::defaultCenter()}; // as the application delegate makes them
     std::unique_ptr<ui::AppWindow> window;
     ui::NavigationController *nav = nullptr;
     RoomViewController *tab = nullptr;
@@ -344,6 +347,18 @@ private slots:
         QCOMPARE(tileTemperature(before[1]), QStringLiteral("25"));
         t.endTurn();
         QCOMPARE(t.tiles(), before);
+    }
+
+    // Web records that come after the rooms' answers give them their names on the tiles.
+    void laterRoomRecordsRedrawTheTiles()
+    {
+        RoomTab t;
+        const auto rooms = t.addRooms(2);
+        t.tab->refreshView(SharedState::shared().roomList);
+        rooms[1]->name = QStringLiteral("书房");
+        t.post(Notification::kRoomRecordsChanged);
+        t.endTurn();
+        QCOMPARE(t.tiles().at(1)->title(), QStringLiteral("书房"));
     }
 
     // The group list follows the rooms' group slots once the answers of a turn are in.

@@ -4,7 +4,9 @@
 #include "model/SharedState.h"
 #include "peers/FakeWebService.h"
 #include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
 #include "platform/SettingsStore.h"
+#include "services/RoomRecords.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
 #include "services/WebLists.h"
@@ -41,16 +43,12 @@ KivoDevicePtr addRoom(const QString &mac = kRoomMac, const QString &type = "1")
     return room;
 }
 
-// A 0x55 answer as the room tab takes it: the engine writes it into its
-// room, then the room is resolved.
+// A 0x55 answer as the application takes it: the engine writes it into its
+// room, then the services resolve the room.
 void statusArrives(const QByteArray &frame)
 {
     NotificationCenter &center = NotificationCenter::defaultCenter();
-    QObject tab;
-    center.observe(&tab, Notification::k55Command, [](const QVariantMap &info) {
-        if (const auto status = LinkAnswers::from<LinkAnswers::RoomStatus>(info); status && status->room)
-            Tool::resolveRoom(*status->room);
-    });
+    RoomRecords records(center);
     ProtocolCommonV2 engine(SharedState::shared(), center);
     engine.parse55CommandFrame(nullptr, frame);
 }
@@ -81,6 +79,38 @@ private slots:
         QCOMPARE(web.requestsFor("Update_Room").value(0).body,
                  QByteArray("session_id=S%2B1&room_id=-1&room_name=&pic_url=&pic_updatetime=&room_mac="));
         QCOMPARE(web.requestsFor("Get_GroupList").value(0).body, QByteArray("session_id=S%2B1"));
+    }
+
+    // The rooms stop being asked once they have answered: a room that
+    // answered before the web list came takes its record when it comes.
+    void laterWebListFinishesTheRoomsThatReported()
+    {
+        TestEnvironment env;
+        FakeWebService web;
+        web.configureClient();
+        const auto reported = addRoom();
+        const auto silent = addRoom("0A0B0C0D0E0F11");
+        statusArrives(statusAnswer({{66, 3}}));
+        QCOMPARE(reported->name, QString("新房间3"));
+        QObject tab;
+        int redraws = 0;
+        NotificationCenter::defaultCenter().observe(&tab, Notification::kRoomRecordsChanged,
+                                                    [&](const QVariantMap &) { ++redraws; });
+
+        web.setJson("Update_Room", {{"code", 0},
+                                    {"List", QJsonArray{QJsonObject{{"roomid", "5"}, {"room_name", "卧室"},
+                                                                    {"room_mac", kRoomMac},
+                                                                    {"pic_url", "http://127.0.0.1/a.png"}},
+                                                        QJsonObject{{"roomid", "6"}, {"room_name", "书房"},
+                                                                    {"room_mac", "0A0B0C0D0E0F11"}}}}});
+        fetchRooms();
+        QCOMPARE(reported->name, QString("卧室"));
+        QCOMPARE(reported->image_url, QString("http://127.0.0.1/a.png"));
+        QCOMPARE(reported->web_id, QString("5"));
+        QVERIFY(redraws > 0);
+        // A room that has not reported is finished by its own answer.
+        QVERIFY(!silent->response);
+        QVERIFY(silent->name.isEmpty());
     }
 
     void roomRecordsAccumulateAndResolveRooms()

@@ -1,0 +1,15 @@
+#include "services/RoomRecords.h"
+
+#include "link/LinkAnswers.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "services/WebLists.h"
+
+RoomRecords::RoomRecords(NotificationCenter &center, QObject *parent) : QObject(parent)
+{
+    center.observe<LinkAnswers::RoomStatus>(this, Notification::k55Command,
+                                            [](const LinkAnswers::RoomStatus *status) {
+                                                if (status && status->room)
+                                                    Tool::resolveAnsweredRoom(*status->room);
+                                            });
+}
