@@ -66,7 +66,7 @@ int main(int argc, char **argv)
     int status = 1;
     {
         bench::LoadedTab tab;
-        RoomScrollViewController::registerScreens(ui::Storyboard::main(), tab.engine());
+        RoomScrollViewController::registerScreens(ui::Storyboard::main());
         if (!tab.load(kRooms, 64)) {
             std::printf("tap: the installation did not load\n");
             return 1;

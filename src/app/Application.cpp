@@ -7,7 +7,6 @@
 #include "app/AppDelegate.h"
 #include "app/PlatformBridges.h"
 #include "groups/GroupEditViewController.h"
-#include "groups/GroupScrollViewController.h"
 #include "groups/GroupViewController.h"
 #include "link/ProtocolCommonV2.h"
 #include "rooms/RoomEditViewController.h"
@@ -32,15 +31,14 @@ Application::Application() : m_engine(ProtocolCommonV2::sharedProtocol())
     ExplainViewController::registerScreens(board, m_engine);
     GuideViewController::registerScreens(board);
     UserQuestionView::registerScreens(board);
-    RoomScrollViewController::registerScreens(board, m_engine);
-    RoomMoreViewController::registerScreens(board, m_engine);
-    RoomWindViewController::registerScreens(board, m_engine);
+    RoomScrollViewController::registerScreens(board);
+    RoomMoreViewController::registerScreens(board);
+    RoomWindViewController::registerScreens(board);
     RoomEditViewController::registerScreens(board, m_engine);
     SceneViewController::registerScreens(board, m_engine);
     CommandViewController::registerScreens(board);
     SettingViewController::registerScreens(board, m_engine);
     GroupViewController::registerScreens(board, m_engine);
-    GroupScrollViewController::registerScreens(board, m_engine);
     GroupEditViewController::registerScreens(board, m_engine);
     ScheduleViewController::registerScreens(board, m_engine);
     m_delegate = std::make_unique<AppDelegate>(m_engine);

@@ -2,7 +2,6 @@
 
 #include "model/KivoDevice.h"
 #include "platform/TimerService.h"
-#include "rooms/GroupScreen.h"
 #include "shell/EditorPicture.h"
 #include "ui/AnswerWait.h"
 #include "ui/TableView.h"
@@ -42,7 +41,7 @@ class Storyboard;
 // was not confirmed, the same slot with the same value. Once saved locally
 // the group's web record exists: a later save updates it. A new group takes
 // the smallest free number from 1 to 254; with none free it is refused.
-class GroupEditViewController : public ui::ViewController, public GroupScreen, private ui::TableViewDataSource
+class GroupEditViewController : public ui::ViewController, private ui::TableViewDataSource
 {
     Q_OBJECT
 public:
@@ -60,7 +59,7 @@ public:
 
     // Edit the group of this number, handed over in prepareForSegue before the
     // editor loads; without one the editor makes a new group.
-    void setGroupNumber(int groupID) override { m_curGroupID = groupID; }
+    void setGroupNumber(int groupID) { m_curGroupID = groupID; }
     bool isNewGroup() const { return m_isNew; }
     int curGroupID() const { return m_curGroupID; }
 

@@ -1,12 +1,14 @@
 #include "groups/GroupViewController.h"
 
-#include "groups/GroupScrollViewController.h"
+#include "groups/GroupMembersViewController.h"
+#include "groups/GroupTarget.h"
 #include "link/LinkEngine.h"
 #include "model/RoomParameters.h"
 #include "model/SharedState.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/SettingsStore.h"
+#include "rooms/RoomScrollViewController.h"
 #include "services/GroupList.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
@@ -50,6 +52,12 @@ void GroupViewController::registerScreens(ui::Storyboard &board, LinkEngine &eng
                         ui::Storyboard::Push);
     board.registerSegue(QStringLiteral("GroupScrollSegue"), QStringLiteral("GroupScrollViewController"),
                         ui::Storyboard::Push);
+    // The group pager: the pager of control pages with a page per group. Its
+    // "查看" opens the shown group's members.
+    board.registerScreen(QStringLiteral("GroupScrollViewController"), [] { return new RoomScrollViewController; });
+    board.registerSegue(QStringLiteral("ScanRoomSegue"), QStringLiteral("GroupMembersViewController"),
+                        ui::Storyboard::Push);
+    GroupMembersViewController::registerScreens(board, engine);
 }
 
 // ---- Lifecycle --------------------------------------------------------------------------------
@@ -194,8 +202,16 @@ void GroupViewController::launcherViewItemSelected(TiloItem *item)
 void GroupViewController::prepareForSegue(ui::Segue &segue)
 {
     // The pager pages through the groups this grid shows, from the one tapped.
-    if (auto *pager = qobject_cast<GroupScrollViewController *>(segue.destination))
-        pager->setGroups(SharedState::shared().groupList, m_openedGroup);
+    if (auto *pager = qobject_cast<RoomScrollViewController *>(segue.destination)) {
+        QList<std::shared_ptr<UnitTarget>> targets;
+        int opened = 0;
+        for (const KivoGroupPtr &group : std::as_const(SharedState::shared().groupList)) {
+            if (group->groupID == m_openedGroup)
+                opened = int(targets.size());
+            targets << GroupTarget::make(m_engine, group->groupID, group->name);
+        }
+        pager->setTargets(targets, opened);
+    }
 }
 
 void GroupViewController::launcherViewDidBeginEditing(TiloView *view)

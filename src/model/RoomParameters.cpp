@@ -36,6 +36,11 @@ int *functionField(UnitFunctions &unit, int offset)
     }
 }
 
+const int *functionField(const UnitFunctions &unit, int offset)
+{
+    return functionField(const_cast<UnitFunctions &>(unit), offset);
+}
+
 int *limitField(UnitFunctions &unit, int lowOffset)
 {
     switch (lowOffset) {

@@ -62,6 +62,7 @@ QByteArray valueBytes(int offset, int value);
 // offset: the swing positions (21, 22), the function flags (41 to 47, 49,
 // 52) and the ventilation level (53); nullptr for any other offset.
 int *functionField(UnitFunctions &unit, int offset);
+const int *functionField(const UnitFunctions &unit, int offset);
 // The whole-degree field of an energy-saving limit (23, 25, 27), or nullptr.
 int *limitField(UnitFunctions &unit, int lowOffset);
 const int *limitField(const UnitFunctions &unit, int lowOffset);

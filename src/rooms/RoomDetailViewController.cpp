@@ -1,7 +1,7 @@
 #include "rooms/RoomDetailViewController.h"
 
 #include "model/RoomParameters.h"
-#include "model/SharedState.h"
+#include "platform/NotificationNames.h"
 #include "rooms/RoomMoreViewController.h"
 #include "ui/Animations.h"
 #include "ui/AppWindow.h"
@@ -132,35 +132,11 @@ public:
 
 } // namespace
 
-RoomDetailViewController::RoomDetailViewController(LinkEngine &engine, QObject *parent)
-    : ui::ViewController(parent)
-    , m_engine(engine)
-    , m_wait(this)
-{
-}
+RoomDetailViewController::RoomDetailViewController(QObject *parent) : ui::ViewController(parent), m_wait(this) {}
 
 RoomDetailViewController::~RoomDetailViewController()
 {
     delete m_subviewQuery.data();
-}
-
-void RoomDetailViewController::setRoom(const KivoDevicePtr &room)
-{
-    m_curDevice = room;
-    m_groupNumber.reset();
-    m_target = ControlTarget::room(m_engine, room);
-}
-
-void RoomDetailViewController::setGroupNumber(int groupID)
-{
-    m_groupNumber = groupID;
-    m_curDevice.reset();
-    m_target = ControlTarget::group(m_engine, groupID);
-}
-
-KivoGroupPtr RoomDetailViewController::curGroup() const
-{
-    return m_groupNumber ? SharedState::shared().groupNumbered(*m_groupNumber) : nullptr;
 }
 
 // ---- Set-up -------------------------------------------------------------------------------------
@@ -394,25 +370,26 @@ void RoomDetailViewController::updateState()
     loadViewIfNeeded();
     showFaults(m_target->faults());
 
-    QImage placeholder = m_target->detailPicture();
+    const UnitRecord &record = m_target->record();
+    QImage placeholder = record.detail_pic;
     if (placeholder.isNull())
         placeholder = ui::Images::named(QStringLiteral("room_detail_icon_mr")).toImage();
-    ui::ImageLoader::shared().load(m_ivRoomImage, m_target->pictureUrl(), placeholder);
+    ui::ImageLoader::shared().load(m_ivRoomImage, record.image_url, placeholder);
 
     // A press being composed keeps its value over a redraw meanwhile.
     const bool composingTemp = m_timerForTemp.isActive();
     const bool composingWind = m_timerForWind.isActive();
     if (!composingWind)
-        m_working.wind = m_target->wind();
+        m_working.wind = record.curWind;
     showOnOffLook();
     m_target->prepareToShow();
     if (!composingTemp) {
-        m_working.temp = m_target->temp();
+        m_working.temp = record.curTemp;
         showTemp(m_working.temp);
     }
-    showMode(m_target->mode());
+    showMode(record.curMode);
     if (!composingWind)
-        m_labelQjf->setText(windText(m_target->wind()));
+        m_labelQjf->setText(windText(record.curWind));
     funcViewState();
 }
 
@@ -485,9 +462,9 @@ void RoomDetailViewController::showTemp(int temp)
 
 void RoomDetailViewController::funcViewState()
 {
-    const UnitFunctions &f = m_target->functions();
-    m_working.state = m_target->state();
-    m_working.mode = m_target->mode();
+    const UnitRecord &f = m_target->record();
+    m_working.state = f.state;
+    m_working.mode = f.curMode;
     m_working.sleep = f.sleep;
     m_working.outing = f.outing;
     m_working.windTB = f.windTB;
@@ -618,14 +595,16 @@ int RoomDetailViewController::heightForRow(ui::TableView *table, const ui::Index
 
 bool RoomDetailViewController::canSend()
 {
-    return m_target && m_target->canSend();
+    return m_target && m_target->resolve();
 }
 
 void RoomDetailViewController::sendChange(Change kind, int offset, int value)
 {
-    const ControlTarget::SentChange change{kind, value};
-    m_target->changeSent(change, m_working);
-    const LinkReplyPtr reply = m_target->send(offset, value);
+    m_target->request({.kind = kind, .value = value, .offset = offset}, m_working, *this);
+}
+
+void RoomDetailViewController::awaitAnswer(const LinkReplyPtr &reply, const ControlTarget::SentChange &change)
+{
     // Its own answer writes it into the record, also when it comes late.
     if (reply)
         reply->onFinished(this, [this, change](const LinkReply &answer) {
@@ -647,8 +626,8 @@ void RoomDetailViewController::readDataTimeout()
     // "连接超时." has been shown; the keys show the record again.
     if (!m_target->resolve())
         return;
-    m_working.temp = m_target->temp();
-    m_working.wind = m_target->wind();
+    m_working.temp = m_target->record().curTemp;
+    m_working.wind = m_target->record().curWind;
     showTemp(m_working.temp);
     showWind(m_working.wind);
     m_labelQjf->setText(windText(m_working.wind));
@@ -666,7 +645,7 @@ void RoomDetailViewController::switchRoom()
 {
     if (!canSend())
         return;
-    sendChange(Change::OnOff, RoomParameters::OnOff, m_target->state() == On ? Off : On);
+    sendChange(Change::OnOff, RoomParameters::OnOff, m_target->record().state == On ? Off : On);
 }
 
 void RoomDetailViewController::addTemp()
@@ -679,8 +658,8 @@ void RoomDetailViewController::addTemp()
     m_working.temp = v;
     if (temperatureLocked())
         return;
-    const int mode = m_target->mode();
-    const UnitFunctions &f = m_target->functions();
+    const int mode = m_target->record().curMode;
+    const UnitRecord &f = m_target->record();
     if (f.jieneng == 1 && mode == 4 && m_working.temp >= f.maxTempForZR) {
         showError(QStringLiteral("不能超过上限温度"));
         return;
@@ -708,8 +687,8 @@ void RoomDetailViewController::subTemp()
     m_working.temp = v;
     if (temperatureLocked())
         return;
-    const int mode = m_target->mode();
-    const UnitFunctions &f = m_target->functions();
+    const int mode = m_target->record().curMode;
+    const UnitRecord &f = m_target->record();
     if (f.jieneng == 1
         && ((mode == 1 && f.minTempForZL >= m_working.temp) || (mode == 2 && f.minTempForCS >= m_working.temp))) {
         showError(QStringLiteral("不能低于下限温度"));
@@ -722,7 +701,7 @@ void RoomDetailViewController::subTemp()
 
 bool RoomDetailViewController::temperatureLocked() const
 {
-    if (m_working.outing != 1 && m_target->mode() != 5)
+    if (m_working.outing != 1 && m_target->record().curMode != 5)
         return false;
     showError(QStringLiteral("此模式下不能调节温度"));
     return true;
@@ -730,7 +709,7 @@ bool RoomDetailViewController::temperatureLocked() const
 
 bool RoomDetailViewController::fanRefused() const
 {
-    const bool refused = m_target->functions().outing == 1 || m_target->mode() == 2 || m_working.outing == 1;
+    const bool refused = m_target->record().outing == 1 || m_target->record().curMode == 2 || m_working.outing == 1;
     if (refused)
         showError(QStringLiteral("操作无效"));
     return refused;
@@ -757,7 +736,7 @@ void RoomDetailViewController::addWind()
 {
     if (!canSend())
         return;
-    const int next = nextWind(m_working.wind, m_target->mode());
+    const int next = nextWind(m_working.wind, m_target->record().curMode);
     if (fanRefused())
         return;
     m_working.wind = next;
@@ -793,19 +772,19 @@ void RoomDetailViewController::changeMode()
     dropPendingPresses();
     if (!canSend())
         return;
-    sendMode(nextMode(m_target->mode()));
+    sendMode(nextMode(m_target->record().curMode));
 }
 
 void RoomDetailViewController::changeModeToZL()
 {
-    if (!canSend() || m_target->mode() == 1)
+    if (!canSend() || m_target->record().curMode == 1)
         return;
     sendMode(1);
 }
 
 void RoomDetailViewController::changeModeToZR()
 {
-    if (!canSend() || m_target->mode() == 4)
+    if (!canSend() || m_target->record().curMode == 4)
         return;
     sendMode(4);
 }
@@ -842,12 +821,7 @@ void RoomDetailViewController::moreAction()
 {
     // The more-functions page drives what this page drives.
     ui::pushScreen<RoomMoreViewController>(this, QStringLiteral("RoomMoreViewController"),
-                                           [this](RoomMoreViewController &more) {
-                                               if (m_groupNumber)
-                                                   more.setGroupNumber(*m_groupNumber);
-                                               else
-                                                   more.setRoom(m_curDevice);
-                                           });
+                                           [this](RoomMoreViewController &more) { more.setTarget(m_target); });
 }
 
 void RoomDetailViewController::back()
@@ -868,10 +842,16 @@ void RoomDetailViewController::changeAnswered(const ControlTarget::SentChange &c
         ui::Appearance::setTextColor(m_labelFunc, m_target->isOn().value_or(false) ? kWhite : kWhiteHalf);
     }
     if (change.kind == Change::Mode)
-        showMode(m_target->mode());
+        showMode(m_target->record().curMode);
     if (!m_timerForTemp.isActive())
-        showTemp(m_target->temp());
+        showTemp(m_target->record().curTemp);
     funcViewState();
+}
+
+void RoomDetailViewController::receive(const QString &notification, const QVariantMap &userInfo)
+{
+    if (notification == Notification::k70Command)
+        didParsed70Command(userInfo.value(Notification::kDeviceMAC).toString());
 }
 
 void RoomDetailViewController::didParsed70Command(const QString &mac)

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "model/KivoDevice.h"
-#include "model/KivoGroup.h"
 #include "platform/TimerService.h"
 #include "rooms/ControlTarget.h"
 #include "ui/AnswerWait.h"
+#include "ui/PagedContainer.h"
 #include "ui/TableView.h"
 #include "ui/ViewController.h"
 
@@ -14,7 +13,6 @@
 #include <memory>
 #include <optional>
 
-class LinkEngine;
 class QLabel;
 
 namespace ui {
@@ -22,10 +20,10 @@ class ImageButton;
 class ImageView;
 } // namespace ui
 
-// The control page of one room or of one group. A pager makes it with its
-// room (setRoom) or its group's number (setGroupNumber), shows it as one of
-// its pages (ui::PagedContainer) and hands it the room's status reports
-// ("70Command"); the page draws itself from the record each time it appears.
+// The control page of one room or of one group: its target (UnitTarget). A
+// pager makes it with its target, shows it as one of its pages
+// (ui::PagedContainer), which hands it the status reports ("70Command"); the
+// page draws itself from the record each time it appears.
 //
 // A change goes out at once (the temperature and fan keys 0.5 s after the
 // last press) behind a touch-blocking busy overlay with an 8.0 s guard that
@@ -33,9 +31,12 @@ class ImageView;
 // answer, on the change's own reply, writes it into the record, also when it
 // comes after the guard; a room change's wait then ends with the room's
 // status report ("OK"), a group change's with the answer itself. What
-// differs between a room and a group is the page's ControlTarget. While
-// another screen covers the page, it never touches the overlay.
-class RoomDetailViewController : public ui::ViewController, private ui::TableViewDataSource
+// differs between a room and a group is the page's target. While another
+// screen covers the page, it never touches the overlay.
+class RoomDetailViewController : public ui::ViewController,
+                                 public ui::PagedContainer::Page,
+                                 private ControlScreen,
+                                 private ui::TableViewDataSource
 {
     Q_OBJECT
 public:
@@ -46,23 +47,22 @@ public:
     static constexpr int kFaultTickMs = 2000;
     static constexpr int kQueryFadeMs = 250;
 
-    explicit RoomDetailViewController(LinkEngine &engine, QObject *parent = nullptr);
+    explicit RoomDetailViewController(QObject *parent = nullptr);
     ~RoomDetailViewController() override;
 
-    // The context, fixed when the pager makes the page: a room page keeps its
-    // record, a group page its group number (groupList is rebuilt with new
-    // records, so the group is looked up by number each time it is used).
-    void setRoom(const KivoDevicePtr &room);
-    void setGroupNumber(int groupID);
-    KivoDevicePtr curDevice() const { return m_curDevice; }
-    KivoGroupPtr curGroup() const;
+    // The context, fixed when the pager makes the page: a room keeps its
+    // record, a group its number (groupList is rebuilt with new records, so
+    // the group is looked up by number each time it is used).
+    void setTarget(std::shared_ptr<UnitTarget> target) { m_target = std::move(target); }
+    const std::shared_ptr<UnitTarget> &target() const { return m_target; }
 
     // Draws the page from its record (the pagers' updateRoomState and
     // updateGroupState); also done each time the page appears.
     void updateState();
 
-    // A status report ("DeviceMAC"), handed over by the room pager.
+    // A status report ("DeviceMAC"), handed over by the pager.
     void didParsed70Command(const QString &mac);
+    void receive(const QString &notification, const QVariantMap &userInfo) override;
 
     // Actions of the controls.
     void switchRoom();
@@ -121,6 +121,8 @@ private:
     // Sending and answers.
     bool canSend();
     void sendChange(Change kind, int offset, int value);
+    void awaitAnswer(const LinkReplyPtr &reply, const ControlTarget::SentChange &change) override;
+    void showTaken(const ControlTarget::SentChange &) override {}
     void changeAnswered(const ControlTarget::SentChange &change);
     void readDataTimeout();
 
@@ -148,10 +150,7 @@ private:
     void showFaultScroll();
     void faultListScrolled();
 
-    LinkEngine &m_engine;
-    std::unique_ptr<ControlTarget> m_target;
-    KivoDevicePtr m_curDevice;
-    std::optional<int> m_groupNumber;
+    std::shared_ptr<UnitTarget> m_target;
 
     ControlTarget::Working m_working;
     int m_shownTemp = 0;

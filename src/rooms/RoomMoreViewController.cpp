@@ -5,7 +5,6 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "rooms/RoomWindViewController.h"
-#include "services/Tool.h"
 #include "ui/Animations.h"
 #include "ui/Appearance.h"
 #include "ui/BarButton.h"
@@ -55,29 +54,40 @@ static_assert(std::size(kSlots) == SlotCount);
 constexpr Slot kTileOrder[] = {Jy, Fr, Gz, Dwcs, Hq, Jn, Sf, Jk, Dg};
 constexpr int kTilesAbovePanels = 6;
 
-// The functions by their codes: the tile that shows each, and its command
-// dictionary entry (0: none) with the values for on and off. Both auxiliary
-// heat codes show on the one tile, each with the entry of its own offset.
+// The functions by their codes: the tile that shows each and the room
+// offset it sets (0: none). Both auxiliary heat codes show on the one tile.
 struct FunctionInfo
 {
     int code;
     Slot slot;
-    int entry;
-    int on;
-    int off;
+    int offset;
 };
 const FunctionInfo kFunctions[] = {
-    {RoomMoreViewController::kQuiet, Jy, Quiet, 1, 0},
-    {RoomMoreViewController::kAuxHeatInDry, Fr, AuxHeatInDry, 0, 1},
-    {RoomMoreViewController::kAuxHeatInHeat, Fr, AuxHeatInHeat, 0, 1},
-    {RoomMoreViewController::kHealth, Jk, Health, 4, 0},
-    {RoomMoreViewController::kDg, Dg, 0, 0, 0},
-    {RoomMoreViewController::kDrying, Gz, Drying, 1, 0},
-    {RoomMoreViewController::kLowTemperatureDry, Dwcs, LowTemperatureDry, 1, 0},
-    {RoomMoreViewController::kVentilation, Hq, 0, 0, 0}, // its panel owns entry 45
-    {RoomMoreViewController::kEnergySaving, Jn, 0, 0, 0}, // and entry 41
-    {RoomMoreViewController::kSwing, Sf, 0, 0, 0},
+    {RoomMoreViewController::kQuiet, Jy, Quiet},
+    {RoomMoreViewController::kAuxHeatInDry, Fr, AuxHeatInDry},
+    {RoomMoreViewController::kAuxHeatInHeat, Fr, AuxHeatInHeat},
+    {RoomMoreViewController::kHealth, Jk, Health},
+    {RoomMoreViewController::kDg, Dg, 0},
+    {RoomMoreViewController::kDrying, Gz, Drying},
+    {RoomMoreViewController::kLowTemperatureDry, Dwcs, LowTemperatureDry},
+    {RoomMoreViewController::kVentilation, Hq, Ventilation},
+    {RoomMoreViewController::kEnergySaving, Jn, EnergySaving},
+    {RoomMoreViewController::kSwing, Sf, 0},
 };
+
+const FunctionInfo *functionCoded(int code)
+{
+    const auto *function = std::find_if(std::begin(kFunctions), std::end(kFunctions),
+                                        [code](const FunctionInfo &f) { return f.code == code; });
+    return function == std::end(kFunctions) ? nullptr : function;
+}
+
+const FunctionInfo *functionAt(int offset)
+{
+    const auto *function = std::find_if(std::begin(kFunctions), std::end(kFunctions),
+                                        [offset](const FunctionInfo &f) { return f.offset == offset; });
+    return function == std::end(kFunctions) ? nullptr : function;
+}
 
 // The mode label's texts in their order: the limit each edits, its caption.
 struct LimitMode
@@ -105,17 +115,6 @@ QString limitCaption(const QString &mode, int limit)
     // After an arrow the caption follows the label; any text but "制热" reads as a lower limit.
     const bool heating = mode == QString::fromUtf8(kLimitModes[1].mode);
     return QString::fromUtf8(kLimitModes[heating ? 1 : 0].caption).arg(limit);
-}
-
-// The editor's auxiliary heat: 0 is on, 1 left out, 2 off (the state to show).
-int auxHeatEditorState(int value)
-{
-    return value == 0 ? 1 : value == 1 ? 0 : value;
-}
-
-int toggled(int value)
-{
-    return value == 1 ? 0 : 1;
 }
 
 QLabel *makeLabel(const QString &name, const QString &text, const QRect &frame, int pointSize, QWidget *parent)
@@ -146,39 +145,16 @@ QColor colourOf(int state)
 
 } // namespace
 
-RoomMoreViewController::RoomMoreViewController(LinkEngine &engine, QObject *parent)
-    : ui::ViewController(parent)
-    , m_engine(engine)
-    , m_wait(this)
+RoomMoreViewController::RoomMoreViewController(QObject *parent) : ui::ViewController(parent), m_wait(this) {}
+
+void RoomMoreViewController::registerScreens(ui::Storyboard &board)
 {
+    board.registerScreen(QStringLiteral("RoomMoreViewController"), [] { return new RoomMoreViewController; });
 }
 
-void RoomMoreViewController::registerScreens(ui::Storyboard &board, LinkEngine &engine)
+void RoomMoreViewController::setTarget(std::shared_ptr<ControlTarget> target)
 {
-    board.registerScreen(QStringLiteral("RoomMoreViewController"),
-                         [&engine] { return new RoomMoreViewController(engine); });
-}
-
-void RoomMoreViewController::setRoom(const KivoDevicePtr &room)
-{
-    m_curDevice = room;
-    m_deviceState.reset();
-    m_target = ControlTarget::room(m_engine, room);
-}
-
-void RoomMoreViewController::setGroupNumber(int groupID)
-{
-    m_curDevice.reset();
-    m_deviceState.reset();
-    m_target = ControlTarget::group(m_engine, groupID);
-}
-
-void RoomMoreViewController::setCommandEditor(const KivoDevicePtr &deviceState, const CommandDictionary &startFrom)
-{
-    m_deviceState = deviceState ? deviceState : std::make_shared<KivoDevice>();
-    m_comDic = startFrom;
-    m_curDevice.reset();
-    m_target.reset();
+    m_target = std::move(target);
 }
 
 // ---- Set-up -------------------------------------------------------------------------------------
@@ -188,11 +164,11 @@ void RoomMoreViewController::viewDidLoad()
     setTitle(QStringLiteral("更多功能"));
     navigationItem().setLeftView(ui::BarButton::back(this, [this] { backToPreviousView(); }));
     buildControls();
-    if (isCommandEditor()) {
-        initWithView();
-        NotificationCenter::defaultCenter().observe(this, Notification::kWindCommandChoose,
-                                                    [this](const QVariantMap &info) { getWindCommand(info); });
-    }
+    // The swing page opened from here hands its command back (an editor's).
+    NotificationCenter::defaultCenter().observe(this, Notification::kWindCommandChoose, [this](const QVariantMap &info) {
+        if (m_target)
+            m_target->takeCommand(CommandPairs::fromUserInfo(info));
+    });
 }
 
 void RoomMoreViewController::buildControls()
@@ -274,7 +250,6 @@ struct RoomMoreViewController::PanelInfo
 {
     const char *letters;
     const char *title;
-    int entry;
     const char *captionName;
     const char *figureName;
     void (RoomMoreViewController::*toggle)();
@@ -284,11 +259,11 @@ struct RoomMoreViewController::PanelInfo
 };
 
 const RoomMoreViewController::PanelInfo RoomMoreViewController::kVentilationPanel = {
-    "hq", "换气开关", Ventilation, "label_hq_level", "label_hq_level2", &RoomMoreViewController::switchHQAction,
+    "hq", "换气开关", "label_hq_level", "label_hq_level2", &RoomMoreViewController::switchHQAction,
     &RoomMoreViewController::subHQLevelAction, &RoomMoreViewController::addHQLevelAction,
     &RoomMoreViewController::hqConfirmAction};
 const RoomMoreViewController::PanelInfo RoomMoreViewController::kEnergySavingPanel = {
-    "jn", "节能开关", EnergySaving, "label_jn_minTemp", "label_jn_temp", &RoomMoreViewController::switchJNAction,
+    "jn", "节能开关", "label_jn_minTemp", "label_jn_temp", &RoomMoreViewController::switchJNAction,
     &RoomMoreViewController::subJNTempAction, &RoomMoreViewController::addJNTempAction,
     &RoomMoreViewController::jnConfirmAction};
 
@@ -296,7 +271,6 @@ void RoomMoreViewController::buildPanel(Panel &panel, const PanelInfo &info)
 {
     const int w = ui::Metrics::width();
     const QString letters = QLatin1String(info.letters);
-    panel.entry = info.entry;
     panel.view = new QWidget(m_scroll->contentView());
     panel.view->setObjectName(QStringLiteral("subview_") + letters);
     fillWith(panel.view, QColor(0xF5, 0xF5, 0xF5));
@@ -336,13 +310,11 @@ ui::ImageButton *RoomMoreViewController::makePanelButton(const QString &name, co
 
 // ---- Looks --------------------------------------------------------------------------------------
 
-// State 1 on, 2 off, 0 unavailable; any other value changes nothing. In the
-// command editor the state also writes or removes the function's entry.
+// State 1 on, 2 off, 0 unavailable; any other value changes nothing.
 void RoomMoreViewController::getBtnType(int code, int state)
 {
-    const auto *function = std::find_if(std::begin(kFunctions), std::end(kFunctions),
-                                        [code](const FunctionInfo &f) { return f.code == code; });
-    if (function == std::end(kFunctions) || state < 0 || state > 2)
+    const FunctionInfo *function = functionCoded(code);
+    if (!function || state < 0 || state > 2)
         return;
     FunctionControls &c = m_controls[function->slot];
     const QString letters = QLatin1String(kSlots[function->slot].letters);
@@ -361,19 +333,6 @@ void RoomMoreViewController::getBtnType(int code, int state)
         c.button->setSelected(state == 1);
     else if (function->slot == Fr)
         c.button->setSelected(false);
-    if (function->entry != 0)
-        setEntry(function->entry,
-                 state == 0 ? std::nullopt : std::optional<int>(state == 1 ? function->on : function->off));
-}
-
-void RoomMoreViewController::setEntry(int offset, std::optional<int> value)
-{
-    if (!isCommandEditor())
-        return;
-    if (value)
-        m_commandDic.insert(offset, quint8(*value));
-    else
-        m_commandDic.remove(offset);
 }
 
 void RoomMoreViewController::huanqiState(int state)
@@ -403,46 +362,18 @@ void RoomMoreViewController::panelState(Panel &panel, int state)
                                        : QStringLiteral("rd_right_arrow_void"));
     for (ui::ImageButton *control : {panel.confirm, panel.left, panel.right})
         control->setEnabled(on);
-    setEntry(panel.entry, state == 0 ? std::nullopt : std::optional<int>(on ? 1 : 0));
 }
 
 bool RoomMoreViewController::resolve()
 {
-    return isCommandEditor() || (m_target && m_target->resolve());
-}
-
-bool RoomMoreViewController::canSet(int offset) const
-{
-    return isCommandEditor() || m_target->canSet(offset);
-}
-
-const UnitFunctions &RoomMoreViewController::shownFunctions() const
-{
-    return isCommandEditor() ? *m_deviceState : m_target->functions();
-}
-
-int RoomMoreViewController::shownMode() const
-{
-    return isCommandEditor() ? m_deviceState->curMode : m_target->mode();
-}
-
-int RoomMoreViewController::flagState(int value) const
-{
-    return isCommandEditor() ? value : (value == 1 ? 1 : 2);
-}
-
-// Energy saving that is on leaves no room for low-temperature dehumidifying.
-bool RoomMoreViewController::energySavingBlocksLowTemperatureDry() const
-{
-    const int jieneng = shownFunctions().jieneng;
-    return isCommandEditor() ? jieneng == 1 : jieneng != 0;
+    return m_target && m_target->resolve();
 }
 
 void RoomMoreViewController::updateRoomMoreState()
 {
-    if (isCommandEditor() || !resolve() || !isViewLoaded())
+    if (!resolve() || !isViewLoaded())
         return;
-    if (m_target->state() == Off) {
+    if (m_target->record().state == Off) {
         for (int code : {kQuiet, kAuxHeatInDry, kHealth, kDrying, kLowTemperatureDry, kVentilation, kEnergySaving,
                          kSwing})
             getBtnType(code, 0);
@@ -453,16 +384,13 @@ void RoomMoreViewController::updateRoomMoreState()
     getDeviceState();
 }
 
-// The display rules. Live control shows each value on or off; the command
-// editor shows each field's tri-state as its taps produce it. What the mode,
-// away and energy saving allow is the same in both.
+// The display rules, from the target's record: a room or a group shows each
+// function on or off, an editor each field's tri-state as its taps produce
+// it. What the mode, away and energy saving allow is the same for all.
 void RoomMoreViewController::getDeviceState()
 {
-    const UnitFunctions &f = shownFunctions();
-    const int mode = shownMode();
-    const bool editor = isCommandEditor();
-    // Auxiliary heat is on at 0; the editor's 1 stands for "left out".
-    auto auxHeat = [editor](int value) { return editor ? auxHeatEditorState(value) : (value == 0 ? 1 : 2); };
+    const UnitRecord &f = m_target->record();
+    const int mode = f.curMode;
     auto enable = [this](Slot slot, bool enabled) { m_controls[slot].button->setEnabled(enabled); };
 
     if (f.outing == 1) {
@@ -470,15 +398,15 @@ void RoomMoreViewController::getDeviceState()
         enable(Jy, false);
     } else {
         enable(Jy, true);
-        getBtnType(kQuiet, editor ? f.jingyin : (f.jingyin != 0 ? 1 : 2));
+        showFunction(Quiet);
     }
 
-    if (mode == 2 && canSet(AuxHeatInDry)) {
+    if (mode == 2 && m_target->canSet(AuxHeatInDry)) {
         enable(Fr, true);
-        getBtnType(kAuxHeatInDry, auxHeat(f.fureForCS));
-    } else if (mode == 4 && canSet(AuxHeatInHeat)) {
+        showFunction(AuxHeatInDry);
+    } else if (mode == 4 && m_target->canSet(AuxHeatInHeat)) {
         enable(Fr, true);
-        getBtnType(kAuxHeatInHeat, auxHeat(f.fureForZR));
+        showFunction(AuxHeatInHeat);
     } else {
         getBtnType(kAuxHeatInDry, 0);
         enable(Fr, false);
@@ -491,7 +419,7 @@ void RoomMoreViewController::getDeviceState()
 
     if (mode == 1 || mode == 2) {
         enable(Gz, true);
-        getBtnType(kDrying, flagState(f.ganzao));
+        showFunction(Drying);
     } else {
         getBtnType(kDrying, 0);
         enable(Gz, false);
@@ -501,18 +429,13 @@ void RoomMoreViewController::getDeviceState()
 
     // Ventilation and energy saving: their tiles and switches are usable
     // whenever the target is on.
-    showLevel(f.hqLevel);
+    if (const std::optional<int> level = m_target->shownLevel())
+        showLevel(*level);
     enable(Hq, true);
     m_hq.toggle->setEnabled(true);
-    // The editor's "left out" shows the panel unavailable and the tile off.
-    const int ventilation = flagState(f.huanqi);
-    huanqiState(ventilation);
-    getBtnType(kVentilation, ventilation == 0 ? 2 : ventilation);
-
+    showFunction(Ventilation);
     enable(Jn, true);
-    const int energySaving = flagState(f.jieneng);
-    jienengState(energySaving);
-    getBtnType(kEnergySaving, energySaving == 0 ? 2 : energySaving);
+    showFunction(EnergySaving);
 
     showLimit();
 
@@ -523,17 +446,32 @@ void RoomMoreViewController::getDeviceState()
         m_jn.toggle->setEnabled(true);
     }
 
-    const bool swings = canSet(SwingVertical);
+    const bool swings = m_target->canSet(SwingVertical);
     getBtnType(kSwing, swings ? 2 : 0);
     enable(Sf, swings);
 }
 
+// One function's look from the target's record. The panels' functions show
+// on their switch and their tile: an editor's "left out" shows the panel
+// unavailable and the tile off.
+void RoomMoreViewController::showFunction(int offset)
+{
+    const FunctionInfo *function = functionAt(offset);
+    if (!function)
+        return;
+    const int state = m_target->flagState(offset);
+    if (offset == Ventilation)
+        huanqiState(state);
+    else if (offset == EnergySaving)
+        jienengState(state);
+    getBtnType(function->code, (offset == Ventilation || offset == EnergySaving) && state == 0 ? 2 : state);
+}
+
 void RoomMoreViewController::showLowTemperatureDry()
 {
-    const UnitFunctions &f = shownFunctions();
-    if (shownMode() == 2 && !energySavingBlocksLowTemperatureDry()) {
+    if (m_target->record().curMode == 2 && !m_target->blocksLowTemperatureDry()) {
         m_controls[Dwcs].button->setEnabled(true);
-        getBtnType(kLowTemperatureDry, flagState(f.dwcs));
+        showFunction(LowTemperatureDry);
     } else {
         getBtnType(kLowTemperatureDry, 0);
         m_controls[Dwcs].button->setEnabled(false);
@@ -547,13 +485,16 @@ void RoomMoreViewController::showLevel(int level)
     m_hq.caption->setText(QStringLiteral("当前设置值: %1").arg(level));
 }
 
-// The limit of the mode the label names, read from the record.
+// The limit of the mode the label names, as the target's record holds it.
 void RoomMoreViewController::showLimit()
 {
     const LimitMode *mode = limitModeNamed(m_labelJnMode->text());
     if (!mode)
         return;
-    const int limit = *limitField(shownFunctions(), mode->offset);
+    const std::optional<int> shown = m_target->shownLimit(mode->offset);
+    if (!shown)
+        return;
+    const int limit = *shown;
     m_jn.caption->setText(QString::fromUtf8(mode->caption).arg(limit));
     m_jn.figure->setText(QString::number(limit));
     m_limit = limit;
@@ -649,7 +590,7 @@ void RoomMoreViewController::addJNTempAction()
 void RoomMoreViewController::jnChangeModeAction()
 {
     m_labelJnMode->setText(nextMode(m_labelJnMode->text()));
-    if (!isCommandEditor() && resolve())
+    if (resolve())
         showLimit();
 }
 
@@ -664,107 +605,56 @@ QString RoomMoreViewController::nextMode(const QString &mode)
 
 void RoomMoreViewController::sfAction()
 {
+    if (!m_target)
+        return;
     ui::pushScreen<RoomWindViewController>(this, QStringLiteral("RoomWindViewController"),
                                            [this](RoomWindViewController &wind) {
-                                               if (isCommandEditor())
-                                                   wind.setCommandEditor(m_commandDic);
-                                               else
-                                                   wind.setRoom(m_curDevice);
+                                               wind.setTarget(m_target->swingTarget());
                                            });
 }
 
 // ---- Function taps ------------------------------------------------------------------------------
 
-void RoomMoreViewController::jyAction() { tapFunction(kQuiet, kOptQuiet, Quiet, &UnitFunctions::jingyin); }
-void RoomMoreViewController::gzAction() { tapFunction(kDrying, kOptDrying, Drying, &UnitFunctions::ganzao); }
-void RoomMoreViewController::dwcsAction()
-{
-    tapFunction(kLowTemperatureDry, kOptLowTemperatureDry, LowTemperatureDry, &UnitFunctions::dwcs);
-}
-
-// A flag's tap: the editor cycles the field's tri-state, live control sends the flag toggled.
-void RoomMoreViewController::tapFunction(int code, int opt, int offset, int UnitFunctions::*field)
-{
-    if (!resolve())
-        return;
-    if (isCommandEditor()) {
-        int &value = (*m_deviceState).*field;
-        value = Tool::getState(value, 2);
-        getBtnType(code, value);
-        return;
-    }
-    toggleFunction(opt, offset, shownFunctions().*field);
-}
+void RoomMoreViewController::jyAction() { tapFunction(Quiet); }
+void RoomMoreViewController::gzAction() { tapFunction(Drying); }
+void RoomMoreViewController::dwcsAction() { tapFunction(LowTemperatureDry); }
+void RoomMoreViewController::switchHQAction() { tapFunction(Ventilation); }
 
 void RoomMoreViewController::frAction()
 {
     if (!resolve())
         return;
-    const int mode = shownMode();
-    if (mode != 2 && mode != 4)
-        return;
-    const bool dry = mode == 2;
-    if (isCommandEditor()) {
-        int &field = dry ? m_deviceState->fureForCS : m_deviceState->fureForZR;
-        field = Tool::getState(field, 2);
-        getBtnType(dry ? kAuxHeatInDry : kAuxHeatInHeat, auxHeatEditorState(field));
-        return;
-    }
-    const UnitFunctions &f = shownFunctions();
-    toggleFunction(kOptAuxHeat, dry ? AuxHeatInDry : AuxHeatInHeat, dry ? f.fureForCS : f.fureForZR);
-}
-
-void RoomMoreViewController::switchHQAction()
-{
-    if (!resolve())
-        return;
-    if (isCommandEditor()) {
-        const int state = m_deviceState->huanqi = Tool::getState(m_deviceState->huanqi, 2);
-        huanqiState(state);
-        getBtnType(kVentilation, state == 0 ? 2 : state);
-        return;
-    }
-    toggleFunction(kOptVentilation, Ventilation, shownFunctions().huanqi);
+    const int mode = m_target->record().curMode;
+    if (mode == 2 || mode == 4)
+        tapFunction(mode == 2 ? AuxHeatInDry : AuxHeatInHeat);
 }
 
 void RoomMoreViewController::switchJNAction()
 {
-    if (!resolve())
+    tapFunction(EnergySaving);
+    // Low-temperature dehumidifying follows energy saving where the target took it.
+    if (resolve())
+        showLowTemperatureDry();
+}
+
+// A function's tap asks the target for the function's next value.
+void RoomMoreViewController::tapFunction(int offset)
+{
+    if (!resolve() || !m_target->canSet(offset))
         return;
-    if (!isCommandEditor()) {
-        toggleFunction(kOptEnergySaving, EnergySaving, shownFunctions().jieneng);
-        // A group has taken the change already: low-temperature dehumidifying follows it.
-        showLowTemperatureDry();
-        return;
-    }
-    const int state = m_deviceState->jieneng = Tool::getState(m_deviceState->jieneng, 2);
-    jienengState(state);
-    getBtnType(kEnergySaving, state == 0 ? 2 : state);
-    // Low-temperature dehumidifying follows, its field with its look, so that
-    // the next opening shows what the dictionary holds.
-    if (state == 1) {
-        m_deviceState->dwcs = 0;
-        showLowTemperatureDry();
-    } else if (state == 2 && m_deviceState->curMode == 2) {
-        m_deviceState->dwcs = 2;
-        showLowTemperatureDry();
-    }
+    m_target->request({.kind = Change::Function, .value = m_target->nextFlag(offset), .offset = offset}, m_working,
+                      *this);
 }
 
 void RoomMoreViewController::hqConfirmAction()
 {
     if (!resolve())
         return;
-    if (isCommandEditor()) {
-        m_deviceState->hqLevel = m_level;
-        setEntry(VentilationLevel, m_level);
-        return;
-    }
     if (!m_target->canSet(VentilationLevel)) {
         Alerts::showNotice(QStringLiteral("组控暂无该功能"));
         return;
     }
-    sendChange(kOptVentilationLevel, Change::Function, VentilationLevel, m_level);
+    m_target->request({.kind = Change::Function, .value = m_level, .offset = VentilationLevel}, m_working, *this);
 }
 
 void RoomMoreViewController::jnConfirmAction()
@@ -772,31 +662,30 @@ void RoomMoreViewController::jnConfirmAction()
     const LimitMode *mode = limitModeNamed(m_labelJnMode->text());
     if (!mode || !resolve())
         return;
-    if (isCommandEditor()) {
-        const QByteArray bytes = valueBytes(mode->offset, m_limit * 10);
-        setEntry(mode->offset, quint8(bytes.at(0)));
-        setEntry(mode->offset + 1, quint8(bytes.at(1)));
-        return;
+    m_target->request({.kind = Change::Limit, .value = m_limit, .offset = mode->offset}, m_working, *this);
+}
+
+// ---- Changes ------------------------------------------------------------------------------------
+
+int RoomMoreViewController::optOf(const ControlTarget::SentChange &change)
+{
+    if (change.kind == Change::Limit)
+        return kOptEnergySavingLimit;
+    switch (change.offset) {
+    case Quiet: return kOptQuiet;
+    case AuxHeatInDry:
+    case AuxHeatInHeat: return kOptAuxHeat;
+    case Drying: return kOptDrying;
+    case LowTemperatureDry: return kOptLowTemperatureDry;
+    case Ventilation: return kOptVentilation;
+    case EnergySaving: return kOptEnergySaving;
+    default: return kOptVentilationLevel;
     }
-    sendChange(kOptEnergySavingLimit, Change::Limit, mode->offset, m_limit);
 }
 
-// ---- Live control -------------------------------------------------------------------------------
-
-void RoomMoreViewController::toggleFunction(int opt, int offset, int current)
+void RoomMoreViewController::awaitAnswer(const LinkReplyPtr &reply, const ControlTarget::SentChange &change)
 {
-    if (m_target->canSet(offset))
-        sendChange(opt, Change::Function, offset, toggled(current));
-}
-
-void RoomMoreViewController::sendChange(int opt, Change kind, int offset, int value)
-{
-    if (!m_target->canSend())
-        return;
-    m_opt = opt;
-    const ControlTarget::SentChange change{.kind = kind, .value = value, .offset = offset};
-    m_target->changeSent(change, m_working);
-    const LinkReplyPtr reply = m_target->send(offset, kind == Change::Limit ? value * 10 : value);
+    m_opt = optOf(change);
     // Its own answer writes it into the record, also when it comes late.
     if (reply)
         reply->onFinished(this, [this, change](const LinkReply &answer) {
@@ -804,7 +693,12 @@ void RoomMoreViewController::sendChange(int opt, Change kind, int offset, int va
                 changeAnswered(change);
         });
     m_wait.begin(reply, {.expiry = ui::AnswerWait::Expiry::Dismiss,
-                         .onExpiry = [this, change, opt] { readDataTimeout(change, opt); }});
+                         .onExpiry = [this, change] { readDataTimeout(change); }});
+}
+
+void RoomMoreViewController::showTaken(const ControlTarget::SentChange &change)
+{
+    showFunction(change.offset);
 }
 
 void RoomMoreViewController::changeAnswered(const ControlTarget::SentChange &change)
@@ -815,45 +709,23 @@ void RoomMoreViewController::changeAnswered(const ControlTarget::SentChange &cha
     updateRoomMoreState();
 }
 
-void RoomMoreViewController::readDataTimeout(const ControlTarget::SentChange &change, int opt)
+void RoomMoreViewController::readDataTimeout(const ControlTarget::SentChange &change)
 {
     if (!resolve())
         return;
     m_target->changeTimedOut(change);
-    if (opt == kOptVentilationLevel)
-        showLevel(shownFunctions().hqLevel);
-    if (opt == kOptEnergySaving)
+    if (change.offset == VentilationLevel)
+        if (const std::optional<int> level = m_target->shownLevel())
+            showLevel(*level);
+    if (change.offset == EnergySaving)
         showLowTemperatureDry();
     showLimit();
-}
-
-// ---- Command editor -----------------------------------------------------------------------------
-
-void RoomMoreViewController::initWithView()
-{
-    for (int code : {kQuiet, kAuxHeatInDry, kHealth, kDg, kDrying, kLowTemperatureDry})
-        getBtnType(code, 0);
-    for (int code : {kVentilation, kEnergySaving, kSwing})
-        getBtnType(code, 2);
-    getDeviceState();
-    showLevel(1);
-    m_labelJnMode->setText(QString::fromUtf8(kLimitModes[0].mode));
-    showLimitFigure(16);
-    // What the looks wrote above is not kept: the editor starts from its dictionary.
-    m_commandDic = m_comDic;
-}
-
-void RoomMoreViewController::getWindCommand(const QVariantMap &userInfo)
-{
-    m_commandDic = CommandPairs::fromUserInfo(userInfo);
 }
 
 // ---- Lifecycle ----------------------------------------------------------------------------------
 
 void RoomMoreViewController::viewWillAppear(bool)
 {
-    if (isCommandEditor())
-        return;
     if (!m_observing) {
         m_observing = true;
         NotificationCenter::defaultCenter().observe(this, Notification::k70Command, [this](const QVariantMap &info) {
@@ -866,8 +738,6 @@ void RoomMoreViewController::viewWillAppear(bool)
 
 void RoomMoreViewController::viewDidDisappear(bool)
 {
-    if (isCommandEditor())
-        return;
     // The swing page on top does not see this page react.
     NotificationCenter::defaultCenter().removeObserver(this, Notification::k70Command);
     m_observing = false;
@@ -876,8 +746,8 @@ void RoomMoreViewController::viewDidDisappear(bool)
 
 void RoomMoreViewController::backToPreviousView()
 {
-    if (isCommandEditor())
-        NotificationCenter::defaultCenter().post(Notification::kCommandDic, CommandPairs::toUserInfo(m_commandDic));
+    if (m_target)
+        m_target->left();
     NotificationCenter::defaultCenter().removeObserver(this);
     m_observing = false;
     if (ui::NavigationController *navigation = navigationController())

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "model/CommandDictionary.h"
-#include "model/KivoDevice.h"
 #include "rooms/ControlTarget.h"
 #include "ui/AnswerWait.h"
 #include "ui/ViewController.h"
@@ -10,7 +8,6 @@
 #include <memory>
 #include <optional>
 
-class LinkEngine;
 class QLabel;
 
 namespace ui {
@@ -23,22 +20,22 @@ class Storyboard;
 // The functions that do not fit on the room control page: quiet, auxiliary
 // heat, health, drying, low-temperature dehumidifying, ventilation with its
 // level, energy saving with its limits, and the way to the swing positions.
-// It serves in two roles, chosen before it is shown:
+// The opener hands it its target (setTarget) before it is shown: the page
+// draws the target's record and asks the target for each change.
 //
-// Live control of a room (setRoom) or of a group (setGroupNumber), as the
-// room control page drives it: each change goes out at once through the
-// page's ControlTarget behind a touch-blocking overlay with an 8.0 s guard
-// that dismisses the overlay without a text. The change's answer (0x51 from
-// the room, 0x77 for the group) ends the wait with "OK" and writes the value
-// sent into the record, also when it comes after the guard; a group's record
-// took the change already when it went out. The room's status reports
-// redraw the page while it is shown.
+// A room or a group (as the control page drives it) sends each change at
+// once behind a touch-blocking overlay with an 8.0 s guard that dismisses
+// the overlay without a text. The change's answer (0x51 from the room, 0x77
+// for the group) ends the wait with "OK" and writes the value sent into the
+// record, also when it comes after the guard; a group's record took the
+// change already when it went out. The room's status reports redraw the page
+// while it is shown.
 //
-// Command editor of the operation picker (setCommandEditor): nothing is
-// sent; each tap cycles the opener's working record through its tri-state
-// (0 left out, 1 on, 2 off) and writes or removes the entry of the command
-// dictionary, which goes back with "command_dic" when the page is left.
-class RoomMoreViewController : public ui::ViewController
+// The operation picker's command editor sends nothing: each tap steps its
+// working record through the tri-state (0 left out, 1 on, 2 off) and writes
+// or removes the entry of its command, which goes back with "command_dic"
+// when the page is left.
+class RoomMoreViewController : public ui::ViewController, private ControlScreen
 {
     Q_OBJECT
 public:
@@ -72,21 +69,15 @@ public:
     static constexpr int kLastCellClosedY = 200;
     static constexpr int kLastCellOpenY = 375;
 
-    explicit RoomMoreViewController(LinkEngine &engine, QObject *parent = nullptr);
+    explicit RoomMoreViewController(QObject *parent = nullptr);
 
     // The screen "RoomMoreViewController".
-    static void registerScreens(ui::Storyboard &board, LinkEngine &engine);
+    static void registerScreens(ui::Storyboard &board);
 
-    // Live control of one room, or of the group of this number (looked up
-    // again each time: groupList is rebuilt with new records).
-    void setRoom(const KivoDevicePtr &room);
-    void setGroupNumber(int groupID);
-    // The command editor (view_mark "1"): the opener's working record, whose
-    // function fields hold the editor's tri-states and keep them for the next
-    // opening, and the dictionary to start from.
-    void setCommandEditor(const KivoDevicePtr &deviceState, const CommandDictionary &startFrom);
-    bool isCommandEditor() const { return m_deviceState != nullptr; }
-    CommandDictionary commandDic() const { return m_commandDic; }
+    // What the page drives: the control page's room or group, or the
+    // operation picker's command editor.
+    void setTarget(std::shared_ptr<ControlTarget> target);
+    const std::shared_ptr<ControlTarget> &target() const { return m_target; }
 
     // Actions of the controls.
     void jyAction();
@@ -109,7 +100,7 @@ public:
     void jnConfirmAction();
     void backToPreviousView();
 
-    // Live control: draws the page from the target's record.
+    // Draws the page from the target's record.
     void updateRoomMoreState();
 
     // The mode label's next text: "制冷", "制热", "除湿", then "制冷" again.
@@ -142,7 +133,6 @@ private:
         ui::ImageButton *left = nullptr;
         ui::ImageButton *right = nullptr;
         ui::ImageButton *confirm = nullptr;
-        int entry = 0;                     // its dictionary entry: 45 or 41
     };
 
     struct PanelInfo;
@@ -159,8 +149,8 @@ private:
     void huanqiState(int state);
     void jienengState(int state);
     void panelState(Panel &panel, int state);
-    void setEntry(int offset, std::optional<int> value);
     void getDeviceState();
+    void showFunction(int offset);
     void showLowTemperatureDry();
     void showLevel(int level);
     void showLimit();
@@ -169,31 +159,17 @@ private:
     void setPanelOpen(Panel &panel, bool open, int ms);
     void moveLastCell(int y, int ms);
 
-    // The record the looks are drawn from: the target's, or the editor's working record.
+    // The target's record is there to be shown.
     bool resolve();
-    bool canSet(int offset) const;
-    const UnitFunctions &shownFunctions() const;
-    int shownMode() const;
-    // The state a flag shows: live, on at 1 and else off; in the editor its tri-state.
-    int flagState(int value) const;
-    bool energySavingBlocksLowTemperatureDry() const;
 
-    void tapFunction(int code, int opt, int offset, int UnitFunctions::*field);
-    // Live control.
-    void toggleFunction(int opt, int offset, int current);
-    void sendChange(int opt, ControlTarget::Change kind, int offset, int value);
+    void tapFunction(int offset);
+    static int optOf(const ControlTarget::SentChange &change);
+    void awaitAnswer(const LinkReplyPtr &reply, const ControlTarget::SentChange &change) override;
+    void showTaken(const ControlTarget::SentChange &change) override;
     void changeAnswered(const ControlTarget::SentChange &change);
-    void readDataTimeout(const ControlTarget::SentChange &change, int opt);
-    void initWithView();
-    void getWindCommand(const QVariantMap &userInfo);
+    void readDataTimeout(const ControlTarget::SentChange &change);
 
-    LinkEngine &m_engine;
-    std::unique_ptr<ControlTarget> m_target;
-    KivoDevicePtr m_curDevice;   // live room mode
-    KivoDevicePtr m_deviceState; // command editor
-    CommandDictionary m_comDic;
-    CommandDictionary m_commandDic;
-
+    std::shared_ptr<ControlTarget> m_target;
     ControlTarget::Working m_working; // unused by these changes; the target's interface asks for it
     int m_opt = -1;
     bool m_observing = false;

@@ -2,52 +2,60 @@
 
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
-#include "platform/SettingsStore.h"
 #include "rooms/RoomDetailViewController.h"
-#include "rooms/RoomEditViewController.h"
-#include "services/SettingsKeys.h"
-#include "services/Tool.h"
 #include "shell/CustomTabBar.h"
 #include "ui/Appearance.h"
 #include "ui/BarButton.h"
+#include "ui/ImageButton.h"
 #include "ui/NavigationController.h"
 #include "ui/Storyboard.h"
 
 #include <algorithm>
 
-RoomScrollViewController::RoomScrollViewController(LinkEngine &engine, QObject *parent)
-    : ui::PagedContainer(parent)
-    , m_engine(engine)
-{
-}
+RoomScrollViewController::RoomScrollViewController(QObject *parent) : ui::PagedContainer(parent) {}
 
-void RoomScrollViewController::registerScreens(ui::Storyboard &board, LinkEngine &engine)
+void RoomScrollViewController::registerScreens(ui::Storyboard &board)
 {
-    board.registerScreen(QStringLiteral("RoomDetailViewController"),
-                         [&engine] { return new RoomDetailViewController(engine); });
-    board.registerScreen(QStringLiteral("RoomScrollViewController"),
-                         [&engine] { return new RoomScrollViewController(engine); });
+    board.registerScreen(QStringLiteral("RoomDetailViewController"), [] { return new RoomDetailViewController; });
+    board.registerScreen(QStringLiteral("RoomScrollViewController"), [] { return new RoomScrollViewController; });
     board.registerSegue(QStringLiteral("RoomEditSegue"), QStringLiteral("RoomEditViewController"),
                         ui::Storyboard::Push);
 }
 
-void RoomScrollViewController::setRooms(const QList<KivoDevicePtr> &rooms, const KivoDevicePtr &opened)
+void RoomScrollViewController::setTargets(const QList<std::shared_ptr<UnitTarget>> &targets, int opened)
 {
-    m_rooms = rooms;
-    m_opened = std::max(0, int(rooms.indexOf(opened)));
+    m_targets = targets;
+    m_targets.removeAll(nullptr);
+    m_opened = std::max(0, opened);
+}
+
+QList<std::shared_ptr<UnitTarget>> RoomScrollViewController::roomTargets(LinkEngine &engine,
+                                                                          const QList<KivoDevicePtr> &rooms)
+{
+    QList<std::shared_ptr<UnitTarget>> targets;
+    for (const KivoDevicePtr &room : rooms)
+        if (room)
+            targets << UnitTarget::room(engine, room);
+    return targets;
 }
 
 QList<RoomDetailViewController *> RoomScrollViewController::viewControllerArray() const
 {
-    QList<RoomDetailViewController *> pages;
-    for (ui::ViewController *page : this->pages())
-        pages << static_cast<RoomDetailViewController *>(page);
-    return pages;
+    QList<RoomDetailViewController *> list;
+    for (ui::ViewController *page : pages())
+        list << static_cast<RoomDetailViewController *>(page);
+    return list;
 }
 
 RoomDetailViewController *RoomScrollViewController::currentRoomDetailVC() const
 {
     return static_cast<RoomDetailViewController *>(currentPage());
+}
+
+UnitTarget *RoomScrollViewController::currentTarget() const
+{
+    const int index = currentIndex();
+    return index >= 0 && index < m_targets.size() ? m_targets.at(index).get() : nullptr;
 }
 
 QRect RoomScrollViewController::pagingFrame()
@@ -60,62 +68,72 @@ void RoomScrollViewController::viewDidLoad()
     ui::PagedContainer::viewDidLoad();
     ui::NavigationItem &item = navigationItem();
     item.setLeftView(ui::BarButton::back(this, [this] { backToPreviousView(); }));
-    auto *edit = ui::BarButton::barItemWithTitle(QStringLiteral("编辑"), QStringLiteral("nav_btn"), {0, 0, 50, 44},
-                                                 this, [this] { editRoom(); });
-    edit->setObjectName(QStringLiteral("btn_edit"));
-    edit->setTitleFont(ui::Appearance::systemFont(15));
-    item.setRightView(edit);
-
-    // One page per room; a page's controls are made when it first comes near.
-    QList<ui::ViewController *> pages;
-    for (const KivoDevicePtr &room : std::as_const(m_rooms)) {
-        auto *page = new RoomDetailViewController(m_engine);
-        page->setRoom(room);
-        pages << page;
+    if (const UnitTarget *target = m_targets.value(0).get()) {
+        const UnitTarget::Details details = target->details();
+        auto *button = ui::BarButton::barItemWithTitle(details.title, QStringLiteral("nav_btn"), {0, 0, 50, 44}, this,
+                                                       [this] { openDetails(); });
+        button->setObjectName(details.objectName);
+        button->setTitleFont(ui::Appearance::systemFont(15));
+        item.setRightView(button);
     }
-    setPages(pages, m_opened);
 
-    // Status reports keep reaching the shown page while another screen covers the pager.
-    NotificationCenter::defaultCenter().observe(this, Notification::k70Command,
-                                                [this](const QVariantMap &info) { didParsed70Command(info); });
+    // One page per target; a page's controls are made when it first comes near.
+    QList<ui::ViewController *> list;
+    for (const std::shared_ptr<UnitTarget> &target : std::as_const(m_targets)) {
+        auto *page = new RoomDetailViewController;
+        page->setTarget(target);
+        list << page;
+    }
+    setPages(list, m_opened);
+    passToCurrentPage(Notification::k70Command);
 }
 
 void RoomScrollViewController::viewWillAppear(bool animated)
 {
     ui::PagedContainer::viewWillAppear(animated);
     CustomTabBar::hideTabBarFor(this);
-    setTitle(roomTitle(currentIndex()));
+    if (UnitTarget *target = currentTarget())
+        target->pagerShown(true);
+    showTitle();
+}
+
+void RoomScrollViewController::viewDidAppear(bool)
+{
+    // Back from a group's members with no member left, say.
+    if (const UnitTarget *target = currentTarget(); target && target->isGone())
+        if (ui::NavigationController *navigation = navigationController())
+            navigation->popToRoot(true);
+}
+
+void RoomScrollViewController::viewWillDisappear(bool)
+{
+    if (UnitTarget *target = currentTarget())
+        target->pagerShown(false);
 }
 
 void RoomScrollViewController::currentPageChanged(int index)
 {
-    setTitle(roomTitle(index));
-    Tool::saveObject(index, QLatin1String(SettingsKeys::RoomIndex));
+    showTitle();
+    if (UnitTarget *target = currentTarget())
+        target->becameCurrent(index);
 }
 
-QString RoomScrollViewController::roomTitle(int index) const
+void RoomScrollViewController::showTitle()
 {
-    return index >= 0 && index < m_rooms.size() && m_rooms.at(index) ? m_rooms.at(index)->name : QString();
+    if (const UnitTarget *target = currentTarget())
+        setTitle(target->title());
 }
 
-void RoomScrollViewController::didParsed70Command(const QVariantMap &userInfo)
+void RoomScrollViewController::openDetails()
 {
-    if (RoomDetailViewController *page = currentRoomDetailVC())
-        page->didParsed70Command(userInfo.value(Notification::kDeviceMAC).toString());
+    if (UnitTarget *target = currentTarget())
+        target->openDetails(*this);
 }
 
 void RoomScrollViewController::prepareForSegue(ui::Segue &segue)
 {
-    // The editor edits the room shown.
-    const int index = currentIndex();
-    if (auto *editor = qobject_cast<RoomEditViewController *>(segue.destination))
-        editor->setRoom(index >= 0 && index < m_rooms.size() ? m_rooms.at(index) : nullptr);
-}
-
-void RoomScrollViewController::editRoom()
-{
-    SettingsStore::settings().setValue(QLatin1String(SettingsKeys::RoomTitle), roomTitle(currentIndex()));
-    performSegue(QStringLiteral("RoomEditSegue"));
+    if (const UnitTarget *target = currentTarget())
+        target->prepareForSegue(segue);
 }
 
 void RoomScrollViewController::backToPreviousView()

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "model/KivoDevice.h"
+#include "rooms/ControlTarget.h"
 #include "ui/PagedContainer.h"
 
 #include <QList>
-#include <QVariantMap>
+
+#include <memory>
 
 class LinkEngine;
 class RoomDetailViewController;
@@ -13,46 +14,55 @@ namespace ui {
 class Storyboard;
 } // namespace ui
 
-// The room pager: the control pages of the rooms the room grid shows, side
-// by side (ui::PagedContainer). It keeps "RoomIndex" and the title on the
-// shown room and passes the rooms' status reports ("70Command", for its
-// whole life, also while another screen covers it) to the shown page; each
+// The pager of control pages: one RoomDetailViewController per target, side
+// by side (ui::PagedContainer). The room grid opens it with a target per
+// room it shows, the group tab with a target per group (the same screen
+// under the identifier "GroupScrollViewController"). It titles itself with
+// the shown target, tells the target when its page becomes current (a room
+// keeps "RoomIndex" on it, a group "GroupIndex"), tells the shown target
+// when it shows and stops showing its pages ("GroupControl" for a group),
+// and goes back to the grid when the shown target has gone. The right bar
+// button opens the shown target's further screen (the room editor, a
+// group's members). The rooms' status reports ("70Command") reach the shown
+// page for the pager's whole life, also while another screen covers it; each
 // page's changes are answered on their own replies.
 class RoomScrollViewController : public ui::PagedContainer
 {
     Q_OBJECT
 public:
-    explicit RoomScrollViewController(LinkEngine &engine, QObject *parent = nullptr);
+    explicit RoomScrollViewController(QObject *parent = nullptr);
 
-    // The rooms the grid shows (every room, or one group's members) and the
-    // one opened, handed over in the grid's prepareForSegue for
-    // "RoomScrollSegue":
+    // The targets of the pages and the one opened, handed over in the
+    // opener's prepareForSegue:
     //     if (auto *pager = qobject_cast<RoomScrollViewController *>(segue.destination))
-    //         pager->setRooms(shownRooms, openedRoom);
+    //         pager->setTargets(targets, openedIndex);
     // The pager keeps them for its life.
-    void setRooms(const QList<KivoDevicePtr> &rooms, const KivoDevicePtr &opened);
+    void setTargets(const QList<std::shared_ptr<UnitTarget>> &targets, int opened);
+    // A target per room: the room grid's pages.
+    static QList<std::shared_ptr<UnitTarget>> roomTargets(LinkEngine &engine, const QList<KivoDevicePtr> &rooms);
 
     // The room control page, the pager (the grid registers its segue) and the segue to the room editor.
-    static void registerScreens(ui::Storyboard &board, LinkEngine &engine);
+    static void registerScreens(ui::Storyboard &board);
 
     QList<RoomDetailViewController *> viewControllerArray() const;
     RoomDetailViewController *currentRoomDetailVC() const;
+    UnitTarget *currentTarget() const;
 
-    void editRoom();
+    void openDetails();
     void backToPreviousView();
 
 protected:
     QRect pagingFrame() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void currentPageChanged(int index) override;
     void prepareForSegue(ui::Segue &segue) override;
 
 private:
-    void didParsed70Command(const QVariantMap &userInfo);
-    QString roomTitle(int index) const;
+    void showTitle();
 
-    LinkEngine &m_engine;
-    QList<KivoDevicePtr> m_rooms;
+    QList<std::shared_ptr<UnitTarget>> m_targets;
     int m_opened = 0;
 };

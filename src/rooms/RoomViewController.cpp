@@ -7,9 +7,6 @@
 #include "platform/Alerts.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
-#include "platform/SettingsStore.h"
-#include "rooms/GroupScreen.h"
-#include "rooms/RoomScrollViewController.h"
 #include "services/GroupList.h"
 #include "services/SessionCredentials.h"
 #include "services/SettingsKeys.h"
@@ -17,9 +14,7 @@
 #include "services/UserDatabase.h"
 #include "shell/CustomTabBar.h"
 #include "ui/AnswerWait.h"
-#include "ui/BarButton.h"
 #include "ui/ImageButton.h"
-#include "ui/NavigationController.h"
 #include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
 #include "ui/SwitchAllButtons.h"
@@ -32,18 +27,13 @@ namespace {
 using RoomParameters::Off;
 using RoomParameters::On;
 
-// Observed only while the screen is shown.
-const QStringList kShownNotifications{Notification::k70Command, Notification::kDeleteFaultDevice,
-                                      Notification::kRoomRecordsChanged};
-
 // Rooms that cannot be reached (the demo rooms) are never addressed.
 bool isReachable(const KivoDevice &room) { return room.wifiHost && !room.MAC.isEmpty(); }
 
 } // namespace
 
 RoomViewController::RoomViewController(LinkEngine &engine, QObject *parent)
-    : ui::ViewController(parent), m_engine(engine), m_refresh([this] { refreshView(shownRooms()); }),
-      m_groupListRebuild([] { Tool::getGroupFromRooms(); }), m_wait(this)
+    : RoomGridViewController(engine, false, parent), m_groupListRebuild([] { Tool::getGroupFromRooms(); })
 {
 }
 
@@ -54,49 +44,23 @@ void RoomViewController::registerScreens(ui::Storyboard &board, LinkEngine &engi
     board.registerScreen(QStringLiteral("RoomViewController"), [&engine] { return new RoomViewController(engine); });
     board.registerSegue(QStringLiteral("loginNavSegue"), QStringLiteral("LoginViewController"),
                         ui::Storyboard::ModalInNavigation);
-    board.registerSegue(QStringLiteral("RoomScrollSegue"), QStringLiteral("RoomScrollViewController"),
-                        ui::Storyboard::Push);
-    board.registerSegue(QStringLiteral("GroupEditSegue"), QStringLiteral("GroupEditViewController"),
-                        ui::Storyboard::Push);
-    // The group pager opens the member grid of its group (it may call setGroupNumber).
-    board.registerSegue(QStringLiteral("ScanRoomSegue"), QStringLiteral("RoomViewController"), ui::Storyboard::Push);
-}
-
-void RoomViewController::setGroupNumber(int groupID) { m_groupNumber = groupID; }
-
-KivoGroupPtr RoomViewController::group() const
-{
-    return m_groupNumber ? SharedState::shared().groupNumbered(*m_groupNumber) : nullptr;
+    RoomGridViewController::registerSegues(board);
 }
 
 QList<KivoDevicePtr> RoomViewController::shownRooms() const
 {
-    if (!isGroupMode())
-        return SharedState::shared().roomList;
-    const KivoGroupPtr g = group();
-    return g ? g->deviceArray : QList<KivoDevicePtr>();
+    return SharedState::shared().roomList;
+}
+
+QList<KivoDevicePtr> *RoomViewController::orderedList()
+{
+    return &SharedState::shared().roomList;
 }
 
 // ---- Lifecycle --------------------------------------------------------------------------------
 
-void RoomViewController::loadView()
-{
-    // The grid's layout (and the switch-all buttons' place) counts from the
-    // bottom of the navigation bar.
-    auto *root = new QWidget;
-    m_launcherView = TiloView::belowNavigationBar(root);
-    m_launcherView->setDelegate(this);
-    setView(root);
-}
-
 void RoomViewController::viewDidLoad()
 {
-    // The mode is fixed here, by setGroupNumber() before the screen loads.
-    m_tiles = RoomTiles(isGroupMode());
-    if (isGroupMode()) {
-        makeGroupBarButtons();
-        return;
-    }
     auto &center = NotificationCenter::defaultCenter();
     center.observe(this, Notification::kLoginSucceed, [this](const QVariantMap &) { didLoginSucceed(); });
     center.observe<LinkAnswers::RoomStatus>(this, Notification::k55Command, [this](const LinkAnswers::RoomStatus *status) {
@@ -107,74 +71,32 @@ void RoomViewController::viewDidLoad()
     performSegue(QStringLiteral("loginNavSegue"));
 }
 
-void RoomViewController::viewWillAppear(bool)
+void RoomViewController::viewWillAppear(bool animated)
 {
-    auto &center = NotificationCenter::defaultCenter();
-    center.observe<LinkAnswers::RoomStatus>(this, Notification::k70Command, [this](const LinkAnswers::RoomStatus *status) {
-        didParsed70Command(status ? status->room : nullptr);
-    });
-    center.observe(this, Notification::kDeleteFaultDevice,
-                   [this](const QVariantMap &info) { shouldDeleteFaultDevice(info); });
-    center.observe(this, Notification::kRoomRecordsChanged, [this](const QVariantMap &) { scheduleRefresh(); });
-    if (isGroupMode()) {
-        CustomTabBar::hideTabBarFor(this);
-        const KivoGroupPtr g = group();
-        setTitle(g ? g->name : QString());
-    } else {
-        CustomTabBar::showTabBarFor(this);
-        setTitle(QStringLiteral("房间"));
-        navigationItem().setLeftView(nullptr);
-        navigationItem().setHidesBackButton(true);
-    }
-    refreshView(shownRooms());
-}
-
-void RoomViewController::viewDidDisappear(bool)
-{
-    m_launcherView->endEditing();
-    auto &center = NotificationCenter::defaultCenter();
-    for (const QString &name : kShownNotifications)
-        center.removeObserver(this, name);
+    RoomGridViewController::viewWillAppear(animated);
+    CustomTabBar::showTabBarFor(this);
+    setTitle(QStringLiteral("房间"));
+    navigationItem().setLeftView(nullptr);
+    navigationItem().setHidesBackButton(true);
 }
 
 void RoomViewController::initWithOpenButton()
 {
-    const auto buttons = ui::SwitchAllButtons::make(m_launcherView, [this] { openAllRoom(); }, [this] { closeAllRoom(); });
+    const auto buttons = ui::SwitchAllButtons::make(launcherView(), [this] { openAllRoom(); }, [this] { closeAllRoom(); });
     buttons.setEnabled(false);
     m_openAllBtn = buttons.openAll;
     m_closeAllBtn = buttons.closeAll;
-}
-
-void RoomViewController::makeGroupBarButtons()
-{
-    navigationItem().setLeftView(ui::BarButton::back(this, [this] { backToPreviousView(); }));
-    auto *edit = ui::ImageButton::make(QSize(50, 44), [this] { editGroup(); });
-    edit->setObjectName(QStringLiteral("editButton"));
-    edit->setTitle(QStringLiteral("编辑"));
-    QFont font;
-    font.setPixelSize(15);
-    edit->setTitleFont(font);
-    edit->setTitleColor(Qt::white);
-    edit->setBackgroundImage(QStringLiteral("nav_btn_normal"));
-    edit->setBackgroundImage(QStringLiteral("nav_btn_selected"), ui::ImageButton::Highlighted);
-    navigationItem().setRightView(edit);
 }
 
 // ---- Tiles ------------------------------------------------------------------------------------
 
 void RoomViewController::refreshView(const QList<KivoDevicePtr> &rooms)
 {
-    loadViewIfNeeded();
-    m_launcherView->setPages(m_tiles.pagesFor(rooms, TiloView::capacity(), *m_launcherView));
+    RoomGridViewController::refreshView(rooms);
     if (m_openAllBtn) {
         m_openAllBtn->setEnabled(true);
         m_closeAllBtn->setEnabled(true);
     }
-}
-
-bool RoomViewController::isOwnTile(const TiloItem *item) const
-{
-    return m_launcherView->heldTiles().contains(item);
 }
 
 // ---- Loading after a login ------------------------------------------------------------------
@@ -309,29 +231,13 @@ void RoomViewController::initializeScene()
 
 // ---- Answers while shown ----------------------------------------------------------------------
 
-void RoomViewController::didParsed70Command(const KivoDevicePtr &room)
+void RoomViewController::roomReported(const KivoDevicePtr &room)
 {
-    // The user is rearranging the tiles.
-    if (m_editing)
-        return;
-    // A room's report redraws its tile. A group's members are read again
-    // (groupList may have been rebuilt meanwhile), and so is the whole list
-    // when the report names no room (the demo login asks for a redraw so).
-    if (!isGroupMode() && room)
-        m_tiles.update(*room);
-    else
-        scheduleRefresh();
+    m_tiles.update(*room);
 }
 
-void RoomViewController::shouldDeleteFaultDevice(const QVariantMap &userInfo)
+void RoomViewController::deleteTile(TiloItem *item)
 {
-    TiloItem *item = TiloItem::fromUserInfo(userInfo);
-    if (!item || !isOwnTile(item))
-        return;
-    if (isGroupMode()) {
-        removeFromGroup(item);
-        return;
-    }
     const auto &rooms = SharedState::shared().roomList;
     const int index = item->itemIndex();
     if (index < 0 || index >= rooms.size())
@@ -357,40 +263,6 @@ void RoomViewController::didParsed7ECommand(const KivoDevicePtr &room, TiloItem 
         item->delegate()->didDeleteItem(item);
     SharedState::shared().roomList.removeOne(room);
     refreshView(SharedState::shared().roomList);
-}
-
-void RoomViewController::removeFromGroup(TiloItem *item)
-{
-    const KivoGroupPtr g = group();
-    if (!g)
-        return;
-    const int index = item->itemIndex();
-    if (index < 0 || index >= g->deviceArray.size())
-        return;
-    const KivoDevicePtr room = g->deviceArray.at(index);
-    const LinkReplyPtr reply = Tool::leaveGroup(m_engine, room, g->groupID);
-    if (!reply) {
-        // No slot holds the number: nothing for the controller to do.
-        leftGroup(room, item);
-        m_wait.succeed();
-        return;
-    }
-    // The room leaves the grid when its controller has freed the slot, also after the guard.
-    reply->onFinished(this, [this, room, tile = QPointer<TiloItem>(item)](const LinkReply &answer) {
-        if (answer.isAnswered())
-            leftGroup(room, tile);
-    });
-    m_wait.begin(reply);
-}
-
-void RoomViewController::leftGroup(const KivoDevicePtr &room, TiloItem *item)
-{
-    if (item && item->delegate())
-        item->delegate()->didDeleteItem(item);
-    if (const KivoGroupPtr g = group()) {
-        g->deviceArray.removeOne(room);
-        refreshView(g->deviceArray);
-    }
 }
 
 void RoomViewController::openAllRoom() { sendSwitchAll(true); }
@@ -422,69 +294,4 @@ void RoomViewController::didParsed77Command(bool on)
     for (const KivoDevicePtr &room : std::as_const(SharedState::shared().roomList))
         room->state = on ? On : Off;
     refreshView(SharedState::shared().roomList);
-}
-
-// ---- Navigation -------------------------------------------------------------------------------
-
-void RoomViewController::launcherViewItemSelected(TiloItem *item)
-{
-    const QList<KivoDevicePtr> rooms = shownRooms();
-    const int index = item->itemIndex();
-    if (index < 0 || index >= rooms.size())
-        return;
-    m_openedRoom = rooms.at(index);
-    SettingsStore::settings().setValue(SettingsKeys::RoomIndex, index);
-    performSegue(QStringLiteral("RoomScrollSegue"));
-}
-
-void RoomViewController::prepareForSegue(ui::Segue &segue)
-{
-    // The pager pages through the rooms this grid shows, from the one tapped.
-    if (auto *pager = qobject_cast<RoomScrollViewController *>(segue.destination))
-        pager->setRooms(shownRooms(), m_openedRoom);
-    // The group editor edits the group whose members this grid shows.
-    if (auto *editor = dynamic_cast<GroupScreen *>(segue.destination); editor && m_groupNumber)
-        editor->setGroupNumber(*m_groupNumber);
-}
-
-void RoomViewController::launcherViewDidBeginEditing(TiloView *view)
-{
-    m_editing = true;
-    view->btnEndEdit()->setUserInteractionEnabled(true);
-}
-
-void RoomViewController::launcherViewDidEndEditing(TiloView *view)
-{
-    m_editing = false;
-    view->btnEndEdit()->setUserInteractionEnabled(false);
-}
-
-void RoomViewController::launcherViewDidReorderItems(TiloView *, const QList<int> &order)
-{
-    QList<KivoDevicePtr> *list = &SharedState::shared().roomList;
-    if (isGroupMode()) {
-        const KivoGroupPtr g = group();
-        list = g ? &g->deviceArray : nullptr;
-    }
-    // The order names the list as the tiles were built; a list that changed since is redrawn as it is.
-    if (list && !TiloViewDelegate::reorder(*list, order))
-        refreshView(*list);
-}
-
-void RoomViewController::backToPreviousView()
-{
-    SettingsStore::settings().setValue(SettingsKeys::FromGroup, false);
-    if (navigationController())
-        navigationController()->pop(true);
-}
-
-void RoomViewController::editGroup()
-{
-    auto &settings = SettingsStore::settings();
-    settings.setValue(SettingsKeys::AddGroup, false);
-    settings.setValue(SettingsKeys::GroupTitle, title());
-    // "GroupIndex": the group's place in groupList now.
-    if (const int index = m_groupNumber ? SharedState::shared().groupIndexOf(*m_groupNumber) : -1; index >= 0)
-        settings.setValue(SettingsKeys::GroupIndex, index);
-    performSegue(QStringLiteral("GroupEditSegue"));
 }

@@ -25,32 +25,11 @@ constexpr int kTagToValue = 998;
 
 } // namespace
 
-RoomWindViewController::RoomWindViewController(LinkEngine &engine, QObject *parent)
-    : ui::ViewController(parent)
-    , m_engine(engine)
-    , m_wait(this)
-{
-}
+RoomWindViewController::RoomWindViewController(QObject *parent) : ui::ViewController(parent), m_wait(this) {}
 
-void RoomWindViewController::registerScreens(ui::Storyboard &board, LinkEngine &engine)
+void RoomWindViewController::registerScreens(ui::Storyboard &board)
 {
-    board.registerScreen(QStringLiteral("RoomWindViewController"),
-                         [&engine] { return new RoomWindViewController(engine); });
-}
-
-void RoomWindViewController::setRoom(const KivoDevicePtr &room)
-{
-    m_isCommandSetting = false;
-    m_curDevice = room;
-    m_target = room ? ControlTarget::room(m_engine, room) : nullptr;
-}
-
-void RoomWindViewController::setCommandEditor(const CommandDictionary &startFrom)
-{
-    m_isCommandSetting = true;
-    m_curDevice = std::make_shared<KivoDevice>();
-    m_commandDic = startFrom;
-    m_target.reset();
+    board.registerScreen(QStringLiteral("RoomWindViewController"), [] { return new RoomWindViewController; });
 }
 
 int RoomWindViewController::wireValueOfHorizontal(int shown)
@@ -142,8 +121,9 @@ void RoomWindViewController::updateRoomState()
     if (!isViewLoaded())
         return;
     // The record keeps the unit's values; 13 and 14 mark the eighth and ninth button.
-    const int windTB = m_curDevice ? m_curDevice->windTB : 0;
-    const int windLR = m_curDevice ? shownHorizontal(m_curDevice->windLR) : 0;
+    const bool shown = m_target && m_target->resolve();
+    const int windTB = shown ? m_target->record().windTB : 0;
+    const int windLR = shown ? shownHorizontal(m_target->record().windLR) : 0;
     for (ui::ImageButton *button : std::as_const(m_windLRButtons))
         button->setSelected(button->tag() == windLR + kTagToValue);
     for (ui::ImageButton *button : std::as_const(m_windTBButtons))
@@ -162,32 +142,33 @@ void RoomWindViewController::clickWindLR(ui::ImageButton *button)
 
 void RoomWindViewController::tapPosition(ui::ImageButton *button, bool vertical)
 {
-    if (!button || !m_curDevice)
+    if (!button || !m_target || !m_target->resolve())
         return;
     const int shown = button->isSelected() ? 0 : button->tag() - kTagToValue;
-    const int value = vertical ? shown : wireValueOfHorizontal(shown);
-    const int offset = vertical ? SwingVertical : SwingHorizontal;
+    m_target->request({.kind = vertical ? ControlTarget::Change::SwingTB : ControlTarget::Change::SwingLR,
+                       .value = vertical ? shown : wireValueOfHorizontal(shown),
+                       .offset = vertical ? SwingVertical : SwingHorizontal},
+                      m_working, *this);
+}
 
-    if (m_isCommandSetting) {
-        (vertical ? m_curDevice->windTB : m_curDevice->windLR) = value;
-        updateRoomState();
-        if (button->isSelected())
-            m_commandDic.insert(offset, quint8(value));
-        else
-            m_commandDic.remove(offset);
-        return;
-    }
-    if (!m_target || !m_target->canSend())
-        return;
-    // The record takes the value at once; the buttons keep their marks until the report.
-    m_target->changeSent({.kind = vertical ? ControlTarget::Change::SwingTB : ControlTarget::Change::SwingLR,
-                          .value = value},
-                         m_working);
-    // The room's status report after the answer ends the wait.
-    m_wait.begin(m_target->send(offset, value), {.onReply = [this](const Reply &answer) {
+// A room's record has taken the value; the buttons keep their marks until
+// the room's status report after the answer, which ends the wait.
+void RoomWindViewController::awaitAnswer(const LinkReplyPtr &reply, const ControlTarget::SentChange &change)
+{
+    if (reply)
+        reply->onFinished(this, [this, change](const LinkReply &answer) {
+            if (answer.isAnswered() && m_target->resolve())
+                m_target->changeAnswered(change, m_working);
+        });
+    m_wait.begin(reply, {.onReply = [this](const Reply &answer) {
                      if (!answer.isAnswered())
                          m_wait.end();
                  }});
+}
+
+void RoomWindViewController::showTaken(const ControlTarget::SentChange &)
+{
+    updateRoomState();
 }
 
 void RoomWindViewController::didParsed70Command(const QString &mac)
@@ -203,7 +184,7 @@ void RoomWindViewController::didParsed70Command(const QString &mac)
 
 void RoomWindViewController::viewWillAppear(bool)
 {
-    if (m_isCommandSetting || m_observing)
+    if (m_observing)
         return;
     m_observing = true;
     NotificationCenter::defaultCenter().observe(this, Notification::k70Command, [this](const QVariantMap &info) {
@@ -213,9 +194,8 @@ void RoomWindViewController::viewWillAppear(bool)
 
 void RoomWindViewController::backToPreviousView()
 {
-    if (m_isCommandSetting)
-        NotificationCenter::defaultCenter().post(Notification::kWindCommandChoose,
-                                                 CommandPairs::toUserInfo(m_commandDic));
+    if (m_target)
+        m_target->left();
     NotificationCenter::defaultCenter().removeObserver(this);
     m_observing = false;
     if (ui::NavigationController *navigation = navigationController())

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "model/CommandDictionary.h"
-#include "model/KivoDevice.h"
 #include "rooms/ControlTarget.h"
 #include "ui/AnswerWait.h"
 #include "ui/ViewController.h"
@@ -9,8 +7,6 @@
 #include <QList>
 
 #include <memory>
-
-class LinkEngine;
 
 namespace ui {
 class ImageButton;
@@ -23,17 +19,18 @@ class Storyboard;
 // values 3 to 12) and seven horizontal ones (offset 22: 3 to 7, then 13 and
 // 14, shown as the eighth and ninth position), on two panels side by side.
 // A tap on the selected position chooses none (0). The more-functions page
-// opens it in its own role:
+// opens it with the target that its own target gives the swing page
+// (ControlTarget::swingTarget), and the page asks that target for each tap:
 //
-// Live control (setRoom): a tap writes the room's record, sends 0x51 and
-// waits up to 8.0 s for the room's status report after the room's answer,
-// which ends the wait with "OK" ("连接超时." when none comes); every report
-// of the room redraws the buttons from the record.
+// A room: a tap writes the room's record, sends 0x51 and waits up to 8.0 s
+// for the room's status report after the room's answer, which ends the wait
+// with "OK" ("连接超时." when none comes); every report of the room redraws
+// the buttons from the record.
 //
-// Command editor (setCommandEditor): it starts with no position selected,
-// whatever the dictionary holds; a tap writes or removes entry 21 or 22, and
-// leaving hands the dictionary back with "WindCommandChoose".
-class RoomWindViewController : public ui::ViewController
+// The command editor's: it starts with no position selected, whatever the
+// command holds; a tap writes or removes entry 21 or 22, and leaving hands
+// the command back with "WindCommandChoose".
+class RoomWindViewController : public ui::ViewController, private ControlScreen
 {
     Q_OBJECT
 public:
@@ -41,15 +38,13 @@ public:
     static constexpr int kVerticalPositions = 10;
     static constexpr int kHorizontalPositions = 7;
 
-    explicit RoomWindViewController(LinkEngine &engine, QObject *parent = nullptr);
+    explicit RoomWindViewController(QObject *parent = nullptr);
 
     // The screen "RoomWindViewController".
-    static void registerScreens(ui::Storyboard &board, LinkEngine &engine);
+    static void registerScreens(ui::Storyboard &board);
 
-    void setRoom(const KivoDevicePtr &room);
-    void setCommandEditor(const CommandDictionary &startFrom);
-    bool isCommandEditor() const { return m_isCommandSetting; }
-    CommandDictionary commandDic() const { return m_commandDic; }
+    void setTarget(std::shared_ptr<ControlTarget> target) { m_target = std::move(target); }
+    const std::shared_ptr<ControlTarget> &target() const { return m_target; }
 
     // Taps of the position buttons (their tags 1001 to 1010 or 1007).
     void clickWindTB(ui::ImageButton *button);
@@ -63,7 +58,6 @@ public:
     static int shownHorizontal(int wireValue);
 
     // What the page holds now (tests and tools).
-    KivoDevicePtr curDevice() const { return m_curDevice; }
     bool isAwaitingAnswer() const { return m_wait.isWaiting(); }
 
 protected:
@@ -73,13 +67,11 @@ protected:
 private:
     QWidget *makePanel(const QString &name, const QString &heading, int positions, bool vertical);
     void tapPosition(ui::ImageButton *button, bool vertical);
+    void awaitAnswer(const LinkReplyPtr &reply, const ControlTarget::SentChange &change) override;
+    void showTaken(const ControlTarget::SentChange &change) override;
     void didParsed70Command(const QString &mac);
 
-    LinkEngine &m_engine;
-    std::unique_ptr<ControlTarget> m_target;
-    KivoDevicePtr m_curDevice;
-    bool m_isCommandSetting = false;
-    CommandDictionary m_commandDic;
+    std::shared_ptr<ControlTarget> m_target;
     bool m_observing = false;
     ControlTarget::Working m_working; // unused by these changes; the target's interface asks for it
     ui::AnswerWait m_wait;

@@ -3,7 +3,10 @@
 #include "platform/Alerts.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "platform/SettingsStore.h"
+#include "rooms/CommandEditorTarget.h"
 #include "rooms/RoomMoreViewController.h"
+#include "services/SettingsKeys.h"
 #include "scenes/PickerAnswers.h"
 #include "shell/CustomTabBar.h"
 #include "ui/AnswerWait.h"
@@ -277,11 +280,14 @@ void CommandViewController::closeFuncView()
 void CommandViewController::moreAction()
 {
     // The page edits a copy of the dictionary and the working record itself,
-    // so that its choices are still there when it is opened again.
-    ui::pushScreen<RoomMoreViewController>(this, QStringLiteral("RoomMoreViewController"),
-                                           [this](RoomMoreViewController &more) {
-                                               more.setCommandEditor(m_composer.device(), m_composer.command());
-                                           });
+    // so that its choices are still there when it is opened again; an
+    // operation for a group ("GroupControl") leaves out what a group command
+    // cannot set.
+    const bool forGroup = SettingsStore::settings().value(SettingsKeys::GroupControl).toBool();
+    ui::pushScreen<RoomMoreViewController>(
+        this, QStringLiteral("RoomMoreViewController"), [this, forGroup](RoomMoreViewController &more) {
+            more.setTarget(CommandEditorTarget::forMoreFunctions(m_composer.device(), m_composer.command(), forGroup));
+        });
 }
 
 void CommandViewController::getCommand_dic(const QVariantMap &userInfo)

@@ -1,5 +1,6 @@
 #include "ui/PagedContainer.h"
 
+#include "platform/NotificationCenter.h"
 #include "ui/ScrollView.h"
 
 #include <QSignalBlocker>
@@ -44,6 +45,14 @@ void PagedContainer::setPages(const QList<ViewController *> &pages, int current)
         m_area->setContentOffset({m_current * size.width(), 0});
     }
     placePages();
+}
+
+void PagedContainer::passToCurrentPage(const QString &notification)
+{
+    NotificationCenter::defaultCenter().observe(this, notification, [this, notification](const QVariantMap &info) {
+        if (auto *page = dynamic_cast<Page *>(currentPage()))
+            page->receive(notification, info);
+    });
 }
 
 ScrollView *PagedContainer::scrollView() const

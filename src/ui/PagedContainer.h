@@ -5,6 +5,8 @@
 #include <QList>
 #include <QPointer>
 #include <QRect>
+#include <QString>
+#include <QVariantMap>
 
 namespace ui {
 
@@ -21,10 +23,17 @@ class ScrollView;
 // Only the current page and its neighbours are in the paging area; a page's
 // view is loaded when it first comes near.
 //
+// Notifications meant for the page shown (the status reports of the rooms a
+// pager shows) are passed on by the container to its current page, for the
+// container's whole life, also while another screen covers it: the
+// container observes them (passToCurrentPage) and a page that takes them is
+// a PagedContainer::Page.
+//
 //     class MyPager : public ui::PagedContainer {
 //         void viewDidLoad() override {
 //             PagedContainer::viewDidLoad();
 //             setPages({new PageA, new PageB}, 0);
+//             passToCurrentPage(Notification::k70Command);
 //         }
 //         void currentPageChanged(int index) override { setTitle(...); }
 //     };
@@ -32,6 +41,16 @@ class PagedContainer : public ViewController
 {
     Q_OBJECT
 public:
+    // A page that takes the notifications its container passes on.
+    class Page
+    {
+    public:
+        virtual void receive(const QString &notification, const QVariantMap &userInfo) = 0;
+
+    protected:
+        ~Page() = default;
+    };
+
     explicit PagedContainer(QObject *parent = nullptr);
 
     // The pages in order (taken over) and the one shown first (clamped).
@@ -40,6 +59,8 @@ public:
     int currentIndex() const { return m_current; }
     ViewController *currentPage() const;
     ScrollView *scrollView() const;
+    // From now on every post of the notification goes to the current page.
+    void passToCurrentPage(const QString &notification);
 
 protected:
     // Where the paging area lies in the view; its size is the size of a page.

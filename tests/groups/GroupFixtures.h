@@ -1,6 +1,5 @@
 #pragma once
 
-#include "groups/GroupScrollViewController.h"
 #include "groups/GroupViewController.h"
 #include "model/SharedState.h"
 #include "platform/Pictures.h"
@@ -42,9 +41,8 @@ struct GroupTab : ScreenFixture
         Pictures::setLoader([](const QString &name) { return ui::Images::named(name).toImage(); });
         ui::Storyboard &board = ui::Storyboard::main();
         RoomViewController::registerScreens(board, engine);
-        RoomScrollViewController::registerScreens(board, engine);
+        RoomScrollViewController::registerScreens(board);
         GroupViewController::registerScreens(board, engine);
-        GroupScrollViewController::registerScreens(board, engine);
         tab = new GroupViewController(engine);
         nav = new ui::NavigationController(tab);
         window.setRootViewController(nav);

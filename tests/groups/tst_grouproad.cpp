@@ -6,7 +6,7 @@
 #include "account/LoginViewController.h"
 #include "groups/GroupAddRoomViewController.h"
 #include "groups/GroupEditViewController.h"
-#include "groups/GroupScrollViewController.h"
+#include "groups/GroupTarget.h"
 #include "groups/GroupViewController.h"
 #include "link/ProtocolCommonV2.h"
 #include "link/RoomFrames.h"
@@ -56,9 +56,8 @@ struct Road
         ui::Storyboard &board = ui::Storyboard::main();
         RoomViewController::registerScreens(board, engine);
         LoginViewController::registerScreens(board, engine);
-        RoomScrollViewController::registerScreens(board, engine);
+        RoomScrollViewController::registerScreens(board);
         GroupViewController::registerScreens(board, engine);
-        GroupScrollViewController::registerScreens(board, engine);
         GroupEditViewController::registerScreens(board, engine);
         window = ShellWindow::create();
         window->show();
@@ -211,8 +210,8 @@ private slots:
 
         // Switched on from the pager: the members alone.
         tap(r.tab()->launcherView()->touchSurface(), r.tab()->launcherView()->tileCenter(r.tileOf(2)));
-        auto *pager = r.top<GroupScrollViewController>();
-        QCOMPARE(pager->currentGroupNumber(), 2);
+        auto *pager = r.top<RoomScrollViewController>();
+        QCOMPARE(static_cast<GroupTarget *>(pager->currentTarget())->groupNumber(), 2);
         tap(pager->currentRoomDetailVC()->view()->findChild<ui::ImageButton *>("btn_switch"));
         QVERIFY(waitUntil([&] { return r.window->statusOverlay()->text() == QLatin1String("OK"); }));
         QCOMPARE(r.controller.room(kRooms[0])->parameter(16), quint8(170));

@@ -1,8 +1,10 @@
-// The group tab and the group pager against the recording engine: pages of
-// tiles, the tiles' looks, switching every group, deleting a group (also
-// after the tiles were rearranged), and the pager's pages, title, context
-// keys and answers.
+// The group tab, the group pager and a group's member grid against the
+// recording engine: pages of tiles, the tiles' looks, switching every group,
+// deleting a group (also after the tiles were rearranged), the pager's
+// pages, title, context keys and answers, and taking a room out of its group.
 #include "groups/GroupFixtures.h"
+#include "groups/GroupMembersViewController.h"
+#include "groups/GroupTarget.h"
 #include "peers/FakeWebService.h"
 #include "peers/PeerFrames.h"
 #include "platform/NotificationCenter.h"
@@ -27,6 +29,13 @@
 namespace {
 
 const QString kController = QStringLiteral("B53715C01E0000");
+
+// The number of the group whose page the pager shows.
+int shownGroup(const RoomScrollViewController *pager)
+{
+    const auto *target = dynamic_cast<const GroupTarget *>(pager->currentTarget());
+    return target ? target->groupNumber() : 0;
+}
 
 // The web service as it applies a deletion: the group's record stays in the
 // list until the deletion's answer goes out, a while after it arrived.
@@ -317,10 +326,12 @@ private slots:
         grid->endEditing();
 
         tap(surface, grid->tileCenter(t.tileOf(1)));
-        auto *pager = qobject_cast<GroupScrollViewController *>(t.nav->topViewController());
+        auto *pager = qobject_cast<RoomScrollViewController *>(t.nav->topViewController());
         QVERIFY(pager);
-        QCOMPARE(pager->currentGroupNumber(), 1);
-        QCOMPARE(pager->currentRoomDetailVC()->curGroup(), SharedState::shared().groupNumbered(1));
+        QCOMPARE(shownGroup(pager), 1);
+        const std::shared_ptr<UnitTarget> page = pager->currentRoomDetailVC()->target();
+        QVERIFY(page->resolve());
+        QCOMPARE(&page->record(), static_cast<const UnitRecord *>(SharedState::shared().groupNumbered(1).get()));
     }
 
     // A tile whose group has gone meanwhile deletes and opens nothing.
@@ -347,7 +358,7 @@ private slots:
         t.show(oneRoomPerGroup(3));
         SettingsStore::settings().setValue(SettingsKeys::GroupControl, false);
         t.tab->launcherViewItemSelected(t.tileOf(2));
-        auto *pager = qobject_cast<GroupScrollViewController *>(t.nav->topViewController());
+        auto *pager = qobject_cast<RoomScrollViewController *>(t.nav->topViewController());
         QVERIFY(pager);
         const int w = ui::Metrics::width();
         QCOMPARE(pager->viewControllerArray().size(), 3);
@@ -366,7 +377,7 @@ private slots:
         GroupTab t;
         t.show(oneRoomPerGroup(1));
         t.tab->launcherViewItemSelected(t.tileOf(1));
-        auto *pager = qobject_cast<GroupScrollViewController *>(t.nav->topViewController());
+        auto *pager = qobject_cast<RoomScrollViewController *>(t.nav->topViewController());
         QVERIFY(pager);
         QCOMPARE(pager->scrollView()->contentView()->children().size(), 1);
     }
@@ -379,25 +390,25 @@ private slots:
         const auto rooms = oneRoomPerGroup(3);
         t.show(rooms);
         t.tab->launcherViewItemSelected(t.tileOf(1));
-        auto *pager = qobject_cast<GroupScrollViewController *>(t.nav->topViewController());
+        auto *pager = qobject_cast<RoomScrollViewController *>(t.nav->topViewController());
         ui::ScrollView *area = pager->scrollView();
         const int w = ui::Metrics::width();
         area->setContentOffset({w / 2 + 1, 0});
-        QCOMPARE(pager->currentGroupNumber(), 2);
+        QCOMPARE(shownGroup(pager), 2);
         QCOMPARE(pager->title(), QStringLiteral("分组2"));
         QCOMPARE(Tool::getObjectForKey(QLatin1String(SettingsKeys::GroupIndex)).toInt(), 1);
         area->setContentOffset({-w, 0}); // a bounce past the first page
-        QCOMPARE(pager->currentGroupNumber(), 2);
+        QCOMPARE(shownGroup(pager), 2);
         QCOMPARE(pager->title(), QStringLiteral("分组2"));
         area->setContentOffset({3 * w, 0}); // and past the last
-        QCOMPARE(pager->currentGroupNumber(), 2);
+        QCOMPARE(shownGroup(pager), 2);
 
         // The room tab rebuilds groupList without groups 2 and 3.
         rooms[1]->groupNO1 = 0;
         rooms[2]->groupNO1 = 0;
         Tool::getGroupFromRooms();
         area->setContentOffset({2 * w, 0});
-        QCOMPARE(pager->currentGroupNumber(), 3);
+        QCOMPARE(shownGroup(pager), 3);
         QCOMPARE(pager->title(), QStringLiteral("分组3")); // as it was
         tap(pager->currentRoomDetailVC()->view()->findChild<ui::ImageButton *>("btn_switch"));
         QVERIFY(t.engine.calls.isEmpty());
@@ -412,7 +423,7 @@ private slots:
         controller->MAC = kController;
         SharedState::shared().hostList = {controller};
         t.tab->launcherViewItemSelected(t.tileOf(2));
-        auto *pager = qobject_cast<GroupScrollViewController *>(t.nav->topViewController());
+        auto *pager = qobject_cast<RoomScrollViewController *>(t.nav->topViewController());
         RoomDetailViewController *shown = pager->currentRoomDetailVC();
         tap(shown->view()->findChild<ui::ImageButton *>("btn_switch"));
         QCOMPARE(t.engine.calls, QStringList{"send77CommandFrame 51010055 2"});
@@ -433,9 +444,9 @@ private slots:
         GroupTab t;
         t.show(oneRoomPerGroup(2));
         t.tab->launcherViewItemSelected(t.tileOf(2));
-        auto *pager = qobject_cast<GroupScrollViewController *>(t.nav->topViewController());
+        auto *pager = qobject_cast<RoomScrollViewController *>(t.nav->topViewController());
         tap(t.nav->navigationBar()->findChild<ui::ImageButton *>("btn_scan"));
-        auto *members = qobject_cast<RoomViewController *>(t.nav->topViewController());
+        auto *members = qobject_cast<GroupMembersViewController *>(t.nav->topViewController());
         QVERIFY(members);
         QCOMPARE(members->groupNumber(), std::optional<int>(2));
         QCOMPARE(setting(SettingsKeys::GroupControl).toBool(), false);
@@ -448,7 +459,7 @@ private slots:
         QCOMPARE(setting(SettingsKeys::GroupControl).toBool(), true);
 
         tap(t.nav->navigationBar()->findChild<ui::ImageButton *>("btn_scan"));
-        members = qobject_cast<RoomViewController *>(t.nav->topViewController());
+        members = qobject_cast<GroupMembersViewController *>(t.nav->topViewController());
         members->launcherView()->beginEditing();
         tap(members->launcherView()->pages().first().first()->closeButton());
         t.deliver(PeerFrames::build(0x51, SharedState::shared().roomList.at(1)->MAC, QByteArray(1, '\0')));
@@ -472,6 +483,80 @@ private slots:
         t.tab->launcherView()->endEditing();
         t.tab->launcherViewItemSelected(t.tileOf(3));
         QVERIFY(!saveScreenshot(&t.window, QStringLiteral("group_pager")).isEmpty());
+    }
+    // The member grid of a group keeps its group by number: a rebuilt
+    // groupList and a round trip through the tabs leave it on that group.
+    void memberGridRemovesARoomFromItsGroup()
+    {
+        GroupTab t;
+        const QList<KivoDevicePtr> rooms{groupRoom(1, {0, 7}), groupRoom(2), groupRoom(3, {7, 0, 7})};
+        SharedState::shared().roomList = rooms;
+        SharedState::shared().hostList = {rooms[0]->wifiHost};
+        auto makeGroups = [&](bool reversed) {
+            auto other = std::make_shared<KivoGroup>();
+            other->groupID = 2;
+            other->name = QStringLiteral("其他");
+            other->deviceArray = {rooms[1]};
+            auto group = std::make_shared<KivoGroup>();
+            group->groupID = 7;
+            group->name = QStringLiteral("客厅组");
+            group->deviceArray = {rooms[0], rooms[2]};
+            SharedState::shared().groupList = reversed ? QList<KivoGroupPtr>{group, other} : QList<KivoGroupPtr>{other, group};
+        };
+        makeGroups(false);
+        t.window.show();
+        auto *members = new GroupMembersViewController(t.engine);
+        members->setGroupNumber(7);
+        t.nav->push(members, false);
+        QCOMPARE(members->groupNumber(), 7);
+        QCOMPARE(members->title(), QStringLiteral("客厅组"));
+        QVERIFY(members->navigationItem().rightView());
+        QVERIFY(!members->view()->findChild<ui::ImageButton *>("openAllBtn"));
+
+        makeGroups(true);
+        SettingsStore::settings().setValue(SettingsKeys::FromGroup, false);
+        auto tiles = [&] {
+            QList<TiloItem *> all;
+            for (const auto &page : members->launcherView()->pages())
+                all << page;
+            return all;
+        };
+        NotificationCenter::defaultCenter().post(QStringLiteral("70Command"));
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(tiles().size(), 2);
+        QVERIFY(tiles().at(0)->deletable() && tiles().at(1)->deletable());
+
+        tiles().at(1)->closeItem();
+        QCOMPARE(t.engine.calls, QStringList{QStringLiteral("send51CommandFrame %1 6 00").arg(rooms[2]->MAC)});
+        QVERIFY(t.overlay()->blocksTouches());
+        QCOMPARE(rooms[2]->groupNO1, 7); // until its controller has freed the slot
+        t.deliver(PeerFrames::build(0x51, rooms[2]->MAC, QByteArray(1, '\0')));
+        QCOMPARE(rooms[2]->groupNO1, 0);
+        QCOMPARE(rooms[2]->groupNO3, 7);
+        QCOMPARE(t.overlay()->text(), QStringLiteral("OK"));
+        QCOMPARE(tiles().size(), 1);
+        QCOMPARE(SharedState::shared().groupList.first()->deviceArray, QList<KivoDevicePtr>{rooms[0]});
+
+        // Not answered: the room stays a member until its late answer.
+        tiles().at(0)->closeItem();
+        t.env.clock.advance(GroupMembersViewController::kAnswerGuardMs);
+        QCOMPARE(t.overlay()->text(), QStringLiteral("连接超时."));
+        QCOMPARE(rooms[0]->groupNO2, 7);
+        QCOMPARE(SharedState::shared().groupList.first()->deviceArray, QList<KivoDevicePtr>{rooms[0]});
+        t.deliver(PeerFrames::build(0x51, rooms[0]->MAC, QByteArray(1, '\0')));
+        QCOMPARE(rooms[0]->groupNO2, 0);
+        QVERIFY(SharedState::shared().groupList.first()->deviceArray.isEmpty());
+        QVERIFY(tiles().isEmpty());
+
+        members->editGroup();
+        QCOMPARE(SettingsStore::settings().value(SettingsKeys::GroupTitle).toString(), QStringLiteral("客厅组"));
+        QCOMPARE(SettingsStore::settings().value(SettingsKeys::GroupIndex).toInt(), 0);
+        QCOMPARE(SettingsStore::settings().value(SettingsKeys::AddGroup).toBool(), false);
+
+        SettingsStore::settings().setValue(SettingsKeys::FromGroup, true);
+        members->backToPreviousView();
+        QCOMPARE(t.nav->topViewController(), t.tab);
+        QCOMPARE(SettingsStore::settings().value(SettingsKeys::FromGroup).toBool(), false);
     }
 };
 

@@ -2,6 +2,7 @@
 // engine, the waits with their overlay texts, the looks and the fault ticker.
 #include "model/SharedState.h"
 #include "peers/PeerFrames.h"
+#include "groups/GroupTarget.h"
 #include "rooms/RoomDetailViewController.h"
 #include "rooms/RoomFixtures.h"
 #include "rooms/RoomTexts.h"
@@ -25,13 +26,13 @@ struct PageFixture : ScreenFixture
 {
     ui::AppWindow window;
     KivoDevicePtr room = makeRoom(kMac);
-    RoomDetailViewController page{engine};
+    RoomDetailViewController page;
 
     explicit PageFixture(const std::function<void(KivoDevice &)> &adjust = {})
     {
         if (adjust)
             adjust(*room);
-        page.setRoom(room);
+        page.setTarget(UnitTarget::room(engine, room));
         window.addToLayer(page.view(), ui::AppWindow::Layer::Root);
         page.view()->show();
         window.show();
@@ -74,7 +75,7 @@ struct GroupPageFixture : ScreenFixture
 {
     ui::AppWindow window;
     KivoGroupPtr group = std::make_shared<KivoGroup>();
-    RoomDetailViewController page{engine};
+    RoomDetailViewController page;
 
     explicit GroupPageFixture(const std::function<void(KivoGroup &)> &adjust = {})
     {
@@ -88,7 +89,7 @@ struct GroupPageFixture : ScreenFixture
         auto controller = std::make_shared<KivoWiFiHost>();
         controller->MAC = kController;
         SharedState::shared().hostList = {controller};
-        page.setGroupNumber(group->groupID);
+        page.setTarget(GroupTarget::make(engine, group->groupID));
         window.addToLayer(page.view(), ui::AppWindow::Layer::Root);
         page.view()->show();
         window.show();
@@ -614,7 +615,8 @@ private slots:
         auto *view = f.page.view();
         QCOMPARE(view->findChild<QLabel *>("label_mode")->text(), QStringLiteral("制冷"));
         QCOMPARE(group->curMode, 1);
-        QCOMPARE(f.page.curGroup(), group);
+        QVERIFY(f.page.target()->resolve());
+        QCOMPARE(&f.page.target()->record(), static_cast<const UnitRecord *>(group.get()));
 
         // groupList is rebuilt with new records: the page follows its group by number.
         auto rebuilt = std::make_shared<KivoGroup>(*group);

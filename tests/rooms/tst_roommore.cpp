@@ -6,6 +6,8 @@
 #include "peers/PeerFrames.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "groups/GroupTarget.h"
+#include "rooms/CommandEditorTarget.h"
 #include "rooms/RoomFixtures.h"
 #include "rooms/RoomMoreViewController.h"
 #include "rooms/RoomWindViewController.h"
@@ -29,6 +31,12 @@ const QString kMac = QStringLiteral("0A0A0A0A0A0A0A");
 const QString kController = QStringLiteral("B53715C01E0000");
 constexpr int kGroup = 7;
 
+// The command editor a page drives, if it drives one.
+const CommandEditorTarget *editorOf(const RoomWindViewController *page)
+{
+    return dynamic_cast<const CommandEditorTarget *>(page->target().get());
+}
+
 // The tiles in a fixed order, for the tables below.
 const QStringList kLetters = {"jy", "fr", "jk", "dg", "gz", "dwcs", "hq", "jn", "sf"};
 
@@ -42,12 +50,12 @@ struct MoreFixture : ScreenFixture
 
     MoreFixture()
     {
-        RoomWindViewController::registerScreens(ui::Storyboard::main(), engine);
+        RoomWindViewController::registerScreens(ui::Storyboard::main());
         SharedState::shared().roomList = {room};
         nav = new ui::NavigationController(new ui::ViewController);
         window.setRootViewController(nav);
         window.show();
-        page = new RoomMoreViewController(engine);
+        page = new RoomMoreViewController;
     }
     ~MoreFixture() override { window.setRootViewController(nullptr); }
 
@@ -159,11 +167,11 @@ private slots:
             g->state = state;
             g->curMode = mode;
             functions = g.get();
-            f.page->setGroupNumber(kGroup);
+            f.page->setTarget(GroupTarget::make(f.engine, kGroup));
         } else {
             f.room->state = state;
             f.room->curMode = mode;
-            f.page->setRoom(f.room);
+            f.page->setTarget(UnitTarget::room(f.engine, f.room));
         }
         functions->jieneng = jieneng;
         functions->outing = outing;
@@ -212,7 +220,7 @@ private slots:
         f.room->hqLevel = 3;
         f.room->jieneng = offset == 25 ? 1 : 0;
         f.room->maxTempForZR = 24;
-        f.page->setRoom(f.room);
+        f.page->setTarget(UnitTarget::room(f.engine, f.room));
         f.open();
         for (const QString &name : taps.split(' '))
             tap(f.button(name));
@@ -238,7 +246,7 @@ private slots:
     {
         MoreFixture f;
         f.room->curWind = 5;
-        f.page->setRoom(f.room);
+        f.page->setTarget(UnitTarget::room(f.engine, f.room));
         f.open();
         tap(f.button("btn_jy"));
         QCOMPARE(f.room->curWind, 2); // quiet slows the fan at once
@@ -266,7 +274,7 @@ private slots:
     {
         MoreFixture f;
         f.room->state = 85;
-        f.page->setRoom(f.room);
+        f.page->setTarget(UnitTarget::room(f.engine, f.room));
         f.open();
         QCOMPARE(f.enabled(), QStringLiteral("---------"));
         f.deliver(PeerFrames::build(0x70, kMac, hexBytes("00 10 AA")));
@@ -286,7 +294,7 @@ private slots:
         f.room->hqLevel = 4;
         f.room->minTempForZL = 20;
         f.room->maxTempForZR = 26;
-        f.page->setRoom(f.room);
+        f.page->setTarget(UnitTarget::room(f.engine, f.room));
         f.open();
         tap(f.button("btn_jn"));
         QCOMPARE(f.label("label_jnMode"), QStringLiteral("制冷"));
@@ -331,7 +339,7 @@ private slots:
         f.room->hqLevel = 10;
         f.room->jieneng = 1;
         f.room->minTempForZL = 16;
-        f.page->setRoom(f.room);
+        f.page->setTarget(UnitTarget::room(f.engine, f.room));
         f.open();
         tap(f.button("btn_hq"));
         tap(f.button("right_arrow_hq"));
@@ -361,7 +369,7 @@ private slots:
     {
         MoreFixture f;
         KivoGroupPtr group = f.addGroup();
-        f.page->setGroupNumber(kGroup);
+        f.page->setTarget(GroupTarget::make(f.engine, kGroup));
         f.open();
         tap(f.button("btn_jy"));
         QCOMPARE(f.engine.callsOf("send77CommandFrame"), QStringList{"send77CommandFrame 51011C01 7"});
@@ -408,7 +416,7 @@ private slots:
         MoreFixture f;
         KivoGroupPtr group = f.addGroup();
         group->maxTempForZR = 24;
-        f.page->setGroupNumber(kGroup);
+        f.page->setTarget(GroupTarget::make(f.engine, kGroup));
         f.open();
         tap(f.button("btn_jn"));
         tap(f.button("btn_jnMode"));
@@ -434,15 +442,15 @@ private slots:
     void swingPageOnTop()
     {
         MoreFixture f;
-        f.page->setRoom(f.room);
+        f.page->setTarget(UnitTarget::room(f.engine, f.room));
         f.open();
         NotificationCenter &center = NotificationCenter::defaultCenter();
         QCOMPARE(center.observerCount(Notification::k70Command), 1);
         tap(f.button("btn_sf"));
         auto *wind = qobject_cast<RoomWindViewController *>(f.nav->topViewController());
         QVERIFY(wind);
-        QCOMPARE(wind->curDevice(), f.room);
-        QVERIFY(!wind->isCommandEditor());
+        QCOMPARE(&wind->target()->record(), static_cast<const UnitRecord *>(f.room.get()));
+        QVERIFY(!editorOf(wind));
         QCOMPARE(center.observerCount(Notification::k70Command), 1); // the swing page's own
         wind->backToPreviousView();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -478,7 +486,8 @@ private slots:
         auto working = std::make_shared<KivoDevice>();
         working->curMode = mode;
         working->fureForCS = working->fureForZR = 2;
-        f.page->setCommandEditor(working, {{18, 0xFA}, {19, 0x00}});
+        const auto editor = CommandEditorTarget::forMoreFunctions(working, {{18, 0xFA}, {19, 0x00}}, false);
+        f.page->setTarget(editor);
         f.open();
         if (button.startsWith("btn_hq"))
             tap(f.button("btn_hq"));
@@ -487,7 +496,7 @@ private slots:
         QStringList seen;
         for (int i = 0; i < 3; ++i) {
             tap(f.button(button));
-            const CommandDictionary dic = f.page->commandDic();
+            const CommandDictionary dic = editor->command();
             seen << (dic.contains(offset) ? QString::number(dic.value(offset)) : QStringLiteral("-"));
             QCOMPARE(dic.value(18), quint8(0xFA));
         }
@@ -504,7 +513,8 @@ private slots:
         auto working = std::make_shared<KivoDevice>();
         working->curMode = 2;
         working->dwcs = 1;
-        f.page->setCommandEditor(working, {});
+        const auto editor = CommandEditorTarget::forMoreFunctions(working, {}, false);
+        f.page->setTarget(editor);
         f.open();
         QCOMPARE(f.icon("dwcs"), QStringLiteral("rd_icon_dwcs_default"));
         tap(f.button("btn_hq"));
@@ -518,26 +528,26 @@ private slots:
         tap(f.button("btn_jnMode"));
         tap(f.button("right_arrow_jn"));
         tap(f.button("btn_jn_confirm")); // 除湿 17: 170 at 27 and 28
-        QCOMPARE(f.page->commandDic(),
+        QCOMPARE(editor->command(),
                  (CommandDictionary{{45, 1}, {53, 2}, {41, 1}, {27, 0xAA}, {28, 0x00}}));
         QCOMPARE(working->hqLevel, 2);
         tap(f.button("btn_jn_switch")); // off: low-temperature dehumidifying off again
         QVERIFY(f.button("btn_dwcs")->isEnabled());
-        QCOMPARE(f.page->commandDic().value(46), quint8(0));
+        QCOMPARE(editor->command().value(46), quint8(0));
         QCOMPARE(working->dwcs, 2);
 
         // The swing page starts from this dictionary and hands back the whole of it.
-        CommandDictionary expected = f.page->commandDic();
+        CommandDictionary expected = editor->command();
         tap(f.button("btn_sf"));
         auto *wind = qobject_cast<RoomWindViewController *>(f.nav->topViewController());
-        QVERIFY(wind && wind->isCommandEditor());
-        QCOMPARE(wind->commandDic(), expected);
+        QVERIFY(wind && editorOf(wind));
+        QCOMPARE(editorOf(wind)->command(), expected);
         tap(wind->view()->findChild<ui::ImageButton *>("btn_windTB_1003"));
         wind->backToPreviousView();
         expected.insert(21, 5);
-        QCOMPARE(f.page->commandDic(), expected);
+        QCOMPARE(editor->command(), expected);
         f.post(Notification::kWindCommandChoose, CommandPairs::toUserInfo({{22, 13}}));
-        QCOMPARE(f.page->commandDic(), (CommandDictionary{{22, 13}}));
+        QCOMPARE(editor->command(), (CommandDictionary{{22, 13}}));
 
         QVariantMap handedBack;
         QObject receiver;
@@ -565,11 +575,12 @@ private slots:
         auto working = std::make_shared<KivoDevice>();
         working->curMode = 2;
         working->jingyin = working->fureForCS = value;
-        f.page->setCommandEditor(working, {{44, 1}});
+        const auto editor = CommandEditorTarget::forMoreFunctions(working, {{44, 1}}, false);
+        f.page->setTarget(editor);
         f.open();
         QTEST(f.icon("jy"), "jy");
         QTEST(f.icon("fr"), "fr");
-        QCOMPARE(f.page->commandDic(), (CommandDictionary{{44, 1}})); // the looks write nothing
+        QCOMPARE(editor->command(), (CommandDictionary{{44, 1}})); // the looks write nothing
         QCOMPARE(f.label("label_hq_level2"), QStringLiteral("1"));
         QCOMPARE(f.label("label_jn_minTemp"), QStringLiteral("下限温度: 16"));
     }
@@ -587,7 +598,7 @@ private slots:
     {
         MoreFixture f;
         ui::Animations::setEnabled(true);
-        f.page->setRoom(f.room);
+        f.page->setTarget(UnitTarget::room(f.engine, f.room));
         f.open();
         auto *lastCell = f.page->view()->findChild<QWidget *>("subview_lastCell");
         auto *hq = f.page->view()->findChild<QWidget *>("subview_hq");
@@ -612,7 +623,7 @@ private slots:
         f.room->jingyin = 1;
         f.room->huanqi = 1;
         f.room->hqLevel = 6;
-        f.page->setRoom(f.room);
+        f.page->setTarget(UnitTarget::room(f.engine, f.room));
         f.open();
         QVERIFY(!saveScreenshot(&f.window, "more_functions").isEmpty());
         tap(f.button("btn_hq"));
@@ -623,7 +634,7 @@ private slots:
         working->curMode = 4;
         working->jingyin = 2;
         working->jieneng = 1;
-        e.page->setCommandEditor(working, {});
+        e.page->setTarget(CommandEditorTarget::forMoreFunctions(working, {}, false));
         e.open();
         tap(e.button("btn_jn"));
         QVERIFY(!saveScreenshot(&e.window, "more_functions_editor").isEmpty());

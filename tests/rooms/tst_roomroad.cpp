@@ -8,6 +8,7 @@
 #include "platform/LinkSocket.h"
 #include "rooms/RoomDetailViewController.h"
 #include "rooms/RoomMoreViewController.h"
+#include "groups/GroupTarget.h"
 #include "rooms/RoomScrollViewController.h"
 #include "support/UiTestSupport.h"
 #include "ui/AppWindow.h"
@@ -55,12 +56,12 @@ struct Road
         room.curTemp = 26;
         room.curWind = 1;
 
-        RoomScrollViewController::registerScreens(ui::Storyboard::main(), engine);
-        RoomMoreViewController::registerScreens(ui::Storyboard::main(), engine);
+        RoomScrollViewController::registerScreens(ui::Storyboard::main());
+        RoomMoreViewController::registerScreens(ui::Storyboard::main());
         auto *nav = new ui::NavigationController(new ui::ViewController);
         window.setRootViewController(nav);
-        pager = new RoomScrollViewController(engine);
-        pager->setRooms(state.roomList, state.roomList.first());
+        pager = new RoomScrollViewController;
+        pager->setTargets(RoomScrollViewController::roomTargets(engine, state.roomList), 0);
         nav->push(pager, false);
         return true;
     }
@@ -142,8 +143,8 @@ private slots:
         group->state = 170;
         group->curMode = 1;
         SharedState::shared().groupList = {group};
-        auto *groupMore = new RoomMoreViewController(road.engine);
-        groupMore->setGroupNumber(5);
+        auto *groupMore = new RoomMoreViewController;
+        groupMore->setTarget(GroupTarget::make(road.engine, 5));
         road.pager->navigationController()->push(groupMore, false);
         road.env.clock.advance(1000);
         tap(groupMore->view()->findChild<ui::ImageButton *>("btn_gz"));

@@ -8,6 +8,7 @@
 #include "rooms/RoomEditViewController.h"
 #include "rooms/RoomMoreViewController.h"
 #include "rooms/RoomFixtures.h"
+#include "groups/GroupTarget.h"
 #include "rooms/RoomScrollViewController.h"
 #include "services/SettingsKeys.h"
 #include "support/RecordingLinkEngine.h"
@@ -43,15 +44,15 @@ struct PagerFixture
     PagerFixture(int roomCount, int opened, int screenHeight = 568)
         : env(screenHeight)
     {
-        RoomScrollViewController::registerScreens(ui::Storyboard::main(), engine);
+        RoomScrollViewController::registerScreens(ui::Storyboard::main());
         for (int i = 0; i < roomCount; ++i)
             rooms << makeRoom(macOf(i), QStringLiteral("房间%1").arg(i));
         SharedState::shared().roomList = rooms;
         nav = new ui::NavigationController(new ui::ViewController);
         window.setRootViewController(nav);
         window.show();
-        pager = new RoomScrollViewController(engine);
-        pager->setRooms(rooms, rooms.value(opened));
+        pager = new RoomScrollViewController;
+        pager->setTargets(RoomScrollViewController::roomTargets(engine, rooms), opened);
         nav->push(pager, false);
     }
     ~PagerFixture() { window.setRootViewController(nullptr); }
@@ -92,7 +93,7 @@ private slots:
         QCOMPARE(f.pager->title(), QStringLiteral("房间5"));
         QCOMPARE(f.nav->navigationBar()->title(), QStringLiteral("房间5"));
         QCOMPARE(f.attachedPages(), (QList<int>{4, 5, 6}));
-        QCOMPARE(f.pager->currentRoomDetailVC()->curDevice(), f.rooms.at(5));
+        QCOMPARE(&f.pager->currentRoomDetailVC()->target()->record(), static_cast<const UnitRecord *>(f.rooms.at(5).get()));
         QCOMPARE(f.pager->viewControllerArray().at(6)->view()->x(), 6 * ui::Metrics::width());
     }
 
@@ -124,7 +125,7 @@ private slots:
         QCOMPARE(f.pager->currentIndex(), 1);
         QCOMPARE(f.roomIndexKey(), QStringLiteral("1"));
         QCOMPARE(f.pager->title(), QStringLiteral("房间1"));
-        QCOMPARE(f.pager->currentRoomDetailVC()->curDevice(), f.rooms.at(1));
+        QCOMPARE(&f.pager->currentRoomDetailVC()->target()->record(), static_cast<const UnitRecord *>(f.rooms.at(1).get()));
         QCOMPARE(f.attachedPages(), (QList<int>{0, 1, 2}));
         QTest::mouseRelease(area, Qt::LeftButton, {}, start - QPoint(w / 2 + 10, 0));
         QCOMPARE(area->contentOffset(), QPoint(w, 0));
@@ -197,7 +198,7 @@ private slots:
     void aCoveredPagesLateAnswerIsItsOwn()
     {
         PagerFixture f(1, 0);
-        RoomMoreViewController::registerScreens(ui::Storyboard::main(), f.engine);
+        RoomMoreViewController::registerScreens(ui::Storyboard::main());
         RoomDetailViewController *page = f.pager->currentRoomDetailVC();
         tap(page->view()->findChild<ui::ImageButton *>("btn_switch"));
         f.env.clock.advance(RoomDetailViewController::kAnswerGuardMs);
@@ -229,7 +230,7 @@ private slots:
         SharedState::shared().roomList.clear();
         f.nav->push(new Cover, false);
         f.nav->pop(false);
-        QCOMPARE(f.pager->currentRoomDetailVC()->curDevice(), f.rooms.at(2));
+        QCOMPARE(&f.pager->currentRoomDetailVC()->target()->record(), static_cast<const UnitRecord *>(f.rooms.at(2).get()));
         tap(f.pager->currentRoomDetailVC()->view()->findChild<ui::ImageButton *>("btn_mode"));
         QCOMPARE(f.engine.calls, QStringList{"send51CommandFrame " + macOf(2) + " 17 02"});
     }
@@ -239,14 +240,14 @@ private slots:
     void functionPanelEntries()
     {
         PagerFixture f(2, 1);
-        RoomMoreViewController::registerScreens(ui::Storyboard::main(), f.engine);
+        RoomMoreViewController::registerScreens(ui::Storyboard::main());
         RoomDetailViewController *page = f.pager->currentRoomDetailVC();
         page->openFuncView();
         tap(page->view()->findChild<ui::ImageButton *>("btn_more"));
         QCOMPARE(f.nav->viewControllers().size(), 3);
         auto *more = qobject_cast<RoomMoreViewController *>(f.nav->topViewController());
         QVERIFY(more);
-        QVERIFY(!more->isCommandEditor());
+        QCOMPARE(more->target(), std::static_pointer_cast<ControlTarget>(page->target()));
         tap(more->view()->findChild<ui::ImageButton *>("btn_jy"));
         QCOMPARE(f.engine.calls, QStringList{"send51CommandFrame " + macOf(1) + " 44 01"});
         f.nav->pop(false);
@@ -259,14 +260,14 @@ private slots:
     void groupPageOpensTheMorePageForItsGroup()
     {
         PagerFixture f(2, 0);
-        RoomMoreViewController::registerScreens(ui::Storyboard::main(), f.engine);
+        RoomMoreViewController::registerScreens(ui::Storyboard::main());
         auto group = std::make_shared<KivoGroup>();
         group->groupID = 9;
         group->state = 170;
         group->curMode = 1;
         SharedState::shared().groupList = {group};
-        auto *page = new RoomDetailViewController(f.engine);
-        page->setGroupNumber(9);
+        auto *page = new RoomDetailViewController;
+        page->setTarget(GroupTarget::make(f.engine, 9));
         f.nav->push(page, false);
         page->moreAction();
         auto *more = qobject_cast<RoomMoreViewController *>(f.nav->topViewController());

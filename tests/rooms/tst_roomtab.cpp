@@ -1,6 +1,6 @@
 // The room tab against the recording engine: the loading sequence after a
-// login, the status poll, the tiles in every state, switch-all, deletion of a
-// faulty room and the member grid of a group.
+// login, the status poll, the tiles in every state, switch-all and deletion
+// of a faulty room.
 #include "account/LoginViewController.h"
 #include "model/RoomParameters.h"
 #include "model/SharedState.h"
@@ -70,7 +70,7 @@ struct RoomTab : ScreenFixture
     {
         RoomViewController::registerScreens(ui::Storyboard::main(), engine);
         LoginViewController::registerScreens(ui::Storyboard::main(), engine);
-        RoomScrollViewController::registerScreens(ui::Storyboard::main(), engine);
+        RoomScrollViewController::registerScreens(ui::Storyboard::main());
         window = ShellWindow::create();
         Alerts::setPresenter(&env.alerts);
         window->show();
@@ -549,81 +549,6 @@ private slots:
         QCOMPARE(pager->currentIndex(), 2);
         QCOMPARE(pager->viewControllerArray().size(), 3);
         QCOMPARE(pager->title(), rooms[2]->name);
-    }
-
-    // The member grid of a group keeps its group by number: a rebuilt
-    // groupList and a round trip through the tabs leave it on that group.
-    void groupModeRemovesARoomFromItsGroup()
-    {
-        RoomTab t;
-        const auto rooms = t.addRooms(3);
-        rooms[0]->groupNO2 = 7;
-        rooms[2]->groupNO1 = 7;
-        rooms[2]->groupNO3 = 7;
-        auto makeGroups = [&](bool reversed) {
-            auto other = std::make_shared<KivoGroup>();
-            other->groupID = 2;
-            other->name = QStringLiteral("其他");
-            other->deviceArray = {rooms[1]};
-            auto group = std::make_shared<KivoGroup>();
-            group->groupID = 7;
-            group->name = QStringLiteral("客厅组");
-            group->deviceArray = {rooms[0], rooms[2]};
-            SharedState::shared().groupList = reversed ? QList<KivoGroupPtr>{group, other} : QList<KivoGroupPtr>{other, group};
-        };
-        makeGroups(false);
-        auto *members = new RoomViewController(t.engine);
-        members->setGroupNumber(7);
-        t.nav->push(members, false);
-        QVERIFY(members->isGroupMode());
-        QCOMPARE(members->title(), QStringLiteral("客厅组"));
-        QVERIFY(members->navigationItem().rightView());
-        QVERIFY(!members->openAllBtn());
-
-        makeGroups(true);
-        SettingsStore::settings().setValue(SettingsKeys::FromGroup, false);
-        auto tiles = [&] {
-            QList<TiloItem *> all;
-            for (const auto &page : members->launcherView()->pages())
-                all << page;
-            return all;
-        };
-        NotificationCenter::defaultCenter().post(QStringLiteral("70Command"));
-        t.endTurn();
-        QCOMPARE(tiles().size(), 2);
-        QVERIFY(tiles().at(0)->deletable() && tiles().at(1)->deletable());
-
-        tiles().at(1)->closeItem();
-        QCOMPARE(t.engine.calls, QStringList{QStringLiteral("send51CommandFrame %1 6 00").arg(rooms[2]->MAC)});
-        QVERIFY(t.overlay()->blocksTouches());
-        QCOMPARE(rooms[2]->groupNO1, 7); // until its controller has freed the slot
-        t.deliver(PeerFrames::build(0x51, rooms[2]->MAC, QByteArray(1, '\0')));
-        QCOMPARE(rooms[2]->groupNO1, 0);
-        QCOMPARE(rooms[2]->groupNO3, 7);
-        QCOMPARE(t.overlay()->text(), QStringLiteral("OK"));
-        QCOMPARE(tiles().size(), 1);
-        QCOMPARE(SharedState::shared().groupList.first()->deviceArray, QList<KivoDevicePtr>{rooms[0]});
-
-        // Not answered: the room stays a member until its late answer.
-        tiles().at(0)->closeItem();
-        t.env.clock.advance(RoomViewController::kAnswerGuardMs);
-        QCOMPARE(t.overlay()->text(), QStringLiteral("连接超时."));
-        QCOMPARE(rooms[0]->groupNO2, 7);
-        QCOMPARE(SharedState::shared().groupList.first()->deviceArray, QList<KivoDevicePtr>{rooms[0]});
-        t.deliver(PeerFrames::build(0x51, rooms[0]->MAC, QByteArray(1, '\0')));
-        QCOMPARE(rooms[0]->groupNO2, 0);
-        QVERIFY(SharedState::shared().groupList.first()->deviceArray.isEmpty());
-        QVERIFY(tiles().isEmpty());
-
-        members->editGroup();
-        QCOMPARE(SettingsStore::settings().value(SettingsKeys::GroupTitle).toString(), QStringLiteral("客厅组"));
-        QCOMPARE(SettingsStore::settings().value(SettingsKeys::GroupIndex).toInt(), 0);
-        QCOMPARE(SettingsStore::settings().value(SettingsKeys::AddGroup).toBool(), false);
-
-        SettingsStore::settings().setValue(SettingsKeys::FromGroup, true);
-        members->backToPreviousView();
-        QCOMPARE(t.nav->topViewController(), t.tab);
-        QCOMPARE(SettingsStore::settings().value(SettingsKeys::FromGroup).toBool(), false);
     }
 };
 

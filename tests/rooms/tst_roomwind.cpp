@@ -4,6 +4,7 @@
 #include "peers/PeerFrames.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "rooms/CommandEditorTarget.h"
 #include "rooms/RoomFixtures.h"
 #include "rooms/RoomWindViewController.h"
 #include "support/ScreenFixture.h"
@@ -33,7 +34,7 @@ struct WindFixture : ScreenFixture
         nav = new ui::NavigationController(new ui::ViewController);
         window.setRootViewController(nav);
         window.show();
-        page = new RoomWindViewController(engine);
+        page = new RoomWindViewController;
     }
     ~WindFixture() override { window.setRootViewController(nullptr); }
 
@@ -90,7 +91,7 @@ private slots:
     void liveHorizontalEighth()
     {
         WindFixture f;
-        f.page->setRoom(f.room);
+        f.page->setTarget(UnitTarget::room(f.engine, f.room));
         f.open();
         tap(f.horizontal(1006));
         QCOMPARE(f.engine.calls, QStringList{"send51CommandFrame " + kMac + " 22 0D"});
@@ -113,7 +114,7 @@ private slots:
         WindFixture f;
         f.room->windTB = 5;
         f.room->windLR = 14;
-        f.page->setRoom(f.room);
+        f.page->setTarget(UnitTarget::room(f.engine, f.room));
         f.open();
         QCOMPARE(f.selected(), (QList<int>{1003, -1007}));
         tap(f.vertical(1003));
@@ -127,7 +128,7 @@ private slots:
     void aLateReportAfterTheTimeOut()
     {
         WindFixture f;
-        f.page->setRoom(f.room);
+        f.page->setTarget(UnitTarget::room(f.engine, f.room));
         f.open();
         tap(f.vertical(1002));
         f.env.clock.advance(8000);
@@ -143,7 +144,7 @@ private slots:
     void otherReportsAndTheGuard()
     {
         WindFixture f;
-        f.page->setRoom(f.room);
+        f.page->setTarget(UnitTarget::room(f.engine, f.room));
         f.open();
         tap(f.vertical(1010));
         QCOMPARE(f.room->windTB, 12);
@@ -163,18 +164,21 @@ private slots:
     void editor()
     {
         WindFixture f;
-        f.page->setCommandEditor({{21, 7}, {16, 0xAA}});
+        const auto editor = std::make_shared<CommandEditorTarget>(std::make_shared<KivoDevice>(),
+                                                                  CommandDictionary{{21, 7}, {16, 0xAA}},
+                                                                  Notification::kWindCommandChoose, false);
+        f.page->setTarget(editor);
         f.open();
         QVERIFY(f.selected().isEmpty());
         tap(f.vertical(1001));
-        QCOMPARE(f.page->commandDic(), (CommandDictionary{{16, 0xAA}, {21, 3}}));
+        QCOMPARE(editor->command(), (CommandDictionary{{16, 0xAA}, {21, 3}}));
         tap(f.horizontal(1007));
-        QCOMPARE(f.page->commandDic().value(22), quint8(14));
+        QCOMPARE(editor->command().value(22), quint8(14));
         QCOMPARE(f.selected(), (QList<int>{1001, -1007}));
         tap(f.horizontal(1007));
-        QVERIFY(!f.page->commandDic().contains(22));
+        QVERIFY(!editor->command().contains(22));
         tap(f.vertical(1010));
-        QCOMPARE(f.page->commandDic().value(21), quint8(12));
+        QCOMPARE(editor->command().value(21), quint8(12));
         QVERIFY(f.engine.calls.isEmpty());
         QCOMPARE(f.room->windTB, 0); // no room is touched
 
@@ -192,7 +196,7 @@ private slots:
         WindFixture f;
         f.room->windTB = 6;
         f.room->windLR = 13;
-        f.page->setRoom(f.room);
+        f.page->setTarget(UnitTarget::room(f.engine, f.room));
         f.open();
         QVERIFY(!saveScreenshot(&f.window, "swing_positions").isEmpty());
         f.page->view()->findChild<ui::ScrollView *>("sv_wind")->setContentOffset({320, 0});

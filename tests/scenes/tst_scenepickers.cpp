@@ -2,7 +2,9 @@
 // target-room picker: what each composes and hands back to the row it was
 // opened for.
 #include "platform/NotificationCenter.h"
+#include "platform/SettingsStore.h"
 #include "scenes/CommandComposer.h"
+#include "rooms/CommandEditorTarget.h"
 #include "rooms/RoomMoreViewController.h"
 #include "scenes/CommandViewController.h"
 #include "scenes/ControlObjectView.h"
@@ -268,7 +270,7 @@ private slots:
     void moreFunctionsPageAnswersWithTheWholeDictionary()
     {
         Picker p;
-        RoomMoreViewController::registerScreens(ui::Storyboard::main(), p.engine);
+        RoomMoreViewController::registerScreens(ui::Storyboard::main());
         auto *picker = p.push(new CommandViewController);
         picker->setIndexRow(QStringLiteral("0"));
         tap(p.button(picker, "btn_switch"));
@@ -276,8 +278,9 @@ private slots:
         tap(p.button(picker, "btn_more"));
         auto *more = qobject_cast<RoomMoreViewController *>(p.nav->topViewController());
         QVERIFY(more);
-        QVERIFY(more->isCommandEditor());
-        QCOMPARE(keys(more->commandDic()), QStringLiteral("16:170"));
+        const auto *editor = dynamic_cast<const CommandEditorTarget *>(more->target().get());
+        QVERIFY(editor);
+        QCOMPARE(keys(editor->command()), QStringLiteral("16:170"));
         more->jyAction(); // quiet on
         more->backToPreviousView();
         QCOMPARE(p.nav->topViewController(), picker);
@@ -287,6 +290,34 @@ private slots:
         // Keys the page dropped are gone, also those this screen set.
         p.post(QStringLiteral("command_dic"), CommandPairs::toUserInfo({{41, 1}}));
         QCOMPARE(keys(picker->composer().command()), QStringLiteral("41:1"));
+    }
+
+    // "GroupControl" goes to the more-functions page: an operation for a
+    // group leaves out what a group command cannot set.
+    void moreFunctionsPageOfAGroupsOperation_data()
+    {
+        QTest::addColumn<bool>("groupControl");
+        QTest::addColumn<bool>("swing");
+        QTest::newRow("rooms") << false << true;
+        QTest::newRow("a group") << true << false;
+    }
+    void moreFunctionsPageOfAGroupsOperation()
+    {
+        QFETCH(bool, groupControl);
+        Picker p;
+        RoomMoreViewController::registerScreens(ui::Storyboard::main());
+        SettingsStore::settings().setValue(QStringLiteral("GroupControl"), groupControl);
+        auto *picker = p.push(new CommandViewController);
+        for (int i = 0; i < 4; ++i)
+            tap(p.button(picker, "btn_mode")); // heat: auxiliary heat could be had
+        tap(p.button(picker, "btn_func"));
+        tap(p.button(picker, "btn_more"));
+        auto *more = qobject_cast<RoomMoreViewController *>(p.nav->topViewController());
+        QVERIFY(more);
+        QTEST(more->view()->findChild<ui::ImageButton *>("btn_sf")->isEnabled(), "swing");
+        QTEST(more->view()->findChild<ui::ImageButton *>("btn_fr")->isEnabled(), "swing");
+        more->hqConfirmAction();
+        QCOMPARE(p.lastAlert(), groupControl ? QStringLiteral("组控暂无该功能") : QString());
     }
 
     // At most 16 keys go back (the text says 13).

@@ -1,9 +1,12 @@
 // Lifecycle order of the screen containers and the storyboard's segues.
+#include "platform/NotificationCenter.h"
 #include "support/UiTestSupport.h"
 #include "ui/Animations.h"
 #include "ui/ImageButton.h"
 #include "ui/AppWindow.h"
 #include "ui/NavigationController.h"
+#include "ui/PagedContainer.h"
+#include "ui/ScrollView.h"
 #include "ui/Storyboard.h"
 #include "ui/TabBarController.h"
 
@@ -39,6 +42,18 @@ protected:
 private:
     QString m_name;
     QStringList *m_log;
+};
+
+// A page of a PagedContainer that logs what the container passes it.
+class PassedProbe : public Probe, public PagedContainer::Page
+{
+public:
+    using Probe::Probe;
+    void receive(const QString &notification, const QVariantMap &userInfo) override
+    {
+        passed << notification + ":" + userInfo.value("n").toString();
+    }
+    QStringList passed;
 };
 
 void flushDeletes()
@@ -211,6 +226,28 @@ private slots:
         Probe loose("L", &log);
         QVERIFY(!pushScreen<Probe>(&loose, "Detail", [&](Probe &) { ++prepared; }));
         QCOMPARE(prepared, 1);
+    }
+
+    // A paged container passes the notifications it was told of to its
+    // current page alone, the one a drag has brought, also while covered.
+    void pagedContainerPassesNotificationsToItsCurrentPage()
+    {
+        auto *pager = new PagedContainer;
+        auto *one = new PassedProbe("P1", &log);
+        auto *two = new PassedProbe("P2", &log);
+        pager->setPages({one, two}, 0);
+        pager->passToCurrentPage("Report");
+        nav->push(pager, false);
+        window->show();
+        NotificationCenter &center = NotificationCenter::defaultCenter();
+        center.post("Report", {{"n", 1}});
+        center.post("Other", {{"n", 2}});
+        pager->scrollView()->setContentOffset({pager->scrollView()->width(), 0});
+        QCOMPARE(pager->currentPage(), two);
+        nav->push(new Probe("C", &log), false);
+        center.post("Report", {{"n", 3}});
+        QCOMPARE(one->passed, QStringList{"Report:1"});
+        QCOMPARE(two->passed, QStringList{"Report:3"});
     }
 
     void unknownSegueIsLoggedAndChangesNothing()
