@@ -25,23 +25,27 @@
 Application::Application() : m_engine(ProtocolCommonV2::sharedProtocol())
 {
     installPlatformBridges();
-    ui::Storyboard &board = ui::Storyboard::main();
-    RoomViewController::registerScreens(board, m_engine);
-    LoginViewController::registerScreens(board, m_engine);
-    ExplainViewController::registerScreens(board, m_engine);
+    registerScreens(ui::Storyboard::main(), m_engine);
+    m_delegate = std::make_unique<AppDelegate>(m_engine);
+}
+
+void Application::registerScreens(ui::Storyboard &board, LinkEngine &engine)
+{
+    RoomViewController::registerScreens(board, engine);
+    LoginViewController::registerScreens(board, engine);
+    ExplainViewController::registerScreens(board, engine);
     GuideViewController::registerScreens(board);
     UserQuestionView::registerScreens(board);
     RoomScrollViewController::registerScreens(board);
     RoomMoreViewController::registerScreens(board);
     RoomWindViewController::registerScreens(board);
-    RoomEditViewController::registerScreens(board, m_engine);
-    SceneViewController::registerScreens(board, m_engine);
+    RoomEditViewController::registerScreens(board, engine);
+    SceneViewController::registerScreens(board, engine);
     CommandViewController::registerScreens(board);
-    SettingViewController::registerScreens(board, m_engine);
-    GroupViewController::registerScreens(board, m_engine);
-    GroupEditViewController::registerScreens(board, m_engine);
-    ScheduleViewController::registerScreens(board, m_engine);
-    m_delegate = std::make_unique<AppDelegate>(m_engine);
+    SettingViewController::registerScreens(board, engine);
+    GroupViewController::registerScreens(board, engine);
+    GroupEditViewController::registerScreens(board, engine);
+    ScheduleViewController::registerScreens(board, engine);
 }
 
 Application::~Application()

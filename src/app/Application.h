@@ -3,11 +3,13 @@
 #include <memory>
 
 class AppDelegate;
+class LinkEngine;
 class ProtocolCommonV2;
 
 namespace ui {
 class AppWindow;
-}
+class Storyboard;
+} // namespace ui
 
 // The application's object tree over the process's shared state: the
 // screens in the main storyboard, the application delegate and the window.
@@ -25,6 +27,9 @@ public:
 
     // Start-up, then the shell window on screen.
     void start();
+
+    // Every screen of the application and the segues between them.
+    static void registerScreens(ui::Storyboard &board, LinkEngine &engine);
 
     AppDelegate &delegate() { return *m_delegate; }
 

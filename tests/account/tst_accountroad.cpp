@@ -7,15 +7,8 @@
 #include "account/LoginViewController.h"
 #include "account/RegisterNextViewController.h"
 #include "account/RegisterViewController.h"
-#include "link/ProtocolCommonV2.h"
 #include "model/SharedState.h"
-#include "peers/FakeController.h"
-#include "peers/FakeRelay.h"
-#include "peers/FakeWebService.h"
 #include "peers/PeerFrames.h"
-#include "platform/Config.h"
-#include "platform/LinkSocket.h"
-#include "rooms/RoomViewController.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
 #include "services/UserDatabase.h"
@@ -23,13 +16,10 @@
 #include "settings/AmendViewController.h"
 #include "settings/SettingViewController.h"
 #include "shell/CustomTabBar.h"
-#include "shell/ShellWindow.h"
-#include "support/UiTestSupport.h"
-#include "ui/AppWindow.h"
+#include "support/AppFixture.h"
 #include "ui/ImageButton.h"
 #include "ui/NavigationController.h"
 #include "ui/StatusOverlay.h"
-#include "ui/Storyboard.h"
 #include "ui/TableView.h"
 
 #include <QLineEdit>
@@ -49,44 +39,24 @@ QByteArray address(const QString &mac) { return QByteArray::fromHex(mac.toLatin1
 
 // The application on a window with both controllers found and the relay
 // connected; "ab" (password "secret1") owns controller 1.
-struct Road
+struct Road : AppFixture
 {
     Road()
     {
         one.addRoom(QStringLiteral("0A000000000001"));
         two.addRoom(QStringLiteral("0B000000000001"));
-        started = one.start() && two.start() && relay.start();
+        started = start();
         // One discovery request, both controllers answer.
         one.setDiscoveryResponder([this](const QByteArray &) {
             return QList<QByteArray>{one.discoveryAnswer(), two.discoveryAnswer()};
         });
         relay.addAccount(kUser, Tool::MD5(kPassword), {kMac1});
-        web.configureClient();
-        Config::setValue("RelayServer", "127.0.0.1");
-        Config::setValue("RelayPort", QString::number(relay.port()));
-        Config::setValue("DiscoveryAddress", "127.0.0.1");
-        Config::setValue("DiscoveryPort", QString::number(one.discoveryPort()));
-
-        RoomViewController::registerScreens(ui::Storyboard::main(), engine);
-        LoginViewController::registerScreens(ui::Storyboard::main(), engine);
-        SettingViewController::registerScreens(ui::Storyboard::main(), engine);
-        window = ShellWindow::create();
-        Alerts::setPresenter(&env.alerts);
-        window->show();
-        shell = static_cast<CustomTabBar *>(window->rootViewController());
+        showShell(true);
         loginStack = static_cast<ui::NavigationController *>(window->presentedControllers().value(0));
         login = loginStack ? qobject_cast<LoginViewController *>(loginStack->topViewController()) : nullptr;
     }
 
-    bool startLinks()
-    {
-        engine.send41CommandFrame();
-        auto &hosts = SharedState::shared().hostList;
-        if (!waitUntil([&] { return hosts.size() == 2 && hosts[0]->socket->isConnected() && hosts[1]->socket->isConnected(); }))
-            return false;
-        engine.connectToKivoServer();
-        return waitUntil([&] { return engine.isServerConnected(); });
-    }
+    bool startLinks() { return findControllers(2) && connectRelay(); }
 
     template <class Screen>
     Screen *top(ui::NavigationController *stack) const
@@ -112,19 +82,13 @@ struct Road
         if (!waitUntil([&] { return SharedState::shared().roomList.size() == 1 && window->presentedControllers().isEmpty(); }))
             return nullptr;
         shell->tabBarButtonClicked(shell->tabButton(4));
-        return static_cast<ui::NavigationController *>(shell->viewControllers().at(4));
+        return tabStack(4);
     }
 
 
-    UiTestEnvironment env;
-    FakeController one{kMac1};
-    FakeController two{kMac2};
-    FakeRelay relay;
-    FakeWebService web;
+    FakeController &one = addController(kMac1);
+    FakeController &two = addController(kMac2);
     bool started = false;
-    ProtocolCommonV2 engine;
-    std::unique_ptr<ui::AppWindow> window;
-    CustomTabBar *shell = nullptr;
     ui::NavigationController *loginStack = nullptr;
     LoginViewController *login = nullptr;
 };

@@ -2,29 +2,20 @@
 // engine, the five-tab shell with the login screen and the room tab, against
 // a fake relay server, fake controllers and the fake web service on 127.0.0.1.
 #include "account/LoginViewController.h"
-#include "link/ProtocolCommonV2.h"
 #include "model/SharedState.h"
-#include "peers/FakeController.h"
-#include "peers/FakeRelay.h"
-#include "peers/FakeWebService.h"
 #include "peers/PeerFrames.h"
 #include "platform/Config.h"
 #include "platform/LinkSocket.h"
 #include "platform/NotificationCenter.h"
 #include "rooms/RoomViewController.h"
 #include "services/SessionCredentials.h"
-#include "services/RoomRecords.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
 #include "services/UserDatabase.h"
-#include "shell/CustomTabBar.h"
-#include "shell/ShellWindow.h"
-#include "support/UiTestSupport.h"
-#include "ui/AppWindow.h"
+#include "support/AppFixture.h"
 #include "ui/ImageButton.h"
 #include "ui/NavigationController.h"
 #include "ui/StatusOverlay.h"
-#include "ui/Storyboard.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
@@ -58,7 +49,7 @@ struct PaintCounter : QObject
 // The application with its shell on a window, and the peers it talks to: one
 // controller on the local network with four units (one with a communication
 // fault), one reached only through the relay with three.
-struct Road
+struct Road : AppFixture
 {
     Road()
     {
@@ -69,24 +60,12 @@ struct Road
         far.addRoom(QStringLiteral("0B000000000001"));
         far.addRoom(QStringLiteral("0B000000000002"));
         far.addRoom(QStringLiteral("0B000000000003"));
-        started = local.start() && far.start() && relay.start();
+        started = start();
         relay.carry(far);
         relay.addAccount(kUser, Tool::MD5(kPassword), {kLocalMac, kFarMac});
-        web.configureClient();
         web.sessionId = kSession;
-        Config::setValue("RelayServer", "127.0.0.1");
-        Config::setValue("RelayPort", QString::number(relay.port()));
-        Config::setValue("DiscoveryAddress", "127.0.0.1");
-        Config::setValue("DiscoveryPort", QString::number(local.discoveryPort()));
-
-        RoomViewController::registerScreens(ui::Storyboard::main(), engine);
-        LoginViewController::registerScreens(ui::Storyboard::main(), engine);
-        window = ShellWindow::create();
-        Alerts::setPresenter(&env.alerts);
-        window->show();
-        auto *shell = static_cast<CustomTabBar *>(window->rootViewController());
-        tab = static_cast<RoomViewController *>(
-            static_cast<ui::NavigationController *>(shell->viewControllers().first())->topViewController());
+        showShell(true);
+        tab = static_cast<RoomViewController *>(tabStack(0)->topViewController());
         auto *stack = static_cast<ui::NavigationController *>(window->presentedControllers().value(0));
         login = stack ? qobject_cast<LoginViewController *>(stack->topViewController()) : nullptr;
         NotificationCenter::defaultCenter().observe(&observer, QStringLiteral("7BCommand"),
@@ -96,13 +75,7 @@ struct Road
     // Start-up's part: the local controller found and connected, the relay connected.
     bool startLinks(bool withRelay = true)
     {
-        engine.send41CommandFrame();
-        if (!waitUntil([&] { return !state().hostList.isEmpty() && state().hostList.first()->socket->isConnected(); }))
-            return false;
-        if (!withRelay)
-            return true;
-        engine.connectToKivoServer();
-        return waitUntil([&] { return engine.isServerConnected(); });
+        return findControllers(1) && (!withRelay || connectRelay());
     }
 
     void logIn(const QString &name, const QString &password, const char *button = "login_btn")
@@ -146,17 +119,10 @@ struct Road
                 return room;
         return nullptr;
     }
-    ui::StatusOverlay *overlay() const { return window->statusOverlay(); }
 
-    UiTestEnvironment env;
-    FakeController local{kLocalMac};
-    FakeController far{kFarMac};
-    FakeRelay relay;
-    FakeWebService web;
+    FakeController &local = addController(kLocalMac);
+    FakeController &far = addController(kFarMac);
     bool started = false;
-    ProtocolCommonV2 engine;
-    RoomRecords records{engine.notifications()}; // as the application delegate makes them
-    std::unique_ptr<ui::AppWindow> window;
     RoomViewController *tab = nullptr;
     LoginViewController *login = nullptr;
     QObject observer;

@@ -3,32 +3,20 @@
 // 127.0.0.1. A new group is made, its members changed, switched from the
 // pager and deleted, and the controller's units hold exactly what the
 // screens said.
-#include "account/LoginViewController.h"
 #include "groups/GroupAddRoomViewController.h"
 #include "groups/GroupEditViewController.h"
 #include "groups/GroupTarget.h"
 #include "groups/GroupViewController.h"
-#include "link/ProtocolCommonV2.h"
 #include "link/RoomFrames.h"
 #include "model/SharedState.h"
-#include "peers/FakeController.h"
-#include "peers/FakeRelay.h"
-#include "peers/FakeWebService.h"
-#include "platform/Config.h"
-#include "platform/LinkSocket.h"
 #include "rooms/RoomDetailViewController.h"
 #include "rooms/RoomScrollViewController.h"
-#include "rooms/RoomViewController.h"
-#include "services/RoomRecords.h"
 #include "services/Tool.h"
 #include "shell/CustomTabBar.h"
-#include "shell/ShellWindow.h"
-#include "support/UiTestSupport.h"
-#include "ui/AppWindow.h"
+#include "support/AppFixture.h"
 #include "ui/ImageButton.h"
 #include "ui/NavigationController.h"
 #include "ui/StatusOverlay.h"
-#include "ui/Storyboard.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -38,43 +26,25 @@ namespace {
 const QString kRooms[] = {QStringLiteral("0A000000000001"), QStringLiteral("0A000000000002"),
                           QStringLiteral("0A000000000003"), QStringLiteral("0A000000000004")};
 
-struct Road
+struct Road : AppFixture
 {
+    FakeController &controller = addController();
+
     Road()
     {
         for (const QString &mac : kRooms)
             controller.addRoom(mac);
         controller.room(kRooms[3])->block[6] = 1; // the fourth unit is in group 1
-        started = controller.start() && relay.start();
-        web.configureClient();
+        started = start();
         Tool::saveSessionID(QStringLiteral("S-1"));
-        Config::setValue("RelayServer", "127.0.0.1");
-        Config::setValue("RelayPort", QString::number(relay.port()));
-        Config::setValue("DiscoveryAddress", "127.0.0.1");
-        Config::setValue("DiscoveryPort", QString::number(controller.discoveryPort()));
-
-        ui::Storyboard &board = ui::Storyboard::main();
-        RoomViewController::registerScreens(board, engine);
-        LoginViewController::registerScreens(board, engine);
-        RoomScrollViewController::registerScreens(board);
-        GroupViewController::registerScreens(board, engine);
-        GroupEditViewController::registerScreens(board, engine);
-        window = ShellWindow::create();
-        window->show();
-        for (ui::ViewController *modal : window->presentedControllers())
-            modal->dismiss(false); // the login screen; the links are made here
-        shell = static_cast<CustomTabBar *>(window->rootViewController());
+        showShell(); // the login screen goes; the links are made here
     }
 
     // The controller found, the relay connected, every unit read by the room tab.
     bool load()
     {
         SharedState &state = SharedState::shared();
-        engine.send41CommandFrame();
-        if (!waitUntil([&] { return !state.hostList.isEmpty() && state.hostList.first()->socket->isConnected(); }))
-            return false;
-        engine.connectToKivoServer();
-        if (!waitUntil([&] { return engine.isServerConnected(); }))
+        if (!findControllers(1) || !connectRelay())
             return false;
         engine.send7BCommandFrame();
         return waitUntil([&] {
@@ -84,10 +54,7 @@ struct Road
     }
 
     void showGroupTab() { shell->tabBarButtonClicked(shell->tabButton(1)); }
-    ui::NavigationController *nav() const
-    {
-        return static_cast<ui::NavigationController *>(shell->viewControllers().at(1));
-    }
+    ui::NavigationController *nav() const { return tabStack(1); }
     GroupViewController *tab() const { return static_cast<GroupViewController *>(nav()->viewControllers().first()); }
     template <class T>
     T *top() const
@@ -142,15 +109,7 @@ struct Road
         return held;
     }
 
-    UiTestEnvironment env;
-    FakeController controller;
-    FakeRelay relay;
-    FakeWebService web;
     bool started = false;
-    ProtocolCommonV2 engine;
-    RoomRecords records{engine.notifications()}; // as the application delegate makes them
-    std::unique_ptr<ui::AppWindow> window;
-    CustomTabBar *shell = nullptr;
 };
 
 } // namespace

@@ -1,22 +1,16 @@
 // The road of a command end to end: the room pager and its control page on
 // the real engine, against a fake controller on 127.0.0.1.
-#include "link/ProtocolCommonV2.h"
+#include "groups/GroupTarget.h"
 #include "link/RoomFrames.h"
 #include "model/SharedState.h"
-#include "peers/FakeController.h"
-#include "platform/Config.h"
-#include "platform/LinkSocket.h"
 #include "rooms/RoomDetailViewController.h"
 #include "rooms/RoomMoreViewController.h"
-#include "groups/GroupTarget.h"
 #include "rooms/RoomScrollViewController.h"
-#include "support/UiTestSupport.h"
-#include "ui/AppWindow.h"
+#include "support/AppFixture.h"
 #include "ui/ImageButton.h"
 #include "ui/ImageView.h"
 #include "ui/NavigationController.h"
 #include "ui/StatusOverlay.h"
-#include "ui/Storyboard.h"
 
 #include <QLabel>
 #include <QTest>
@@ -25,12 +19,9 @@ namespace {
 
 const QString kRoom = QStringLiteral("0A0A0A0A0A0A0A");
 
-struct Road
+struct Road : AppFixture
 {
-    UiTestEnvironment env;
-    FakeController controller;
-    ProtocolCommonV2 engine; // the process's shared state and notification centre
-    ui::AppWindow window;
+    FakeController &controller = addController();
     RoomScrollViewController *pager = nullptr;
 
     // Finds the controller, reads its device list and opens the room, which
@@ -39,14 +30,9 @@ struct Road
     {
         FakeController::Room &unit = controller.addRoom(kRoom, {5});
         unit.block[16] = char(170);
-        if (!controller.start())
+        if (!start() || !findControllers(1))
             return false;
-        Config::setValue(QStringLiteral("DiscoveryAddress"), QStringLiteral("127.0.0.1"));
-        Config::setValue(QStringLiteral("DiscoveryPort"), QString::number(controller.discoveryPort()));
         SharedState &state = SharedState::shared();
-        engine.send41CommandFrame();
-        if (!waitUntil([&] { return !state.hostList.isEmpty() && state.hostList.first()->socket->isConnected(); }))
-            return false;
         engine.send7BCommandFrame();
         if (!waitUntil([&] { return state.roomList.size() == 1; }))
             return false;
@@ -56,17 +42,13 @@ struct Road
         room.curTemp = 26;
         room.curWind = 1;
 
-        RoomScrollViewController::registerScreens(ui::Storyboard::main());
-        RoomMoreViewController::registerScreens(ui::Storyboard::main());
-        auto *nav = new ui::NavigationController(new ui::ViewController);
-        window.setRootViewController(nav);
+        ui::NavigationController *nav = showRoot(new ui::ViewController);
         pager = new RoomScrollViewController;
         pager->setTargets(RoomScrollViewController::roomTargets(engine, state.roomList), 0);
         nav->push(pager, false);
         return true;
     }
 
-    ui::StatusOverlay *overlay() const { return window.statusOverlay(); }
     void press(const char *key) { tap(pager->currentRoomDetailVC()->view()->findChild<ui::ImageButton *>(key)); }
 };
 

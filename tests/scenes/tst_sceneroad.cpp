@@ -1,23 +1,15 @@
 // Sending scenes end to end: the scene tab on the real engine, against a
 // fake controller on the local network and one reached through the fake
 // relay server, all on 127.0.0.1. The pacing runs on the manual clock.
-#include "link/ProtocolCommonV2.h"
 #include "link/RoomFrames.h"
 #include "model/SharedState.h"
-#include "peers/FakeController.h"
-#include "peers/FakeRelay.h"
-#include "platform/Config.h"
-#include "platform/LinkSocket.h"
 #include "scenes/SceneCell.h"
 #include "scenes/SceneFixtures.h"
 #include "scenes/SceneViewController.h"
+#include "support/AppFixture.h"
 #include "support/EngineFixture.h"
-#include "support/UiTestSupport.h"
-#include "ui/AppWindow.h"
 #include "ui/ImageButton.h"
-#include "ui/NavigationController.h"
 #include "ui/StatusOverlay.h"
-#include "ui/Storyboard.h"
 
 #include <QTest>
 
@@ -27,14 +19,10 @@ namespace {
 
 const QString kRoomC = QStringLiteral("0A0B0C0D0E0F20");
 
-struct Road
+struct Road : AppFixture
 {
-    UiTestEnvironment env;
-    FakeController local{QStringLiteral("B53715C01E0000")};
-    FakeController far{QStringLiteral("B53715C01E0001")};
-    FakeRelay relay;
-    ProtocolCommonV2 engine; // the process's shared state and notification centre
-    ui::AppWindow window;
+    FakeController &local = addController(QStringLiteral("B53715C01E0000"));
+    FakeController &far = addController(QStringLiteral("B53715C01E0001"));
     SceneViewController *tab = nullptr;
 
     // Rooms A and B behind the local controller, C behind the one the relay carries.
@@ -44,31 +32,20 @@ struct Road
         local.addRoom(kRoomA);
         local.addRoom(kRoomB);
         far.addRoom(kRoomC);
-        if (!local.start() || !far.start() || !relay.start())
+        if (!start())
             return false;
         relay.carry(far);
-        Config::setValue(QStringLiteral("DiscoveryAddress"), QStringLiteral("127.0.0.1"));
-        Config::setValue(QStringLiteral("DiscoveryPort"), QString::number(local.discoveryPort()));
-        Config::setValue(QStringLiteral("RelayServer"), QStringLiteral("127.0.0.1"));
-        Config::setValue(QStringLiteral("RelayPort"), QString::number(relay.port()));
-        SharedState &state = SharedState::shared();
-        engine.send41CommandFrame();
-        if (!waitUntil([&] { return !state.hostList.isEmpty() && state.hostList.first()->socket->isConnected(); }))
-            return false;
-        engine.connectToKivoServer();
-        if (!waitUntil([&] { return engine.isServerConnected(); }))
+        if (!findControllers(1) || !connectRelay())
             return false;
         engine.bindUserHosts({local.mac(), far.mac()});
         engine.send7BCommandFrame();
-        return waitUntil([&] { return state.roomList.size() == 3; });
+        return waitUntil([&] { return SharedState::shared().roomList.size() == 3; });
     }
 
     void openTab()
     {
-        SceneViewController::registerScreens(ui::Storyboard::main(), engine);
         tab = new SceneViewController(engine);
-        window.setRootViewController(new ui::NavigationController(tab));
-        window.show();
+        showRoot(tab);
     }
 
     void send(int section, int row)
@@ -88,8 +65,6 @@ struct Road
         env.clock.advance(1);
         return waitUntil([&] { return controller.frames(0x52).size() == frames; });
     }
-
-    ui::StatusOverlay *overlay() const { return window.statusOverlay(); }
 };
 
 } // namespace

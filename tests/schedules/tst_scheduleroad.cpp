@@ -1,12 +1,8 @@
 // Schedules end to end: the schedule tab and its editor in the shell on the
 // real engine, against two fake controllers on 127.0.0.1 — X with room A,
 // Y with room C — on the manual clock.
-#include "link/ProtocolCommonV2.h"
 #include "link/ScheduleFrames.h"
 #include "model/SharedState.h"
-#include "peers/FakeController.h"
-#include "platform/Config.h"
-#include "platform/LinkSocket.h"
 #include "platform/NotificationNames.h"
 #include "scenes/AddSceneCell.h"
 #include "scenes/CommandViewController.h"
@@ -20,14 +16,11 @@
 #include "schedules/ScheduleWrite.h"
 #include "services/UserDatabase.h"
 #include "shell/CustomTabBar.h"
-#include "shell/ShellWindow.h"
-#include "support/UiTestSupport.h"
-#include "ui/AppWindow.h"
+#include "support/AppFixture.h"
 #include "ui/ImageButton.h"
 #include "ui/NavigationController.h"
 #include "ui/RadioButton.h"
 #include "ui/StatusOverlay.h"
-#include "ui/Storyboard.h"
 
 #include <QDateTimeEdit>
 #include <QLineEdit>
@@ -65,28 +58,20 @@ quint8 weekdayByte(const QByteArray &add)
     return quint8(add.at(43 + 7));
 }
 
-// Made before the shell and gone after it.
-struct Peers
+struct Road : AppFixture
 {
-    UiTestEnvironment env;
-    FakeController x{kX};
-    FakeController y{kY};
-    ProtocolCommonV2 engine; // the process's shared state and notification centre
-};
-
-struct Road : Peers, ScheduleShell
-{
+    FakeController &x = addController(kX);
+    FakeController &y = addController(kY);
+    ui::NavigationController *nav = nullptr;
+    ScheduleViewController *tab = nullptr;
 
     SharedState &state() const { return SharedState::shared(); }
     KivoDevicePtr room(const QString &mac) const { return SharedState::shared().roomWithMac(mac); }
 
     bool discover(FakeController &controller, int count)
     {
-        Config::setValue(QStringLiteral("DiscoveryPort"), QString::number(controller.discoveryPort()));
-        engine.send41CommandFrame();
-        return waitUntil([&] {
-            return state().hostList.size() == count && state().hostList.last()->socket->isConnected();
-        });
+        discoverThrough(controller);
+        return findControllers(count);
     }
 
     // Both controllers found, their rooms read, the schedule tab shown.
@@ -94,16 +79,15 @@ struct Road : Peers, ScheduleShell
     {
         x.addRoom(kA);
         y.addRoom(kC);
-        if (!x.start() || !y.start())
-            return false;
-        Config::setValue(QStringLiteral("DiscoveryAddress"), QStringLiteral("127.0.0.1"));
-        if (!discover(x, 1) || !discover(y, 2))
+        if (!start() || !discover(x, 1) || !discover(y, 2))
             return false;
         engine.send7BCommandFrame();
         if (!waitUntil([&] { return state().roomList.size() == 2; }))
             return false;
-        CommandViewController::registerScreens(ui::Storyboard::main());
-        showScheduleTab(engine);
+        showShell();
+        shell->tabBarButtonClicked(shell->tabButton(3));
+        nav = tabStack(3);
+        tab = qobject_cast<ScheduleViewController *>(nav->viewControllers().first());
         return tab && waitUntil([&] { return x.frames(0x79).size() == 1 && y.frames(0x79).size() == 1; });
     }
 

@@ -10,7 +10,8 @@
 
 namespace {
 
-struct RoomSpec
+// One room as a case sets it up: whether it has reported, its group slots and its settings.
+struct GivenRoom
 {
     bool reported;
     std::vector<int> groupSlots; // groupNO1 ...
@@ -22,20 +23,20 @@ struct RoomSpec
     int hqLevel = 3;
 };
 
-KivoDevicePtr room(const RoomSpec &spec, int index)
+KivoDevicePtr room(const GivenRoom &given, int index)
 {
     auto r = std::make_shared<KivoDevice>();
     r->MAC = QStringLiteral("0A0B0C0D0E0F%1").arg(index, 2, 10, QChar('0'));
     r->type = "1";
-    r->response = spec.reported;
-    for (size_t i = 0; i < spec.groupSlots.size(); ++i)
-        r->setGroupSlot(int(i) + 1, spec.groupSlots[i]);
-    r->state = spec.state;
-    r->curTemp = spec.temp;
-    r->curMode = spec.mode;
-    r->curWind = spec.wind;
-    r->sleep = spec.sleep;
-    r->hqLevel = spec.hqLevel;
+    r->response = given.reported;
+    for (size_t i = 0; i < given.groupSlots.size(); ++i)
+        r->setGroupSlot(int(i) + 1, given.groupSlots[i]);
+    r->state = given.state;
+    r->curTemp = given.temp;
+    r->curMode = given.mode;
+    r->curWind = given.wind;
+    r->sleep = given.sleep;
+    r->hqLevel = given.hqLevel;
     r->maxTempForZR = 30 + index;
     return r;
 }
@@ -61,16 +62,16 @@ QList<int> slotsOf(const KivoDevice &room)
 
 } // namespace
 
-using Rooms = std::vector<RoomSpec>;
+using Rooms = std::vector<GivenRoom>;
 using Slots = QList<int>;
-// One expected group: number, member indices, state, temp, mode, wind, sleep, hqLevel.
-struct GroupSpec
+// One group as a case expects it: number, member indices, state, temp, mode, wind, sleep, hqLevel.
+struct ExpectedGroup
 {
     int number;
     std::vector<int> members;
     int state, temp, mode, wind, sleep, hqLevel;
 };
-using Groups = std::vector<GroupSpec>;
+using Groups = std::vector<ExpectedGroup>;
 Q_DECLARE_METATYPE(Rooms)
 Q_DECLARE_METATYPE(Groups)
 Q_DECLARE_METATYPE(Slots)
@@ -117,7 +118,7 @@ private slots:
         QCOMPARE(size_t(state.groupList.size()), groups.size());
         for (size_t g = 0; g < groups.size(); ++g) {
             const KivoGroup &got = *state.groupList.at(qsizetype(g));
-            const GroupSpec &want = groups[g];
+            const ExpectedGroup &want = groups[g];
             QCOMPARE(got.groupID, want.number);
             QCOMPARE(size_t(got.deviceArray.size()), want.members.size());
             for (size_t m = 0; m < want.members.size(); ++m)
