@@ -99,7 +99,7 @@ private:
 // register a stand-in under the identifier). The screens that open another
 // by its identifier rather than by a segue use it:
 //     ui::pushScreen<RoomWindViewController>(this, "RoomWindViewController",
-//                                            [&](RoomWindViewController &wind) { wind.setRoom(m_room); });
+//                                            [&](RoomWindViewController &wind) { wind.setTarget(m_target); });
 // Nothing is made when the source is on no stack; nullptr then, or for an
 // unknown identifier (logged).
 template <class T, class Prepare>

@@ -73,44 +73,14 @@ private slots:
         FakeWebService web;
         web.configureClient();
         SettingsStore::settings().setValue("SessionID", "S+1");
-        Tool::getAllRoomInformation();
-        Tool::getAllGroupInformation();
-        QVERIFY(waitUntil([&] { return web.requests().size() == 2; }));
+        int finished = 0;
+        Tool::getAllRoomInformation([&] { ++finished; });
+        Tool::getAllGroupInformation([&] { ++finished; });
+        // Both answered here: a call still under way would end in the next case.
+        QVERIFY(waitUntil([&] { return web.requests().size() == 2 && finished == 2; }));
         QCOMPARE(web.requestsFor("Update_Room").value(0).body,
                  QByteArray("session_id=S%2B1&room_id=-1&room_name=&pic_url=&pic_updatetime=&room_mac="));
         QCOMPARE(web.requestsFor("Get_GroupList").value(0).body, QByteArray("session_id=S%2B1"));
-    }
-
-    // The rooms stop being asked once they have answered: a room that
-    // answered before the web list came takes its record when it comes.
-    void laterWebListFinishesTheRoomsThatReported()
-    {
-        TestEnvironment env;
-        FakeWebService web;
-        web.configureClient();
-        const auto reported = addRoom();
-        const auto silent = addRoom("0A0B0C0D0E0F11");
-        statusArrives(statusAnswer({{66, 3}}));
-        QCOMPARE(reported->name, QString("新房间3"));
-        QObject tab;
-        int redraws = 0;
-        NotificationCenter::defaultCenter().observe(&tab, Notification::kRoomRecordsChanged,
-                                                    [&](const QVariantMap &) { ++redraws; });
-
-        web.setJson("Update_Room", {{"code", 0},
-                                    {"List", QJsonArray{QJsonObject{{"roomid", "5"}, {"room_name", "卧室"},
-                                                                    {"room_mac", kRoomMac},
-                                                                    {"pic_url", "http://127.0.0.1/a.png"}},
-                                                        QJsonObject{{"roomid", "6"}, {"room_name", "书房"},
-                                                                    {"room_mac", "0A0B0C0D0E0F11"}}}}});
-        fetchRooms();
-        QCOMPARE(reported->name, QString("卧室"));
-        QCOMPARE(reported->image_url, QString("http://127.0.0.1/a.png"));
-        QCOMPARE(reported->web_id, QString("5"));
-        QVERIFY(redraws > 0);
-        // A room that has not reported is finished by its own answer.
-        QVERIFY(!silent->response);
-        QVERIFY(silent->name.isEmpty());
     }
 
     void roomRecordsAccumulateAndResolveRooms()
@@ -456,6 +426,38 @@ private slots:
         QFETCH(QString, url);
         QFETCH(bool, fetchable);
         QCOMPARE(Tool::isFetchableUrl(url), fetchable);
+    }
+
+    // The rooms stop being asked once they have answered: a room that
+    // answered before the web list came takes its record when it comes.
+    void laterWebListFinishesTheRoomsThatReported()
+    {
+        TestEnvironment env;
+        FakeWebService web;
+        web.configureClient();
+        const auto reported = addRoom();
+        const auto silent = addRoom("0A0B0C0D0E0F11");
+        statusArrives(statusAnswer({{66, 3}}));
+        QCOMPARE(reported->name, QString("新房间3"));
+        QObject tab;
+        int redraws = 0;
+        NotificationCenter::defaultCenter().observe(&tab, Notification::kRoomRecordsChanged,
+                                                    [&](const QVariantMap &) { ++redraws; });
+
+        web.setJson("Update_Room", {{"code", 0},
+                                    {"List", QJsonArray{QJsonObject{{"roomid", "5"}, {"room_name", "卧室"},
+                                                                    {"room_mac", kRoomMac},
+                                                                    {"pic_url", "http://127.0.0.1/a.png"}},
+                                                        QJsonObject{{"roomid", "6"}, {"room_name", "书房"},
+                                                                    {"room_mac", "0A0B0C0D0E0F11"}}}}});
+        fetchRooms();
+        QCOMPARE(reported->name, QString("卧室"));
+        QCOMPARE(reported->image_url, QString("http://127.0.0.1/a.png"));
+        QCOMPARE(reported->web_id, QString("5"));
+        QCOMPARE(redraws, 1);
+        // A room that has not reported is finished by its own answer.
+        QVERIFY(!silent->response);
+        QVERIFY(silent->name.isEmpty());
     }
 };
 
