@@ -227,6 +227,7 @@ private slots:
         f.web.setJson("Update_Room", {{"code", 0}}); // no "roomid": the id stays
         f.choosePhoto();
         f.typeName("书房+1&2");
+        const QImage chosen = f.editor->roomImage(); // the editor is gone once the room is saved
         f.save();
         QVERIFY(waitUntil([&] { return !f.editorOpen(); }));
         const auto uploads = f.web.requestsFor("UploadPhoto");
@@ -237,7 +238,7 @@ private slots:
         QByteArray jpeg;
         QBuffer buffer(&jpeg);
         buffer.open(QIODevice::WriteOnly);
-        QVERIFY(f.editor->roomImage().save(&buffer, "JPG", 50));
+        QVERIFY(chosen.save(&buffer, "JPG", 50));
         const QString base64 = QString::fromLatin1(jpeg.toBase64());
         QVERIFY(base64.contains('+'));
         QCOMPARE(uploads.first().field("imgdata"), base64);
