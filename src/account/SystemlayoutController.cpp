@@ -1,11 +1,11 @@
 #include "account/SystemlayoutController.h"
 
 #include "link/LinkEngine.h"
-#include "link/WireText.h"
 #include "model/SharedState.h"
 #include "platform/Alerts.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "services/FormCheck.h"
 #include "services/PublicMethod.h"
 #include "shell/CustomTabBar.h"
 #include "ui/Animations.h"
@@ -72,10 +72,10 @@ void showError(const QString &text)
 // Why a text cannot go into 0x48 as it stands, if it cannot.
 std::optional<QString> wireTextFault(const QString &text, const QString &notAscii, const QString &tooLong)
 {
-    const auto bytes = WireText::ascii(text);
-    if (!bytes)
+    if (FormCheck::notAscii(text))
         return notAscii;
-    if (bytes->size() > SystemlayoutController::kMaxWifiTextLength)
+    // One byte per character in ASCII.
+    if (text.size() > SystemlayoutController::kMaxWifiTextLength)
         return tooLong;
     return std::nullopt;
 }

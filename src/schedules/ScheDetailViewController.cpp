@@ -1,7 +1,6 @@
 #include "schedules/ScheDetailViewController.h"
 
 #include "link/LinkEngine.h"
-#include "link/ScheduleFrames.h"
 #include "model/SceneMold.h"
 #include "model/SharedState.h"
 #include "platform/Alerts.h"
@@ -465,7 +464,7 @@ void ScheDetailViewController::done()
     m_scheMold.date_arr = dates;
     m_scheMold.control_arr = operations;
     m_scheMold.name = m_titleField->text();
-    m_scheMold.ID = ScheduleFrames::NewRecord;
+    m_scheMold.ID = LinkEngine::kNewScheduleRecord;
     // The records under the names this schedule had on the controllers go
     // first: the name it opened with (with the records it was read from), and
     // whatever an attempt that was not accepted may have stored.

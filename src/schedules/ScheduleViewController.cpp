@@ -1,8 +1,6 @@
 #include "schedules/ScheduleViewController.h"
 
 #include "link/LinkEngine.h"
-#include "link/ScheduleAdd.h"
-#include "link/ScheduleFrames.h"
 #include "model/SharedState.h"
 #include "platform/LogCategories.h"
 #include "platform/NotificationCenter.h"
@@ -205,7 +203,7 @@ void ScheduleViewController::followWrite(const std::shared_ptr<ScheduleWrite> &w
     const int operations = int(std::max<qsizetype>(write->schedule().control_arr.size(), 1));
     write->onFinished(this, [this, operations](const Reply &ended) {
         if (ended.isAnswered())
-            rereadAfter((operations - 1) * ScheduleAdd::IntervalMs + kRereadMarginMs);
+            rereadAfter((operations - 1) * LinkEngine::kScheduleOperationIntervalMs + kRereadMarginMs);
         else
             getAllScheduleSend79Command(); // whatever it changed, also under an editor that tries again
     });
@@ -275,7 +273,7 @@ void ScheduleViewController::deleteSchedule(ScheduleMoldPtr row)
     if (!mayWrite(row))
         return;
     // Read again once the controllers have answered, or could not.
-    const LinkReplyPtr deletion = m_engine.send78CommandFrame(ScheduleFrames::Delete, *row);
+    const LinkReplyPtr deletion = m_engine.send78CommandFrame(LinkEngine::kScheduleDelete, *row);
     deletion->onFinished(this, [this](const LinkReply &) { rereadNow(); });
     m_listArr.removeOne(row);
     m_table->reloadData();
