@@ -93,10 +93,11 @@ public:
     // Sets every controller's clock to the local time now ("51Command").
     virtual LinkReplyPtr getWifiHostTime() = 0;
 
-    // Schedules: manage type 0 adds (one operation every 2.0 s; "78Command"
-    // per record stored; answered by the first record stored), 2 deletes
-    // every record of the schedule's name. A schedule being added carries the
-    // record number kNewScheduleRecord.
+    // Schedules: manage type 0 (kScheduleAdd) adds (one operation every 2.0 s,
+    // kScheduleOperationIntervalMs; "78Command" per record stored; answered
+    // by the first record stored), 2 (kScheduleDelete) deletes every record
+    // of the schedule's name. A schedule being added carries the record
+    // number kNewScheduleRecord.
     static constexpr int kScheduleAdd = ScheduleFrames::Add;
     static constexpr int kScheduleDelete = ScheduleFrames::Delete;
     static constexpr int kNewScheduleRecord = ScheduleFrames::NewRecord;
