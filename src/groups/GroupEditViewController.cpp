@@ -9,6 +9,7 @@
 #include "rooms/RoomImageViewController.h"
 #include "services/GroupList.h"
 #include "services/PhotoUpload.h"
+#include "services/PictureFiles.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
 #include "services/WebLists.h"
@@ -408,8 +409,8 @@ void GroupEditViewController::loadGroupInfo(const SavedForm &form, const QString
 
 void GroupEditViewController::addRoomToGroup(const SavedForm &form, const QString &pictureUrl)
 {
-    Tool::saveImageDocument(form.tile, m_curGroupID + Tool::GroupTilePicture);
-    Tool::saveImageDocument(form.detail, m_curGroupID + Tool::GroupDetailPicture);
+    PictureFiles::saveImageDocument(form.tile, m_curGroupID + PictureFiles::GroupTilePicture);
+    PictureFiles::saveImageDocument(form.detail, m_curGroupID + PictureFiles::GroupDetailPicture);
     Tool::saveObject(form.name, SettingsKeys::groupName(m_curGroupID));
     if (const KivoGroupPtr group = SharedState::shared().groupNumbered(m_curGroupID)) {
         group->groupName = form.name;

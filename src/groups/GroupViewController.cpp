@@ -8,6 +8,7 @@
 #include "platform/NotificationNames.h"
 #include "platform/SettingsStore.h"
 #include "services/GroupList.h"
+#include "services/PictureFiles.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
 #include "services/WebLists.h"
@@ -168,8 +169,8 @@ void GroupViewController::shouldDeleteGroup(const QVariantMap &userInfo)
     if (item->delegate())
         item->delegate()->didDeleteItem(item);
     deleteWebServeGroup(number);
-    Tool::deleteImageIndex(number + Tool::GroupTilePicture);
-    Tool::deleteImageIndex(number + Tool::GroupDetailPicture);
+    PictureFiles::deleteImageIndex(number + PictureFiles::GroupTilePicture);
+    PictureFiles::deleteImageIndex(number + PictureFiles::GroupDetailPicture);
     Tool::removeObjectForKey(SettingsKeys::groupName(number));
     Tool::forgetWebGroup(number);
     ui::StatusOverlay::shared().showSuccess(ui::AnswerWait::kSuccessText, ui::AnswerWait::kTextShownMs);

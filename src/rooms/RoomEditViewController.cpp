@@ -7,6 +7,7 @@
 #include "platform/SettingsStore.h"
 #include "rooms/RoomImageViewController.h"
 #include "services/PhotoUpload.h"
+#include "services/PictureFiles.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
 #include "services/WebService.h"
@@ -222,8 +223,8 @@ void RoomEditViewController::backToRootView(const QString &pictureUrl, const Roo
     room.detail_pic = edit.detail;
     room.image_url = pictureUrl;
     setTitle(edit.name);
-    Tool::saveImageDocument(room.pic, room.number + Tool::RoomTilePicture);
-    Tool::saveImageDocument(room.detail_pic, room.number + Tool::RoomDetailPicture);
+    PictureFiles::saveImageDocument(room.pic, room.number + PictureFiles::RoomTilePicture);
+    PictureFiles::saveImageDocument(room.detail_pic, room.number + PictureFiles::RoomDetailPicture);
     if (!room.MAC.isEmpty())
         Tool::saveObject(edit.name, SettingsKeys::roomName(room.MAC));
     if (ui::NavigationController *navigation = navigationController())

@@ -3,45 +3,12 @@
 #include "platform/CredentialStore.h"
 #include "platform/SettingsStore.h"
 #include "services/SettingsKeys.h"
+#include "services/StoreChanges.h"
 
 #include <QCryptographicHash>
-#include <QFile>
-#include <QHash>
-#include <QMutex>
-#include <QSaveFile>
-
-#include <atomic>
 
 namespace Tool {
 namespace {
-
-std::atomic<quint64> g_storeChanges{1};
-
-void countChange()
-{
-    ++g_storeChanges;
-}
-
-// Stored pictures by path, as decoded (none: no such file).
-struct PictureFiles
-{
-    QMutex lock;
-    QHash<QString, std::optional<QImage>> byPath;
-};
-
-PictureFiles &pictureFiles()
-{
-    static PictureFiles files;
-    return files;
-}
-
-void forgetPicture(const QString &path)
-{
-    PictureFiles &files = pictureFiles();
-    QMutexLocker locker(&files.lock);
-    files.byPath.remove(path);
-    countChange();
-}
 
 bool isPasswordKey(const QString &key)
 {
@@ -56,7 +23,7 @@ CredentialStore &credentials()
 // The flush rule of every write through Tool.
 void store(const QString &key, const QVariant &value)
 {
-    countChange();
+    StoreChanges::note();
     QSettings &settings = SettingsStore::settings();
     settings.remove(key);
     settings.setValue(key, value);
@@ -92,7 +59,7 @@ void removeObjectForKey(const QString &key)
         credentials().remove(SettingsKeys::CurrentAccountService, key);
         return;
     }
-    countChange();
+    StoreChanges::note();
     QSettings &settings = SettingsStore::settings();
     settings.remove(key);
     settings.sync();
@@ -165,51 +132,6 @@ QString getNowDate(const QDateTime &now)
     const QTime t = now.time();
     return QString::asprintf("%04d/%02d/%02d %02d:%02d:%02d", d.year(), d.month(), d.day(), t.hour(), t.minute(),
                              t.second());
-}
-
-void saveImageDocument(const QImage &image, int num)
-{
-    if (image.isNull())
-        return;
-    const QString path = getImageUrl(num);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG")) {
-        file.cancelWriting();
-        return;
-    }
-    file.commit();
-    forgetPicture(path);
-}
-
-QString getImageUrl(int num)
-{
-    return SettingsStore::documentsDirectory() + QStringLiteral("/img%1.png").arg(num);
-}
-
-void deleteImageIndex(int num)
-{
-    const QString path = getImageUrl(num);
-    QFile::remove(path);
-    forgetPicture(path);
-}
-
-std::optional<QImage> storedPicture(int num)
-{
-    const QString path = getImageUrl(num);
-    PictureFiles &files = pictureFiles();
-    QMutexLocker locker(&files.lock);
-    if (const auto known = files.byPath.constFind(path); known != files.byPath.cend())
-        return *known;
-    std::optional<QImage> picture;
-    if (QFile::exists(path))
-        picture = QImage(path);
-    files.byPath.insert(path, picture);
-    return picture;
-}
-
-quint64 storeChanges()
-{
-    return g_storeChanges;
 }
 
 } // namespace Tool

@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QImage>
 #include <QString>
 #include <QVariant>
 
@@ -54,21 +53,5 @@ QString MD5(const QString &text);    // 32 upper-case hex digits of the UTF-8 by
 void firstLaunch();                  // sets "firstLaunch" (and "everLaunched" on the first start)
 // "yyyy/MM/dd HH:mm:ss": calendar year, 24-hour clock.
 QString getNowDate(const QDateTime &now = QDateTime::currentDateTime());
-
-// Picture files "img<number>.png" in the documents folder, numbered by the
-// room's unit number or the group number plus the base of the picture's kind.
-enum PictureBase { RoomTilePicture = 10000, RoomDetailPicture = 20000, GroupTilePicture = 30000, GroupDetailPicture = 40000 };
-void saveImageDocument(const QImage &image, int num); // atomic replace; a null image writes nothing
-QString getImageUrl(int num);                           // the file's path, whether it exists or not
-void deleteImageIndex(int num);
-// The picture of file number num, decoded once and shared by every record
-// that shows it until the file is written or deleted through here; none
-// when there is no such file. Any thread.
-std::optional<QImage> storedPicture(int num);
-
-// Every write of the settings and of the picture files through Tool counts
-// here: what rests on them (the names and pictures of rooms and groups) is
-// worked out again only when the count has moved.
-quint64 storeChanges();
 
 } // namespace Tool

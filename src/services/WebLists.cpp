@@ -5,7 +5,9 @@
 #include "model/RoomIndex.h"
 #include "model/SharedState.h"
 #include "platform/Pictures.h"
+#include "services/PictureFiles.h"
 #include "services/SettingsKeys.h"
+#include "services/StoreChanges.h"
 #include "services/Tool.h"
 #include "services/WebService.h"
 
@@ -167,9 +169,9 @@ void resolveRoom(KivoDevice &room)
 {
     const QString name = Tool::getObjectForKey(SettingsKeys::roomName(room.MAC)).toString();
     room.name = name.isEmpty() ? QStringLiteral("新房间%1").arg(room.number) : name;
-    if (auto picture = Tool::storedPicture(room.number + Tool::RoomTilePicture))
+    if (auto picture = PictureFiles::storedPicture(room.number + PictureFiles::RoomTilePicture))
         room.pic = *picture;
-    if (auto picture = Tool::storedPicture(room.number + Tool::RoomDetailPicture))
+    if (auto picture = PictureFiles::storedPicture(room.number + PictureFiles::RoomDetailPicture))
         room.detail_pic = *picture;
 
     auto &webRooms = SharedState::shared().webRoomList;
@@ -181,12 +183,12 @@ void resolveRoom(KivoDevice &room)
         room.room_id = record->room_id;
     }
     room.response = true;
-    room.resolvedFrom = {Tool::storeChanges(), webRooms.size(), room.number};
+    room.resolvedFrom = {StoreChanges::count(), webRooms.size(), room.number};
 }
 
 void resolveAnsweredRoom(KivoDevice &room)
 {
-    const KivoDevice::Resolution now{Tool::storeChanges(), SharedState::shared().webRoomList.size(), room.number};
+    const KivoDevice::Resolution now{StoreChanges::count(), SharedState::shared().webRoomList.size(), room.number};
     if (room.resolvedFrom == now)
         room.response = true;
     else
@@ -199,8 +201,8 @@ KivoGroupPtr getKivoGroupNameAndImg(const KivoGroupPtr &group)
     const QString name = Tool::getObjectForKey(SettingsKeys::groupName(number)).toString();
     group->groupName = name.isEmpty() ? QStringLiteral("分组%1").arg(number) : name;
     group->groupImage =
-        Tool::storedPicture(number + Tool::GroupTilePicture).value_or(Pictures::named(QStringLiteral("room_icon_group")));
-    group->detailImage = Tool::storedPicture(number + Tool::GroupDetailPicture)
+        PictureFiles::storedPicture(number + PictureFiles::GroupTilePicture).value_or(Pictures::named(QStringLiteral("room_icon_group")));
+    group->detailImage = PictureFiles::storedPicture(number + PictureFiles::GroupDetailPicture)
                              .value_or(Pictures::named(QStringLiteral("room_detail_icon_mr")));
 
     auto &webGroups = SharedState::shared().webGroupList;

@@ -11,6 +11,7 @@
 #include "platform/SettingsStore.h"
 #include "rooms/RoomImageViewController.h"
 #include "services/GroupList.h"
+#include "services/PictureFiles.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
 #include "shell/CustomActionSheet.h"
@@ -232,12 +233,12 @@ private slots:
 
         t.env.clock.advance(GroupEditViewController::kLocalSaveDelayMs - 1);
         QVERIFY(t.engine.calls.isEmpty());
-        QVERIFY(!QFile::exists(Tool::getImageUrl(30003)));
+        QVERIFY(!QFile::exists(PictureFiles::getImageUrl(30003)));
         QVERIFY(!Tool::getObjectForKey(QStringLiteral("3")).isValid());
         t.env.clock.advance(1);
         QCOMPARE(t.engine.calls, (QStringList{t.frame(2, 6, 3), t.frame(1, 7, 3)}));
-        QVERIFY(QFile::exists(Tool::getImageUrl(30003)));
-        QVERIFY(QFile::exists(Tool::getImageUrl(40003)));
+        QVERIFY(QFile::exists(PictureFiles::getImageUrl(30003)));
+        QVERIFY(QFile::exists(PictureFiles::getImageUrl(40003)));
         QCOMPARE(Tool::getObjectForKey(QStringLiteral("3")).toString(), QStringLiteral("客厅组"));
         QCOMPARE(t.overlay()->kind(), ui::StatusOverlay::Kind::Busy);
 
@@ -295,7 +296,7 @@ private slots:
         QCOMPARE(t.overlay()->text(), text);
         t.env.clock.advance(GroupEditViewController::kLocalSaveDelayMs);
         QVERIFY(t.engine.calls.isEmpty());
-        QVERIFY(!QFile::exists(Tool::getImageUrl(30001)) && !QFile::exists(Tool::getImageUrl(30003)));
+        QVERIFY(!QFile::exists(PictureFiles::getImageUrl(30001)) && !QFile::exists(PictureFiles::getImageUrl(30003)));
         QVERIFY(!Tool::getObjectForKey(QStringLiteral("3")).isValid());
         QCOMPARE(slotsOf(*t.rooms[2]), (QList<int>{0, 0, 0, 0, 0}));
         QCOMPARE(t.editor()->isNewGroup(), true);
@@ -440,7 +441,7 @@ private slots:
         t.env.clock.advance(GroupEditViewController::kLocalSaveDelayMs);
         QCOMPARE(t.engine.calls, QStringList{t.frame(2, 6, 3)});
         QCOMPARE(Tool::getObjectForKey(QStringLiteral("3")).toString(), QStringLiteral("客厅组"));
-        QVERIFY(!QFile::exists(Tool::getImageUrl(30003)));
+        QVERIFY(!QFile::exists(PictureFiles::getImageUrl(30003)));
     }
 
     // Without a chosen picture a new group's record names none, and no
@@ -458,7 +459,7 @@ private slots:
         QCOMPARE(t.web.requestsFor("Add_Group").first().field("pic_url"), QString());
         t.env.clock.advance(GroupEditViewController::kLocalSaveDelayMs);
         QCOMPARE(t.engine.calls, QStringList{t.frame(2, 6, 3)});
-        QVERIFY(!QFile::exists(Tool::getImageUrl(30003))); // the default picture stays
+        QVERIFY(!QFile::exists(PictureFiles::getImageUrl(30003))); // the default picture stays
         t.env.clock.advance(ui::AnswerWait::kGuardMs);
         QCOMPARE(t.overlay()->text(), QStringLiteral("连接超时."));
 

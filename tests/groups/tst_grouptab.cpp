@@ -10,6 +10,7 @@
 #include "platform/SettingsStore.h"
 #include "rooms/RoomDetailViewController.h"
 #include "services/GroupList.h"
+#include "services/PictureFiles.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
 #include "services/WebLists.h"
@@ -216,8 +217,8 @@ private slots:
         SharedState::shared().groupNumbered(7)->deviceArray << third;
         QImage picture(4, 4, QImage::Format_RGB32);
         picture.fill(Qt::red);
-        Tool::saveImageDocument(picture, 30007);
-        Tool::saveImageDocument(picture, 40007);
+        PictureFiles::saveImageDocument(picture, 30007);
+        PictureFiles::saveImageDocument(picture, 40007);
         Tool::saveObject(QStringLiteral("客厅组"), QStringLiteral("7"));
         for (int number : {7, 1}) {
             auto record = std::make_shared<KivoGroup>();
@@ -241,8 +242,8 @@ private slots:
         QCOMPARE(groupNumbers(), (QList<int>{1, 2}));
         QCOMPARE(t.tiles().size(), 2);
         QVERIFY(!t.tileOf(7));
-        QVERIFY(!QFile::exists(Tool::getImageUrl(30007)));
-        QVERIFY(!QFile::exists(Tool::getImageUrl(40007)));
+        QVERIFY(!QFile::exists(PictureFiles::getImageUrl(30007)));
+        QVERIFY(!QFile::exists(PictureFiles::getImageUrl(40007)));
         QVERIFY(!Tool::getObjectForKey(QStringLiteral("7")).isValid());
         QCOMPARE(SharedState::shared().webGroupList.size(), 1);
         QCOMPARE(SharedState::shared().webGroupList.first()->groupID, 1);

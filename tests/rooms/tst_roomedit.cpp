@@ -9,6 +9,7 @@
 #include "rooms/RoomEditViewController.h"
 #include "rooms/RoomFixtures.h"
 #include "rooms/RoomImageViewController.h"
+#include "services/PictureFiles.h"
 #include "services/Tool.h"
 #include "shell/CustomActionSheet.h"
 #include "support/ScreenFixture.h"
@@ -80,7 +81,7 @@ struct EditFixture : ScreenFixture
     void save() { tap(qobject_cast<ui::ImageButton *>(editor->navigationItem().rightView())); }
     bool editorOpen() const { return nav->topViewController() == editor; }
     ui::StatusOverlay *overlay() const { return window.statusOverlay(); }
-    bool fileExists(int number) const { return QFile::exists(Tool::getImageUrl(number)); }
+    bool fileExists(int number) const { return QFile::exists(PictureFiles::getImageUrl(number)); }
     QVariant storedName() const { return Tool::getObjectForKey(kMac); }
 };
 
@@ -167,7 +168,7 @@ private slots:
         QCOMPARE(f.room->detail_pic, f.room->pic);
         QVERIFY(f.fileExists(10003));
         QVERIFY(f.fileExists(20003));
-        QCOMPARE(QImage(Tool::getImageUrl(10003)).size(), QSize(60, 60));
+        QCOMPARE(QImage(PictureFiles::getImageUrl(10003)).size(), QSize(60, 60));
         QCOMPARE(f.storedName().toString(), QStringLiteral("书房"));
         QCOMPARE(f.editor->title(), QStringLiteral("书房"));
     }

@@ -1,5 +1,6 @@
 #include "platform/Alerts.h"
 #include "platform/SettingsStore.h"
+#include "services/PictureFiles.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
 #include "support/TestSupport.h"
@@ -217,22 +218,22 @@ private slots:
     void pictureFilesAreReplacedAtomicallyAndDeleted()
     {
         TestEnvironment env;
-        const int number = Tool::RoomTilePicture + 12;
+        const int number = PictureFiles::RoomTilePicture + 12;
         const QString path = env.documentsDirectory() + "/img10012.png";
-        QCOMPARE(Tool::getImageUrl(number), path);
+        QCOMPARE(PictureFiles::getImageUrl(number), path);
         QVERIFY(!QFile::exists(path));
 
-        Tool::saveImageDocument(picture(Qt::red), number);
+        PictureFiles::saveImageDocument(picture(Qt::red), number);
         QCOMPARE(QImage(path).pixelColor(0, 0), QColor(Qt::red));
-        Tool::saveImageDocument(picture(Qt::blue), number);
+        PictureFiles::saveImageDocument(picture(Qt::blue), number);
         QCOMPARE(QImage(path).pixelColor(0, 0), QColor(Qt::blue));
-        Tool::saveImageDocument(QImage(), number);
+        PictureFiles::saveImageDocument(QImage(), number);
         QCOMPARE(QImage(path).pixelColor(0, 0), QColor(Qt::blue));
         QCOMPARE(QDir(env.documentsDirectory()).entryList(QDir::Files), QStringList{"img10012.png"});
 
-        Tool::deleteImageIndex(number);
+        PictureFiles::deleteImageIndex(number);
         QVERIFY(!QFile::exists(path));
-        Tool::deleteImageIndex(number);
+        PictureFiles::deleteImageIndex(number);
     }
 };
 
