@@ -9,6 +9,7 @@
 #include "platform/CredentialStore.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "services/AccountSecrets.h"
 #include "services/FormCheck.h"
 #include "services/SessionCredentials.h"
 #include "services/SettingsKeys.h"
@@ -262,7 +263,7 @@ void LoginViewController::startLogin()
     m_startLoginTimer.stop();
     SharedState &state = SharedState::shared();
     if (m_engine.isServerConnected()) {
-        m_engine.send01CommandFrame(m_username, Tool::MD5(m_password));
+        m_engine.send01CommandFrame(m_username, AccountSecrets::MD5(m_password));
         webServiceLogin();
         state.isRemoteLogin = true;
         return;
@@ -282,7 +283,7 @@ void LoginViewController::startLogin()
 void LoginViewController::webServiceLogin()
 {
     const WebForm form{{QStringLiteral("username"), m_username},
-                       {QStringLiteral("password"), Tool::MD5(m_password)},
+                       {QStringLiteral("password"), AccountSecrets::MD5(m_password)},
                        {QStringLiteral("deviceid"), QString()}};
     WebService::post(QStringLiteral("Login?"), form, this, [this](const WebAnswer &answer) { didLogin(answer); });
 }

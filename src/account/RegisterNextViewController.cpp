@@ -1,6 +1,7 @@
 #include "account/RegisterNextViewController.h"
 
 #include "link/LinkEngine.h"
+#include "services/AccountSecrets.h"
 #include "services/FormCheck.h"
 #include "services/Tool.h"
 #include "ui/BarButton.h"
@@ -74,7 +75,7 @@ void RegisterNextViewController::clickConfirm()
         })))
         return;
     // No wait: the engine shows the relay's outcome, and a lost answer leaves the form as it is.
-    m_engine.send02CommandFrame(name, Tool::MD5(password), m_macArr)
+    m_engine.send02CommandFrame(name, AccountSecrets::MD5(password), m_macArr)
         ->onFinished(this, [this](const LinkReply &reply) {
             if (reply.isAnswered() && isShown())
                 backHome();

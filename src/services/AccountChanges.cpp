@@ -1,6 +1,7 @@
 #include "services/AccountChanges.h"
 
 #include "link/LinkEngine.h"
+#include "services/AccountSecrets.h"
 #include "services/SessionCredentials.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
@@ -40,7 +41,7 @@ void whenAccepted(const LinkReplyPtr &reply, std::function<void()> apply)
 LinkReplyPtr setPassword(LinkEngine &engine, const QString &user, const QString &password,
                          const QString &recordName, bool ofSession)
 {
-    const LinkReplyPtr reply = engine.send09CommandFrame(user, Tool::MD5(password));
+    const LinkReplyPtr reply = engine.send09CommandFrame(user, AccountSecrets::MD5(password));
     whenAccepted(reply, [password, recordName, ofSession] {
         Tool::replaceUserPassword(recordName, password);
         if (ofSession)

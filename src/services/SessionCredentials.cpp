@@ -2,6 +2,7 @@
 
 #include "model/SharedState.h"
 #include "platform/Alerts.h"
+#include "services/AccountSecrets.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
 
@@ -17,7 +18,7 @@ void logIn(const QString &user, const QString &password)
 void keep(const QString &password)
 {
     SharedState &state = SharedState::shared();
-    state.passwordDigest = Tool::MD5(password);
+    state.passwordDigest = AccountSecrets::MD5(password);
     Tool::saveObject(password, SettingsKeys::UserPassword);
     // Read back: a store that takes a write but cannot return it keeps nothing either.
     if (storedPassword() || state.toldPasswordNotKept)
@@ -39,7 +40,7 @@ QString passwordDigest()
 std::optional<QString> storedPassword()
 {
     const QVariant stored = Tool::getObjectForKey(SettingsKeys::UserPassword);
-    if (!stored.isValid() || passwordDigest().isEmpty() || Tool::MD5(stored.toString()) != passwordDigest())
+    if (!stored.isValid() || passwordDigest().isEmpty() || AccountSecrets::MD5(stored.toString()) != passwordDigest())
         return std::nullopt;
     return stored.toString();
 }

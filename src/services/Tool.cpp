@@ -1,11 +1,9 @@
 #include "services/Tool.h"
 
-#include "platform/CredentialStore.h"
 #include "platform/SettingsStore.h"
+#include "services/AccountSecrets.h"
 #include "services/SettingsKeys.h"
 #include "services/StoreChanges.h"
-
-#include <QCryptographicHash>
 
 namespace Tool {
 namespace {
@@ -13,11 +11,6 @@ namespace {
 bool isPasswordKey(const QString &key)
 {
     return key == QLatin1String(SettingsKeys::UserPassword);
-}
-
-CredentialStore &credentials()
-{
-    return CredentialStore::instance();
 }
 
 // The flush rule of every write through Tool.
@@ -39,7 +32,7 @@ void saveObject(const QVariant &object, const QString &forKey)
         return;
     }
     if (isPasswordKey(forKey))
-        credentials().write(SettingsKeys::CurrentAccountService, forKey, object.toString());
+        AccountSecrets::savePassword(object.toString());
     else
         store(forKey, object);
 }
@@ -47,7 +40,7 @@ void saveObject(const QVariant &object, const QString &forKey)
 QVariant getObjectForKey(const QString &key)
 {
     if (isPasswordKey(key)) {
-        const auto secret = credentials().read(SettingsKeys::CurrentAccountService, key);
+        const auto secret = AccountSecrets::password();
         return secret ? QVariant(*secret) : QVariant();
     }
     return SettingsStore::settings().value(key);
@@ -56,7 +49,7 @@ QVariant getObjectForKey(const QString &key)
 void removeObjectForKey(const QString &key)
 {
     if (isPasswordKey(key)) {
-        credentials().remove(SettingsKeys::CurrentAccountService, key);
+        AccountSecrets::removePassword();
         return;
     }
     StoreChanges::note();
@@ -106,11 +99,6 @@ std::optional<QByteArray> archiveForKey(const QString &key)
 int getState(int current, int with)
 {
     return current == with ? 0 : current + 1;
-}
-
-QString MD5(const QString &text)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex().toUpper());
 }
 
 void firstLaunch()

@@ -49,7 +49,6 @@ std::optional<T> getValueForKey(const QString &key)
 
 // Shared helpers.
 int getState(int current, int with); // the next value of a cycling button: 0 after the maximum
-QString MD5(const QString &text);    // 32 upper-case hex digits of the UTF-8 bytes' digest
 void firstLaunch();                  // sets "firstLaunch" (and "everLaunched" on the first start)
 // "yyyy/MM/dd HH:mm:ss": calendar year, 24-hour clock.
 QString getNowDate(const QDateTime &now = QDateTime::currentDateTime());

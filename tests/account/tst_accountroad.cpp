@@ -16,6 +16,7 @@
 #include "platform/Config.h"
 #include "platform/LinkSocket.h"
 #include "rooms/RoomViewController.h"
+#include "services/AccountSecrets.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
 #include "services/UserDatabase.h"
@@ -60,7 +61,7 @@ struct Road
         one.setDiscoveryResponder([this](const QByteArray &) {
             return QList<QByteArray>{one.discoveryAnswer(), two.discoveryAnswer()};
         });
-        relay.addAccount(kUser, Tool::MD5(kPassword), {kMac1});
+        relay.addAccount(kUser, AccountSecrets::MD5(kPassword), {kMac1});
         web.configureClient();
         Config::setValue("RelayServer", "127.0.0.1");
         Config::setValue("RelayPort", QString::number(relay.port()));
@@ -157,7 +158,7 @@ private slots:
         Road::press(step2, "confirm_btn");
 
         QVERIFY(waitUntil([&] { return r.loginStack->topViewController() == r.login; }));
-        const QByteArray expected = toRelay(0x02, relayText(QStringLiteral("cd")) + relayText(Tool::MD5(QStringLiteral("secret2")))
+        const QByteArray expected = toRelay(0x02, relayText(QStringLiteral("cd")) + relayText(AccountSecrets::MD5(QStringLiteral("secret2")))
                                                            + QByteArray("\0\0\x02", 3) + address(kMac1) + address(kMac2));
         QCOMPARE(r.relay.frames(0x02), QList<QByteArray>{expected});
         QCOMPARE(r.relay.account(QStringLiteral("cd"))->controllers, (QStringList{kMac1, kMac2}));
@@ -202,7 +203,7 @@ private slots:
         QVERIFY(!saveScreenshot(r.window.get(), QStringLiteral("recovery")).isEmpty());
         Road::press(recovery, "confirm_btn");
         QVERIFY(waitUntil([&] { return r.window->statusOverlay()->text() == QStringLiteral("修改密码成功!"); }));
-        const QString digest = Tool::MD5(QStringLiteral("new-pw1"));
+        const QString digest = AccountSecrets::MD5(QStringLiteral("new-pw1"));
         QCOMPARE(r.relay.frames(0x09), QList<QByteArray>{toRelay(0x09, relayText(kUser) + relayText(digest))});
         QCOMPARE(r.relay.account(kUser)->digest, digest);
         r.env.clock.advance(ForgetPwdController::kBackDelayMs);
@@ -243,7 +244,7 @@ private slots:
         Road::type(page, "again_field", QStringLiteral("new-pw1"));
         Road::press(page, "affirm_btn");
         QVERIFY(waitUntil([&] { return r.window->statusOverlay()->text() == QStringLiteral("修改密码成功!"); }));
-        const QString digest = Tool::MD5(QStringLiteral("new-pw1"));
+        const QString digest = AccountSecrets::MD5(QStringLiteral("new-pw1"));
         QCOMPARE(r.relay.frames(0x09), QList<QByteArray>{toRelay(0x09, relayText(kUser) + relayText(digest))});
         QCOMPARE(r.relay.account(kUser)->digest, digest);
         QCOMPARE(Tool::getObjectForKey(SettingsKeys::UserPassword).toString(), QStringLiteral("new-pw1"));
@@ -273,7 +274,7 @@ private slots:
         Road::press(page, "affirm_btn");
         QVERIFY(waitUntil([&] { return r.relay.frames(0x09).size() == 2; }));
         QVERIFY(waitUntil([&] { return Tool::selectUserInfoForName(kUser).UserPassword == QStringLiteral("new-pw2"); }));
-        QCOMPARE(r.relay.account(QStringLiteral("新名字"))->digest, Tool::MD5(QStringLiteral("new-pw2")));
+        QCOMPARE(r.relay.account(QStringLiteral("新名字"))->digest, AccountSecrets::MD5(QStringLiteral("new-pw2")));
         QVERIFY(Tool::selectUserInfoForName(QStringLiteral("新名字")).isEmpty());
     }
 
@@ -296,7 +297,7 @@ private slots:
         QCOMPARE(page->section(0).first()->MAC, kMac1);
         QCOMPARE(page->section(1).size(), 1);
         QCOMPARE(page->section(1).first()->MAC, kMac2);
-        const QByteArray credentials = relayText(kUser) + relayText(Tool::MD5(kPassword));
+        const QByteArray credentials = relayText(kUser) + relayText(AccountSecrets::MD5(kPassword));
 
         page->btnTouchUpInside(1, 0);
         QVERIFY(waitUntil([&] { return r.window->statusOverlay()->text() == QStringLiteral("绑定成功!"); }));

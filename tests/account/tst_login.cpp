@@ -10,6 +10,7 @@
 #include "platform/CredentialStore.h"
 #include "platform/NotificationCenter.h"
 #include "platform/SettingsStore.h"
+#include "services/AccountSecrets.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
 #include "services/UserDatabase.h"
@@ -143,7 +144,7 @@ private slots:
         s.fill(QStringLiteral(" ab "), QStringLiteral("secret1"));
         s.screen->goLogin();
         s.env.clock.advance(LoginViewController::kStartLoginDelayMs);
-        const QString digest = Tool::MD5(QStringLiteral("secret1"));
+        const QString digest = AccountSecrets::MD5(QStringLiteral("secret1"));
         QCOMPARE(engine.calls, QStringList{QStringLiteral("send01CommandFrame ab ") + digest});
         QVERIFY(SharedState::shared().isRemoteLogin);
         QVERIFY(waitUntil([&] { return s.loginsSucceeded == 1; }));

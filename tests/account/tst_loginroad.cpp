@@ -12,6 +12,7 @@
 #include "platform/LinkSocket.h"
 #include "platform/NotificationCenter.h"
 #include "rooms/RoomViewController.h"
+#include "services/AccountSecrets.h"
 #include "services/SessionCredentials.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
@@ -70,7 +71,7 @@ struct Road
         far.addRoom(QStringLiteral("0B000000000003"));
         started = local.start() && far.start() && relay.start();
         relay.carry(far);
-        relay.addAccount(kUser, Tool::MD5(kPassword), {kLocalMac, kFarMac});
+        relay.addAccount(kUser, AccountSecrets::MD5(kPassword), {kLocalMac, kFarMac});
         web.configureClient();
         web.sessionId = kSession;
         Config::setValue("RelayServer", "127.0.0.1");
@@ -189,7 +190,7 @@ void checkFilesAfterLogin(const Road &r)
 {
     QThreadPool::globalInstance()->waitForDone(); // the account record's save
     const QString folder = QFileInfo(r.env.settingsFile()).path();
-    const QString digest = Tool::MD5(kPassword);
+    const QString digest = AccountSecrets::MD5(kPassword);
     QCOMPARE(filesHolding(folder, kPassword.toUtf8()), QStringList());
     QCOMPARE(filesHolding(folder, digest.toLatin1()), QStringList());
     QCOMPARE(filesHolding(folder, digest.toLower().toLatin1()), QStringList());
@@ -218,7 +219,7 @@ private slots:
         r.logIn(QStringLiteral(" ab "), kPassword);
         QVERIFY(r.relay.frames(0x01).isEmpty());
         r.env.clock.advance(LoginViewController::kStartLoginDelayMs);
-        const QString digest = Tool::MD5(kPassword);
+        const QString digest = AccountSecrets::MD5(kPassword);
         QVERIFY(waitUntil([&] { return !r.relay.frames(0x01).isEmpty(); }));
         QCOMPARE(r.relay.frames(0x01).first(), expectedAccountFrame(0x01, kUser, digest));
         QVERIFY(waitUntil([&] { return !r.web.requestsFor(QStringLiteral("Login")).isEmpty(); }));
@@ -314,7 +315,7 @@ private slots:
         r.env.clock.advance(LoginViewController::kStartLoginDelayMs);
         QVERIFY(waitUntil([&] { return r.deviceLists == 2; }));
         QCOMPARE(r.relay.frames(0x0E).size(), 1);
-        QCOMPARE(r.relay.frames(0x0E).first(), expectedAccountFrame(0x0E, kUser, Tool::MD5(kPassword)));
+        QCOMPARE(r.relay.frames(0x0E).first(), expectedAccountFrame(0x0E, kUser, AccountSecrets::MD5(kPassword)));
         QCOMPARE(r.state().roomList.size(), 7);
         QVERIFY(waitUntil([&] { return r.everyRoomAnswered(); }));
         QCOMPARE(r.pageSizes(), (QList<int>{6, 1}));

@@ -10,6 +10,7 @@
 #include "model/SharedState.h"
 #include "peers/PeerFrames.h"
 #include "platform/CredentialStore.h"
+#include "services/AccountSecrets.h"
 #include "services/SessionCredentials.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
@@ -248,7 +249,7 @@ private slots:
             return;
         }
         QCOMPARE(s.engine.calls, QStringList{QStringLiteral("send02CommandFrame ab %1 %2,%3")
-                                                 .arg(Tool::MD5(QStringLiteral("123456"))).arg(kMacA).arg(kMacC)});
+                                                 .arg(AccountSecrets::MD5(QStringLiteral("123456"))).arg(kMacA).arg(kMacC)});
         QVERIFY(!s.window.statusOverlay()->isShown()); // no busy overlay: the engine shows the outcome
         QVERIFY(!saveScreenshot(&s.window, QStringLiteral("register_form")).isEmpty());
     }
@@ -333,7 +334,7 @@ private slots:
             return;
         }
         QCOMPARE(s.engine.calls,
-                 QStringList{QStringLiteral("send09CommandFrame a ") + Tool::MD5(QStringLiteral("123456"))});
+                 QStringList{QStringLiteral("send09CommandFrame a ") + AccountSecrets::MD5(QStringLiteral("123456"))});
     }
 
     // The user name is the relay's answer for the controller shown, or none.
@@ -394,13 +395,13 @@ private slots:
         LoginStack::field(recovery, "repeatPwd_field")->setText(QStringLiteral("new-pw1 "));
         recovery->clickConfirm();
         QCOMPARE(s.engine.callsOf("send09CommandFrame"),
-                 QStringList{QStringLiteral("send09CommandFrame ab ") + Tool::MD5(QStringLiteral("new-pw1"))});
+                 QStringList{QStringLiteral("send09CommandFrame ab ") + AccountSecrets::MD5(QStringLiteral("new-pw1"))});
 
         s.deliver(resultAnswer(0x09, 0));
         QCOMPARE(s.window.statusOverlay()->kind(), ui::StatusOverlay::Kind::Success);
         QCOMPARE(s.shownText(), QStringLiteral("修改密码成功!"));
         QCOMPARE(Tool::selectUserInfoForName(QStringLiteral("ab")).UserPassword, QStringLiteral("new-pw1"));
-        QCOMPARE(SessionCredentials::passwordDigest(), Tool::MD5(QStringLiteral("new-pw1")));
+        QCOMPARE(SessionCredentials::passwordDigest(), AccountSecrets::MD5(QStringLiteral("new-pw1")));
         recovery->clickConfirm();
         QCOMPARE(s.engine.callsOf("send09CommandFrame").size(), 2);
         s.env.clock.advance(ForgetPwdController::kBackDelayMs - 1);
@@ -437,7 +438,7 @@ private slots:
 
         LoginStack::confirmNewPassword(recovery, QStringLiteral("new-pw1"));
         QCOMPARE(s.engine.callsOf("send09CommandFrame"),
-                 QStringList{QStringLiteral("send09CommandFrame user-a ") + Tool::MD5(QStringLiteral("new-pw1"))});
+                 QStringList{QStringLiteral("send09CommandFrame user-a ") + AccountSecrets::MD5(QStringLiteral("new-pw1"))});
         s.deliver(resultAnswer(0x09, 0));
         QCOMPARE(Tool::selectUserInfoForName(QStringLiteral("user-a")).UserPassword, QStringLiteral("new-pw1"));
         QCOMPARE(Tool::selectUserInfoForName(QStringLiteral("user-b")).UserPassword, QStringLiteral("old-pw1"));

@@ -9,6 +9,7 @@
 #include "platform/SettingsStore.h"
 #include "rooms/RoomScrollViewController.h"
 #include "rooms/RoomViewController.h"
+#include "services/AccountSecrets.h"
 #include "services/SessionCredentials.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
@@ -185,7 +186,7 @@ private slots:
         t.post(QStringLiteral("LoginSucceed"));
         QCOMPARE(t.overlay()->text(), QStringLiteral("房间信息加载中..."));
         QCOMPARE(t.overlay()->mask(), ui::StatusOverlay::Mask::Black);
-        const QString ask = QStringLiteral("send0ECommandFrame ab ") + Tool::MD5(QStringLiteral("secret1"));
+        const QString ask = QStringLiteral("send0ECommandFrame ab ") + AccountSecrets::MD5(QStringLiteral("secret1"));
         QCOMPARE(t.engine.calls, QStringList{ask});
         t.env.clock.advance(RoomViewController::k0ERepeatMs * 3);
         QCOMPARE(t.engine.calls, QStringList(4, ask));

@@ -1,5 +1,6 @@
 #include "platform/Alerts.h"
 #include "platform/SettingsStore.h"
+#include "services/AccountSecrets.h"
 #include "services/PictureFiles.h"
 #include "services/SettingsKeys.h"
 #include "services/Tool.h"
@@ -180,7 +181,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, digest);
-        QCOMPARE(Tool::MD5(text), digest);
+        QCOMPARE(AccountSecrets::MD5(text), digest);
     }
 
     void getNowDate_data()

@@ -10,6 +10,7 @@
 #include "peers/PeerFrames.h"
 #include "platform/Config.h"
 #include "platform/SettingsStore.h"
+#include "services/AccountSecrets.h"
 #include "services/SessionCredentials.h"
 #include "services/SettingsKeys.h"
 #include "services/StoreVersion.h"
@@ -90,7 +91,7 @@ struct SettingsTab : ScreenFixture
     static QString accountPassword()
     {
         const QString stored = storedPassword();
-        const bool agree = recordPassword() == stored && SessionCredentials::passwordDigest() == Tool::MD5(stored);
+        const bool agree = recordPassword() == stored && SessionCredentials::passwordDigest() == AccountSecrets::MD5(stored);
         return agree ? stored : QStringLiteral("differs");
     }
     void changePassword(AmendViewController *page, const QString &password)
@@ -208,7 +209,7 @@ private slots:
             QVERIFY(s.engine.calls.isEmpty());
             return;
         }
-        QCOMPARE(s.engine.calls, QStringList{QStringLiteral("send09CommandFrame ab ") + Tool::MD5(QStringLiteral("new-pw1"))});
+        QCOMPARE(s.engine.calls, QStringList{QStringLiteral("send09CommandFrame ab ") + AccountSecrets::MD5(QStringLiteral("new-pw1"))});
         QVERIFY(!s.window->statusOverlay()->isShown()); // no wait: the answer may never come
 
         // Accepted: the trimmed password is the account's everywhere it is kept.
@@ -217,7 +218,7 @@ private slots:
         QCOMPARE(s.shownText(), QStringLiteral("修改密码成功!"));
         QCOMPARE(SettingsTab::storedPassword(), QStringLiteral("new-pw1"));
         QCOMPARE(SettingsTab::recordPassword(), QStringLiteral("new-pw1"));
-        QCOMPARE(SessionCredentials::passwordDigest(), Tool::MD5(QStringLiteral("new-pw1")));
+        QCOMPARE(SessionCredentials::passwordDigest(), AccountSecrets::MD5(QStringLiteral("new-pw1")));
         QCOMPARE(Tool::getObjectForKey(SettingsKeys::UserEmail).toString(), QStringLiteral("ab"));
         s.env.clock.advance(AmendViewController::kBackDelayMs - 1);
         QCOMPARE(s.nav->topViewController(), page);
@@ -251,7 +252,7 @@ private slots:
             QVERIFY(s.engine.calls.isEmpty());
             return;
         }
-        QCOMPARE(s.engine.calls, QStringList{QStringLiteral("send0FCommandFrame ab  cd ") + Tool::MD5(QStringLiteral("secret1"))});
+        QCOMPARE(s.engine.calls, QStringList{QStringLiteral("send0FCommandFrame ab  cd ") + AccountSecrets::MD5(QStringLiteral("secret1"))});
         s.deliver(resultAnswer(0x0F, 0));
         QCOMPARE(s.shownText(), QStringLiteral("修改用户名成功!"));
         QCOMPARE(Tool::getObjectForKey(SettingsKeys::UserEmail).toString(), QStringLiteral(" cd"));
@@ -314,14 +315,14 @@ private slots:
         s.deliver(resultAnswer(0x09, first));
         s.deliver(resultAnswer(0x09, second));
         QCOMPARE(s.engine.callsOf("send09CommandFrame"),
-                 (QStringList{QStringLiteral("send09CommandFrame ab ") + Tool::MD5(QStringLiteral("new-pw1")),
-                              QStringLiteral("send09CommandFrame ab ") + Tool::MD5(QStringLiteral("new-pw2"))}));
+                 (QStringList{QStringLiteral("send09CommandFrame ab ") + AccountSecrets::MD5(QStringLiteral("new-pw1")),
+                              QStringLiteral("send09CommandFrame ab ") + AccountSecrets::MD5(QStringLiteral("new-pw2"))}));
         QCOMPARE(SettingsTab::accountPassword(), password);
         // Every later frame of the session carries the password the relay holds.
         page->back();
         AmendViewController *names = s.openPage(SettingViewController::UserNameRow);
         s.changeUserName(names, QStringLiteral("cd"));
-        QCOMPARE(s.engine.calls.last(), QStringLiteral("send0FCommandFrame ab cd ") + Tool::MD5(password));
+        QCOMPARE(s.engine.calls.last(), QStringLiteral("send0FCommandFrame ab cd ") + AccountSecrets::MD5(password));
     }
 
     // An answer that comes after the user went back is applied as if the
@@ -375,7 +376,7 @@ private slots:
 
         AmendViewController *page = s.openPage(SettingViewController::PasswordRow);
         s.changePassword(page, QStringLiteral("new-pw1"));
-        QCOMPARE(s.engine.calls.last(), QStringLiteral("send09CommandFrame cd ") + Tool::MD5(QStringLiteral("new-pw1")));
+        QCOMPARE(s.engine.calls.last(), QStringLiteral("send09CommandFrame cd ") + AccountSecrets::MD5(QStringLiteral("new-pw1")));
         s.deliver(resultAnswer(0x09, 0));
         QCOMPARE(SettingsTab::accountPassword(), QStringLiteral("new-pw1"));
         QCOMPARE(Tool::selectAllUserInfo().size(), 1);
