@@ -1,6 +1,7 @@
 #include "rooms/RoomEditViewController.h"
 
 #include "link/LinkEngine.h"
+#include "model/RecordTime.h"
 #include "model/SharedState.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
@@ -193,7 +194,7 @@ void RoomEditViewController::updateRoomInfo(const QString &pictureUrl, const Roo
         {QStringLiteral("room_id"), room.room_id.isEmpty() ? QStringLiteral("-1") : room.room_id},
         {QStringLiteral("room_name"), edit.name},
         {QStringLiteral("pic_url"), pictureUrl},
-        {QStringLiteral("pic_updatetime"), Tool::getNowDate()},
+        {QStringLiteral("pic_updatetime"), RecordTime::getNowDate()},
         {QStringLiteral("room_mac"), room.MAC},
     };
     WebService::post(QStringLiteral("Update_Room?"), form, this, [this, pictureUrl, edit](const WebAnswer &answer) {

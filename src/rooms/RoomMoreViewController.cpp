@@ -1,11 +1,11 @@
 #include "rooms/RoomMoreViewController.h"
 
+#include "model/CyclingValue.h"
 #include "model/RoomParameters.h"
 #include "platform/Alerts.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "rooms/RoomWindViewController.h"
-#include "services/Tool.h"
 #include "ui/Animations.h"
 #include "ui/Appearance.h"
 #include "ui/BarButton.h"
@@ -689,7 +689,7 @@ void RoomMoreViewController::tapFunction(int code, int opt, int offset, int Unit
         return;
     if (isCommandEditor()) {
         int &value = (*m_deviceState).*field;
-        value = Tool::getState(value, 2);
+        value = CyclingValue::getState(value, 2);
         getBtnType(code, value);
         return;
     }
@@ -706,7 +706,7 @@ void RoomMoreViewController::frAction()
     const bool dry = mode == 2;
     if (isCommandEditor()) {
         int &field = dry ? m_deviceState->fureForCS : m_deviceState->fureForZR;
-        field = Tool::getState(field, 2);
+        field = CyclingValue::getState(field, 2);
         getBtnType(dry ? kAuxHeatInDry : kAuxHeatInHeat, auxHeatEditorState(field));
         return;
     }
@@ -719,7 +719,7 @@ void RoomMoreViewController::switchHQAction()
     if (!resolve())
         return;
     if (isCommandEditor()) {
-        const int state = m_deviceState->huanqi = Tool::getState(m_deviceState->huanqi, 2);
+        const int state = m_deviceState->huanqi = CyclingValue::getState(m_deviceState->huanqi, 2);
         huanqiState(state);
         getBtnType(kVentilation, state == 0 ? 2 : state);
         return;
@@ -737,7 +737,7 @@ void RoomMoreViewController::switchJNAction()
         showLowTemperatureDry();
         return;
     }
-    const int state = m_deviceState->jieneng = Tool::getState(m_deviceState->jieneng, 2);
+    const int state = m_deviceState->jieneng = CyclingValue::getState(m_deviceState->jieneng, 2);
     jienengState(state);
     getBtnType(kEnergySaving, state == 0 ? 2 : state);
     // Low-temperature dehumidifying follows, its field with its look, so that

@@ -2,6 +2,7 @@
 
 #include "link/LinkEngine.h"
 #include "model/ParameterTable.h"
+#include "model/RecordTime.h"
 #include "model/SharedState.h"
 #include "platform/Alerts.h"
 #include "platform/LogCategories.h"
@@ -287,7 +288,7 @@ void AddSceneController::done()
     // What is sent and kept is the form as "完成" found it; incomplete rows are left out.
     m_sceneName = name;
     m_sceneCommand = Tool::getCommandToStr(m_operArr);
-    m_saveTime = Tool::getNowDate();
+    m_saveTime = RecordTime::getNowDate();
     m_saving = true;
     m_wait.begin({.guardMs = 0});
     if (m_addSceneImage)

@@ -96,11 +96,6 @@ std::optional<QByteArray> archiveForKey(const QString &key)
 
 } // namespace detail
 
-int getState(int current, int with)
-{
-    return current == with ? 0 : current + 1;
-}
-
 void firstLaunch()
 {
     QSettings &settings = SettingsStore::settings();
@@ -111,15 +106,6 @@ void firstLaunch()
         settings.setValue(SettingsKeys::firstLaunch, true);
     }
     settings.sync();
-}
-
-QString getNowDate(const QDateTime &now)
-{
-    // By hand: the shape is fixed whatever the locale or Qt's pattern letters do.
-    const QDate d = now.date();
-    const QTime t = now.time();
-    return QString::asprintf("%04d/%02d/%02d %02d:%02d:%02d", d.year(), d.month(), d.day(), t.hour(), t.minute(),
-                             t.second());
 }
 
 } // namespace Tool

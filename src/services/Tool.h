@@ -3,7 +3,6 @@
 #include "model/Archive.h"
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QString>
 #include <QVariant>
 
@@ -48,9 +47,6 @@ std::optional<T> getValueForKey(const QString &key)
 }
 
 // Shared helpers.
-int getState(int current, int with); // the next value of a cycling button: 0 after the maximum
 void firstLaunch();                  // sets "firstLaunch" (and "everLaunched" on the first start)
-// "yyyy/MM/dd HH:mm:ss": calendar year, 24-hour clock.
-QString getNowDate(const QDateTime &now = QDateTime::currentDateTime());
 
 } // namespace Tool

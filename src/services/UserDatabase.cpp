@@ -2,6 +2,7 @@
 
 #include "model/Operation.h"
 #include "model/ParameterTable.h"
+#include "model/RecordTime.h"
 #include "model/RoomParameters.h"
 #include "model/SharedState.h"
 #include "platform/CredentialStore.h"
@@ -297,7 +298,7 @@ void initDefaultScene()
         scene.title = predefined.title;
         scene.img_url = QLatin1String(predefined.picture);
         scene.type = QStringLiteral("0");
-        scene.time = getNowDate();
+        scene.time = RecordTime::getNowDate();
         scene.handle_type = defaultWithArr(predefined.command);
         insertScene(scene);
     }

@@ -1,3 +1,5 @@
+#include "model/CyclingValue.h"
+#include "model/RecordTime.h"
 #include "platform/Alerts.h"
 #include "platform/SettingsStore.h"
 #include "services/AccountSecrets.h"
@@ -164,7 +166,7 @@ private slots:
         QFETCH(int, current);
         QFETCH(int, maximum);
         QFETCH(int, next);
-        QCOMPARE(Tool::getState(current, maximum), next);
+        QCOMPARE(CyclingValue::getState(current, maximum), next);
     }
 
     void md5_data()
@@ -199,10 +201,10 @@ private slots:
     {
         QFETCH(QDateTime, at);
         QFETCH(QString, text);
-        QCOMPARE(Tool::getNowDate(at), text);
+        QCOMPARE(RecordTime::getNowDate(at), text);
         static const QRegularExpression shape(
             QRegularExpression::anchoredPattern(R"(\d{4}/\d\d/\d\d [0-2]\d:[0-5]\d:[0-5]\d)"));
-        QVERIFY(shape.match(Tool::getNowDate()).hasMatch());
+        QVERIFY(shape.match(RecordTime::getNowDate()).hasMatch());
     }
 
     void noticeAlert()
