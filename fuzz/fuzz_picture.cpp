@@ -13,7 +13,6 @@
 #include "model/Archive.h"
 #include "model/KivoGroup.h"
 #include "services/PictureFiles.h"
-#include "services/Tool.h"
 #include "services/WebLists.h"
 
 #include <QFile>

@@ -14,7 +14,7 @@
 #include "model/Operation.h"
 #include "peers/PeerFrames.h"
 #include "platform/Sqlite.h"
-#include "services/Tool.h"
+#include "services/Settings.h"
 #include "services/UserDatabase.h"
 
 #include <QBuffer>
@@ -380,7 +380,7 @@ void userDatabaseSeeds()
 {
     // A file as the application leaves it.
     QFile::remove(Tool::getPath());
-    Tool::saveSessionID(QStringLiteral("S-1"));
+    Settings::saveSessionID(QStringLiteral("S-1"));
     Tool::createNewTable();
     Tool::createUserInfoTable();
     SceneMold scene;

@@ -14,7 +14,7 @@
 #include "platform/CredentialStore.h"
 #include "platform/SettingsStore.h"
 #include "platform/Sqlite.h"
-#include "services/Tool.h"
+#include "services/Settings.h"
 #include "services/UserDatabase.h"
 
 #include <QDir>
@@ -139,7 +139,7 @@ std::unique_ptr<MemoryCredentialStore> g_credentials;
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     Fuzz::initialize("fuzz_userdb");
-    Tool::saveSessionID(kSession);
+    Settings::saveSessionID(kSession);
     return 0;
 }
 

@@ -7,7 +7,6 @@
 #include "services/AccountChanges.h"
 #include "services/ControllerList.h"
 #include "services/FormCheck.h"
-#include "services/Tool.h"
 #include "ui/AnswerWait.h"
 #include "ui/Appearance.h"
 #include "ui/BarButton.h"

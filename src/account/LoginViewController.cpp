@@ -12,8 +12,8 @@
 #include "services/AccountSecrets.h"
 #include "services/FormCheck.h"
 #include "services/SessionCredentials.h"
+#include "services/Settings.h"
 #include "services/SettingsKeys.h"
-#include "services/Tool.h"
 #include "services/WebLists.h"
 #include "services/WebService.h"
 #include "ui/AnswerWait.h"
@@ -194,12 +194,12 @@ void LoginViewController::viewDidLoad()
     setListOpen(false);
     m_userArr.clear();
 
-    if (Tool::getBoolForKey(SettingsKeys::RememberPassWord)) {
-        m_userName->setText(Tool::getObjectForKey(SettingsKeys::UserEmail).toString());
-        m_passWord->setText(Tool::getObjectForKey(SettingsKeys::UserPassword).toString());
+    if (Settings::getBoolForKey(SettingsKeys::RememberPassWord)) {
+        m_userName->setText(Settings::getObjectForKey(SettingsKeys::UserEmail).toString());
+        m_passWord->setText(Settings::getObjectForKey(SettingsKeys::UserPassword).toString());
         m_rememberBtn->setSelected(true);
     }
-    const bool autoLogin = Tool::getBoolForKey(SettingsKeys::RememberAutoLogin);
+    const bool autoLogin = Settings::getBoolForKey(SettingsKeys::RememberAutoLogin);
     m_autoBtn->setSelected(autoLogin);
     if (autoLogin)
         goLogin();
@@ -208,8 +208,8 @@ void LoginViewController::viewDidLoad()
     m_userArr = Tool::selectAllUserInfo();
     m_nameTable->reloadData();
 
-    Tool::firstLaunch();
-    if (Tool::getBoolForKey(SettingsKeys::firstLaunch)) {
+    Settings::firstLaunch();
+    if (Settings::getBoolForKey(SettingsKeys::firstLaunch)) {
         ui::AppWindow *window = ui::AppWindow::current();
         ui::ViewController *guide = ui::Storyboard::main().instantiate(QStringLiteral("GuideViewController"));
         if (window && guide) {
@@ -269,7 +269,7 @@ void LoginViewController::startLogin()
         return;
     }
     m_wait.end();
-    if (Tool::getBoolForKey(SettingsKeys::everLogin) && !state.hostList.isEmpty()) {
+    if (Settings::getBoolForKey(SettingsKeys::everLogin) && !state.hostList.isEmpty()) {
         loginForLocal();
         return;
     }
@@ -300,7 +300,7 @@ void LoginViewController::didLogin(const WebAnswer &answer)
         m_wait.fail(QStringLiteral("登录失败，用户名或密码错误."));
         return;
     }
-    Tool::saveSessionID(sessionID);
+    Settings::saveSessionID(sessionID);
     Tool::getAllRoomInformation();
     Tool::getAllGroupInformation();
     loginSuccess();
@@ -322,10 +322,10 @@ void LoginViewController::loginForLocal()
 
 void LoginViewController::loginSuccess()
 {
-    Tool::saveBool(true, SettingsKeys::everLogin);
+    Settings::saveBool(true, SettingsKeys::everLogin);
     // The password is kept also where no keychain can keep it.
     SessionCredentials::logIn(m_username, m_password);
-    Tool::saveBool(true, SettingsKeys::AppHaveLogin);
+    Settings::saveBool(true, SettingsKeys::AppHaveLogin);
     NotificationCenter::defaultCenter().post(Notification::kLoginSucceed);
     dismiss(true);
 }
@@ -355,10 +355,10 @@ void LoginViewController::getTestDevice()
     }
 
     const QString sessionID = Config::demoSessionId();
-    Tool::saveBool(true, SettingsKeys::everLogin);
-    Tool::saveObject(m_username, SettingsKeys::UserEmail);
-    Tool::saveObject(m_password, SettingsKeys::UserPassword);
-    Tool::saveSessionID(sessionID);
+    Settings::saveBool(true, SettingsKeys::everLogin);
+    Settings::saveObject(m_username, SettingsKeys::UserEmail);
+    Settings::saveObject(m_password, SettingsKeys::UserPassword);
+    Settings::saveSessionID(sessionID);
 
     Tool::createUserInfoTable();
     Tool::replaceUserInfo({m_username, m_password, sessionID, QStringLiteral("B53715C01E0000")});
@@ -374,18 +374,18 @@ void LoginViewController::rememberAndAuto(ui::ImageButton *sender)
     if (sender->tag() == kAutoButtonTag) {
         if (!m_autoBtn->isSelected()) {
             m_autoBtn->setSelected(true);
-            Tool::saveBool(true, SettingsKeys::RememberAutoLogin);
+            Settings::saveBool(true, SettingsKeys::RememberAutoLogin);
             m_rememberBtn->setSelected(true);
-            Tool::saveBool(true, SettingsKeys::RememberPassWord);
+            Settings::saveBool(true, SettingsKeys::RememberPassWord);
         } else {
             m_autoBtn->setSelected(false);
-            Tool::saveBool(false, SettingsKeys::RememberAutoLogin);
+            Settings::saveBool(false, SettingsKeys::RememberAutoLogin);
         }
         return;
     }
     const bool on = !sender->isSelected();
     sender->setSelected(on);
-    Tool::saveBool(on, SettingsKeys::RememberPassWord);
+    Settings::saveBool(on, SettingsKeys::RememberPassWord);
 }
 
 // ---- Account list -------------------------------------------------------------------------------

@@ -3,7 +3,6 @@
 #include "link/LinkEngine.h"
 #include "services/AccountSecrets.h"
 #include "services/FormCheck.h"
-#include "services/Tool.h"
 #include "ui/BarButton.h"
 #include "ui/FormWidgets.h"
 #include "ui/ImageButton.h"

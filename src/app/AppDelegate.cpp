@@ -6,8 +6,8 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/SettingsStore.h"
+#include "services/Settings.h"
 #include "services/SettingsKeys.h"
-#include "services/Tool.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
 
@@ -47,7 +47,7 @@ bool AppDelegate::application(const QVariantMap &)
     state.webGroupList.clear();
     state.scheduleRecordList.clear();
 
-    Tool::saveBool(false, SettingsKeys::AppHaveLogin);
+    Settings::saveBool(false, SettingsKeys::AppHaveLogin);
     // Context keys are written directly, without the flush.
     SettingsStore::settings().setValue(SettingsKeys::FromGroup, false);
     SettingsStore::settings().setValue(SettingsKeys::GroupControl, false);
@@ -100,7 +100,7 @@ void AppDelegate::applicationDidEnterBackground()
 void AppDelegate::applicationWillEnterForeground()
 {
     m_keepAliveTimer.stop();
-    if (Tool::getBoolForKey(SettingsKeys::AppHaveLogin))
+    if (Settings::getBoolForKey(SettingsKeys::AppHaveLogin))
         return;
     m_engine.state().hostList.clear();
     m_engine.send41CommandFrame();

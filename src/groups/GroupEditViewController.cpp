@@ -10,8 +10,8 @@
 #include "services/GroupList.h"
 #include "services/PhotoUpload.h"
 #include "services/PictureFiles.h"
+#include "services/Settings.h"
 #include "services/SettingsKeys.h"
-#include "services/Tool.h"
 #include "services/WebLists.h"
 #include "services/WebService.h"
 #include "shell/CustomTabBar.h"
@@ -387,7 +387,7 @@ void GroupEditViewController::updateGroupImage(const SavedForm &form)
 void GroupEditViewController::loadGroupInfo(const SavedForm &form, const QString &pictureUrl)
 {
     const WebForm fields{
-        {QStringLiteral("session_id"), Tool::getSessionID()},
+        {QStringLiteral("session_id"), Settings::getSessionID()},
         {QStringLiteral("group_name"), form.name},
         {QStringLiteral("pic_url"), pictureUrl},
         {QStringLiteral("device_id"), QString::number(m_curGroupID)},
@@ -411,7 +411,7 @@ void GroupEditViewController::addRoomToGroup(const SavedForm &form, const QStrin
 {
     PictureFiles::saveImageDocument(form.tile, m_curGroupID + PictureFiles::GroupTilePicture);
     PictureFiles::saveImageDocument(form.detail, m_curGroupID + PictureFiles::GroupDetailPicture);
-    Tool::saveObject(form.name, SettingsKeys::groupName(m_curGroupID));
+    Settings::saveObject(form.name, SettingsKeys::groupName(m_curGroupID));
     if (const KivoGroupPtr group = SharedState::shared().groupNumbered(m_curGroupID)) {
         group->groupName = form.name;
         if (!form.tile.isNull())

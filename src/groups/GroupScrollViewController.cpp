@@ -4,8 +4,8 @@
 #include "platform/SettingsStore.h"
 #include "rooms/RoomDetailViewController.h"
 #include "rooms/RoomViewController.h"
+#include "services/Settings.h"
 #include "services/SettingsKeys.h"
-#include "services/Tool.h"
 #include "shell/CustomTabBar.h"
 #include "ui/Appearance.h"
 #include "ui/BarButton.h"
@@ -116,7 +116,7 @@ void GroupScrollViewController::currentPageChanged(int index)
 {
     showTitle(index);
     if (const int position = SharedState::shared().groupIndexOf(currentGroupNumber()); position >= 0)
-        Tool::saveObject(position, QLatin1String(SettingsKeys::GroupIndex));
+        Settings::saveObject(position, QLatin1String(SettingsKeys::GroupIndex));
 }
 
 void GroupScrollViewController::showTitle(int index)

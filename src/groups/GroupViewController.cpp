@@ -9,8 +9,8 @@
 #include "platform/SettingsStore.h"
 #include "services/GroupList.h"
 #include "services/PictureFiles.h"
+#include "services/Settings.h"
 #include "services/SettingsKeys.h"
-#include "services/Tool.h"
 #include "services/WebLists.h"
 #include "services/WebService.h"
 #include "shell/CustomTabBar.h"
@@ -29,7 +29,7 @@ const QString kFailed = QStringLiteral("操作失败");
 void deleteWebServeGroup(int groupNumber)
 {
     WebService::post(QStringLiteral("Delete_Group?"),
-                     {{QStringLiteral("session_id"), Tool::getSessionID()},
+                     {{QStringLiteral("session_id"), Settings::getSessionID()},
                       {QStringLiteral("device_id"), QString::number(groupNumber)}},
                      nullptr, [](const WebAnswer &) { Tool::getAllGroupInformation(); });
 }
@@ -171,7 +171,7 @@ void GroupViewController::shouldDeleteGroup(const QVariantMap &userInfo)
     deleteWebServeGroup(number);
     PictureFiles::deleteImageIndex(number + PictureFiles::GroupTilePicture);
     PictureFiles::deleteImageIndex(number + PictureFiles::GroupDetailPicture);
-    Tool::removeObjectForKey(SettingsKeys::groupName(number));
+    Settings::removeObjectForKey(SettingsKeys::groupName(number));
     Tool::forgetWebGroup(number);
     ui::StatusOverlay::shared().showSuccess(ui::AnswerWait::kSuccessText, ui::AnswerWait::kTextShownMs);
     auto &groups = SharedState::shared().groupList;

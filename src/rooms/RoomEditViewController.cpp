@@ -9,8 +9,8 @@
 #include "rooms/RoomImageViewController.h"
 #include "services/PhotoUpload.h"
 #include "services/PictureFiles.h"
+#include "services/Settings.h"
 #include "services/SettingsKeys.h"
-#include "services/Tool.h"
 #include "services/WebService.h"
 #include "ui/Appearance.h"
 #include "ui/BarButton.h"
@@ -190,7 +190,7 @@ void RoomEditViewController::updateRoomInfo(const QString &pictureUrl, const Roo
 {
     const KivoDevice &room = *m_device;
     const WebForm form{
-        {QStringLiteral("session_id"), Tool::getSessionID()},
+        {QStringLiteral("session_id"), Settings::getSessionID()},
         {QStringLiteral("room_id"), room.room_id.isEmpty() ? QStringLiteral("-1") : room.room_id},
         {QStringLiteral("room_name"), edit.name},
         {QStringLiteral("pic_url"), pictureUrl},
@@ -227,7 +227,7 @@ void RoomEditViewController::backToRootView(const QString &pictureUrl, const Roo
     PictureFiles::saveImageDocument(room.pic, room.number + PictureFiles::RoomTilePicture);
     PictureFiles::saveImageDocument(room.detail_pic, room.number + PictureFiles::RoomDetailPicture);
     if (!room.MAC.isEmpty())
-        Tool::saveObject(edit.name, SettingsKeys::roomName(room.MAC));
+        Settings::saveObject(edit.name, SettingsKeys::roomName(room.MAC));
     if (ui::NavigationController *navigation = navigationController())
         navigation->pop(true);
 }

@@ -5,8 +5,8 @@
 #include "platform/SettingsStore.h"
 #include "rooms/RoomDetailViewController.h"
 #include "rooms/RoomEditViewController.h"
+#include "services/Settings.h"
 #include "services/SettingsKeys.h"
-#include "services/Tool.h"
 #include "shell/CustomTabBar.h"
 #include "ui/Appearance.h"
 #include "ui/BarButton.h"
@@ -90,7 +90,7 @@ void RoomScrollViewController::viewWillAppear(bool animated)
 void RoomScrollViewController::currentPageChanged(int index)
 {
     setTitle(roomTitle(index));
-    Tool::saveObject(index, QLatin1String(SettingsKeys::RoomIndex));
+    Settings::saveObject(index, QLatin1String(SettingsKeys::RoomIndex));
 }
 
 QString RoomScrollViewController::roomTitle(int index) const

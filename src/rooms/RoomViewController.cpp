@@ -12,8 +12,8 @@
 #include "rooms/RoomScrollViewController.h"
 #include "services/GroupList.h"
 #include "services/SessionCredentials.h"
+#include "services/Settings.h"
 #include "services/SettingsKeys.h"
-#include "services/Tool.h"
 #include "services/UserDatabase.h"
 #include "services/WebLists.h"
 #include "shell/CustomTabBar.h"
@@ -194,7 +194,7 @@ void RoomViewController::getUserWiFiHost()
     // Every request is answered alike: the first answer, to this one or an
     // earlier one, ends the asking.
     m_engine
-        .send0ECommandFrame(Tool::getObjectForKey(SettingsKeys::UserEmail).toString(),
+        .send0ECommandFrame(Settings::getObjectForKey(SettingsKeys::UserEmail).toString(),
                             SessionCredentials::passwordDigest())
         ->onFinished(this, [this](const LinkReply &answer) {
             if (answer.isAnswered())
@@ -227,8 +227,8 @@ void RoomViewController::saveAccountRecord()
     const std::optional<QString> password = SessionCredentials::storedPassword();
     if (!password)
         return; // no record without its password: the store cannot keep one
-    const AccountRecord record{Tool::getObjectForKey(SettingsKeys::UserEmail).toString(), *password,
-                               Tool::getSessionID(), macs.join(QLatin1Char(','))};
+    const AccountRecord record{Settings::getObjectForKey(SettingsKeys::UserEmail).toString(), *password,
+                               Settings::getSessionID(), macs.join(QLatin1Char(','))};
     QThreadPool::globalInstance()->start([record] {
         Tool::createUserInfoTable();
         Tool::replaceUserInfo(record);

@@ -13,7 +13,7 @@
 #include "services/CommandString.h"
 #include "services/PhotoUpload.h"
 #include "services/PublicMethod.h"
-#include "services/Tool.h"
+#include "services/Settings.h"
 #include "services/UserDatabase.h"
 #include "services/WebService.h"
 #include "shell/CustomActionSheet.h"
@@ -313,7 +313,7 @@ void AddSceneController::uploadPicture()
 void AddSceneController::uploadInformation(const QString &pictureUrl)
 {
     WebForm form;
-    form.set(QStringLiteral("session_id"), Tool::getSessionID());
+    form.set(QStringLiteral("session_id"), Settings::getSessionID());
     form.set(QStringLiteral("scene_name"), m_sceneName);
     form.set(QStringLiteral("scene_command"), m_sceneCommand);
     form.set(QStringLiteral("scene_url"), pictureUrl);

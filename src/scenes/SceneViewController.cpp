@@ -7,7 +7,7 @@
 #include "scenes/AddSceneController.h"
 #include "scenes/SceneCell.h"
 #include "services/CommandString.h"
-#include "services/Tool.h"
+#include "services/Settings.h"
 #include "services/UserDatabase.h"
 #include "services/WebService.h"
 #include "shell/CustomTabBar.h"
@@ -240,7 +240,7 @@ void SceneViewController::deleteScene(const QString &sceneId)
 {
     m_deleting = true;
     m_wait.begin({.guardMs = 0});
-    const WebForm form{{QStringLiteral("session_id"), Tool::getSessionID()}, {QStringLiteral("scene_id"), sceneId}};
+    const WebForm form{{QStringLiteral("session_id"), Settings::getSessionID()}, {QStringLiteral("scene_id"), sceneId}};
     WebService::post(QStringLiteral("Delete_Scene?"), form, this, [this, sceneId](const WebAnswer &answer) {
         didDeleteScene(sceneId, answer.isObject && answer.accepted(), answer.failed);
     });

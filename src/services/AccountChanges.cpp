@@ -3,8 +3,8 @@
 #include "link/LinkEngine.h"
 #include "services/AccountSecrets.h"
 #include "services/SessionCredentials.h"
+#include "services/Settings.h"
 #include "services/SettingsKeys.h"
-#include "services/Tool.h"
 #include "services/UserDatabase.h"
 
 #include <QCoreApplication>
@@ -26,7 +26,7 @@ QObject *lifetime()
     return context;
 }
 
-QString userEmail() { return Tool::getObjectForKey(SettingsKeys::UserEmail).toString(); }
+QString userEmail() { return Settings::getObjectForKey(SettingsKeys::UserEmail).toString(); }
 
 void whenAccepted(const LinkReplyPtr &reply, std::function<void()> apply)
 {
@@ -72,7 +72,7 @@ LinkReplyPtr resetPassword(LinkEngine &engine, const QString &user, const QStrin
 LinkReplyPtr changeUserName(LinkEngine &engine, const QString &newName)
 {
     const LinkReplyPtr reply = engine.send0FCommandFrame(userEmail(), newName, SessionCredentials::passwordDigest());
-    whenAccepted(reply, [newName] { Tool::saveObject(newName, SettingsKeys::UserEmail); });
+    whenAccepted(reply, [newName] { Settings::saveObject(newName, SettingsKeys::UserEmail); });
     return reply;
 }
 

@@ -3,14 +3,14 @@
 #include "model/SharedState.h"
 #include "platform/Alerts.h"
 #include "services/AccountSecrets.h"
+#include "services/Settings.h"
 #include "services/SettingsKeys.h"
-#include "services/Tool.h"
 
 namespace SessionCredentials {
 
 void logIn(const QString &user, const QString &password)
 {
-    Tool::saveObject(user, SettingsKeys::UserEmail);
+    Settings::saveObject(user, SettingsKeys::UserEmail);
     SharedState::shared().accountRecordName = user.trimmed();
     keep(password);
 }
@@ -19,7 +19,7 @@ void keep(const QString &password)
 {
     SharedState &state = SharedState::shared();
     state.passwordDigest = AccountSecrets::MD5(password);
-    Tool::saveObject(password, SettingsKeys::UserPassword);
+    Settings::saveObject(password, SettingsKeys::UserPassword);
     // Read back: a store that takes a write but cannot return it keeps nothing either.
     if (storedPassword() || state.toldPasswordNotKept)
         return;
@@ -39,7 +39,7 @@ QString passwordDigest()
 
 std::optional<QString> storedPassword()
 {
-    const QVariant stored = Tool::getObjectForKey(SettingsKeys::UserPassword);
+    const QVariant stored = Settings::getObjectForKey(SettingsKeys::UserPassword);
     if (!stored.isValid() || passwordDigest().isEmpty() || AccountSecrets::MD5(stored.toString()) != passwordDigest())
         return std::nullopt;
     return stored.toString();

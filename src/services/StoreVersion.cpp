@@ -7,7 +7,6 @@
 #include "platform/NotificationNames.h"
 #include "platform/StatusReports.h"
 #include "platform/UrlOpener.h"
-#include "services/Tool.h"
 #include "services/WebService.h"
 
 #include <QJsonArray>

@@ -13,8 +13,8 @@
 #include "platform/Sqlite.h"
 #include "platform/StatusReports.h"
 #include "services/CommandString.h"
+#include "services/Settings.h"
 #include "services/SettingsKeys.h"
-#include "services/Tool.h"
 #include "services/WebService.h"
 
 #include <QDateTime>
@@ -253,27 +253,27 @@ void createNewTable()
 
 void insertScene(const SceneMold &scene)
 {
-    ::insertScene(scene, Tool::getSessionID());
+    ::insertScene(scene, Settings::getSessionID());
 }
 
 QList<SceneMold> selectScene()
 {
-    return selectScenes(QStringLiteral(" where sessionID=?"), {Tool::getSessionID()});
+    return selectScenes(QStringLiteral(" where sessionID=?"), {Settings::getSessionID()});
 }
 
 SceneMold selectSceneForID(const QString &sceneId)
 {
-    return sceneForId(sceneId, Tool::getSessionID());
+    return sceneForId(sceneId, Settings::getSessionID());
 }
 
 void deleteScene(const QString &sceneId)
 {
-    ::deleteScene(sceneId, Tool::getSessionID());
+    ::deleteScene(sceneId, Settings::getSessionID());
 }
 
 void deleteSceneWithName(const QString &title)
 {
-    ::deleteSceneWithName(title, Tool::getSessionID());
+    ::deleteSceneWithName(title, Settings::getSessionID());
 }
 
 void initDefaultScene()
@@ -316,7 +316,7 @@ void getSceneList()
 {
     // The rows belong to the session the request was made for, even if
     // another login happens before the answer arrives.
-    const QString sessionId = Tool::getSessionID();
+    const QString sessionId = Settings::getSessionID();
     QList<SceneMold> own = selectScene();
     own.removeIf([](const SceneMold &scene) { return scene.isPredefined(); });
     WebForm form;

@@ -6,9 +6,9 @@
 #include "model/SharedState.h"
 #include "platform/Pictures.h"
 #include "services/PictureFiles.h"
+#include "services/Settings.h"
 #include "services/SettingsKeys.h"
 #include "services/StoreChanges.h"
-#include "services/Tool.h"
 #include "services/WebService.h"
 
 #include <QHash>
@@ -76,7 +76,7 @@ WebRecordIndex &webRecords()
 template <class Record>
 void restoreArchive(QList<Record> &list, const QString &key)
 {
-    if (const auto archived = Tool::getValueForKey<QList<Record>>(key))
+    if (const auto archived = Settings::getValueForKey<QList<Record>>(key))
         list.append(*archived);
 }
 
@@ -119,7 +119,7 @@ void takeRoomList(const WebAnswer &answer, const QString &sessionId)
         list.append(room);
     });
     if (taken)
-        Tool::saveValue(list, SettingsKeys::roomInfo(sessionId));
+        Settings::saveValue(list, SettingsKeys::roomInfo(sessionId));
 }
 
 void takeGroupList(const WebAnswer &answer, const QString &sessionId)
@@ -136,12 +136,12 @@ void takeGroupList(const WebAnswer &answer, const QString &sessionId)
         list.append(group);
     });
     if (taken)
-        Tool::saveValue(list, SettingsKeys::groupInfo(sessionId));
+        Settings::saveValue(list, SettingsKeys::groupInfo(sessionId));
 }
 
 void getAllRoomInformation(std::function<void()> finished)
 {
-    const QString sessionId = Tool::getSessionID();
+    const QString sessionId = Settings::getSessionID();
     WebForm form;
     form.set(QStringLiteral("session_id"), sessionId);
     form.set(QStringLiteral("room_id"), QStringLiteral("-1"));
@@ -156,7 +156,7 @@ void getAllRoomInformation(std::function<void()> finished)
 
 void getAllGroupInformation(std::function<void()> finished)
 {
-    const QString sessionId = Tool::getSessionID();
+    const QString sessionId = Settings::getSessionID();
     WebService::post(QStringLiteral("Get_GroupList?"), {{QStringLiteral("session_id"), sessionId}}, nullptr,
                      [sessionId, finished](const WebAnswer &answer) {
                          takeGroupList(answer, sessionId);
@@ -167,7 +167,7 @@ void getAllGroupInformation(std::function<void()> finished)
 
 void resolveRoom(KivoDevice &room)
 {
-    const QString name = Tool::getObjectForKey(SettingsKeys::roomName(room.MAC)).toString();
+    const QString name = Settings::getObjectForKey(SettingsKeys::roomName(room.MAC)).toString();
     room.name = name.isEmpty() ? QStringLiteral("新房间%1").arg(room.number) : name;
     if (auto picture = PictureFiles::storedPicture(room.number + PictureFiles::RoomTilePicture))
         room.pic = *picture;
@@ -176,7 +176,7 @@ void resolveRoom(KivoDevice &room)
 
     auto &webRooms = SharedState::shared().webRoomList;
     if (webRooms.isEmpty())
-        restoreArchive(webRooms, SettingsKeys::roomInfo(Tool::getSessionID()));
+        restoreArchive(webRooms, SettingsKeys::roomInfo(Settings::getSessionID()));
     if (const KivoDevicePtr record = webRecords().lastFor(webRooms, room.MAC)) {
         room.name = record->name;
         room.image_url = record->image_url;
@@ -198,7 +198,7 @@ void resolveAnsweredRoom(KivoDevice &room)
 KivoGroupPtr getKivoGroupNameAndImg(const KivoGroupPtr &group)
 {
     const int number = group->groupID;
-    const QString name = Tool::getObjectForKey(SettingsKeys::groupName(number)).toString();
+    const QString name = Settings::getObjectForKey(SettingsKeys::groupName(number)).toString();
     group->groupName = name.isEmpty() ? QStringLiteral("分组%1").arg(number) : name;
     group->groupImage =
         PictureFiles::storedPicture(number + PictureFiles::GroupTilePicture).value_or(Pictures::named(QStringLiteral("room_icon_group")));
@@ -207,7 +207,7 @@ KivoGroupPtr getKivoGroupNameAndImg(const KivoGroupPtr &group)
 
     auto &webGroups = SharedState::shared().webGroupList;
     if (webGroups.isEmpty())
-        restoreArchive(webGroups, SettingsKeys::groupInfo(Tool::getSessionID()));
+        restoreArchive(webGroups, SettingsKeys::groupInfo(Settings::getSessionID()));
     for (const KivoGroupPtr &record : std::as_const(webGroups)) {
         if (record->groupID != number)
             continue;
@@ -220,12 +220,12 @@ KivoGroupPtr getKivoGroupNameAndImg(const KivoGroupPtr &group)
 void forgetWebGroup(int groupNumber)
 {
     auto &webGroups = SharedState::shared().webGroupList;
-    const QString key = SettingsKeys::groupInfo(Tool::getSessionID());
+    const QString key = SettingsKeys::groupInfo(Settings::getSessionID());
     // The archive would bring the records back into an empty list.
     if (webGroups.isEmpty())
         restoreArchive(webGroups, key);
     if (webGroups.removeIf([groupNumber](const KivoGroupPtr &record) { return record->groupID == groupNumber; }) > 0)
-        Tool::saveValue(webGroups, key);
+        Settings::saveValue(webGroups, key);
 }
 
 bool isFetchableUrl(const QString &url)

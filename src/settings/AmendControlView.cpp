@@ -4,7 +4,6 @@
 #include "model/SharedState.h"
 #include "services/AccountChanges.h"
 #include "services/ControllerList.h"
-#include "services/Tool.h"
 #include "shell/CustomTabBar.h"
 #include "ui/Appearance.h"
 #include "ui/BarButton.h"

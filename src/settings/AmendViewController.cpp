@@ -3,7 +3,7 @@
 #include "link/LinkEngine.h"
 #include "services/AccountChanges.h"
 #include "services/FormCheck.h"
-#include "services/Tool.h"
+#include "services/Settings.h"
 #include "services/WebService.h"
 #include "shell/CustomTabBar.h"
 #include "ui/BarButton.h"
@@ -207,7 +207,7 @@ void AmendViewController::sendFeedback()
         return;
     // The web call's own time-out ends the wait.
     m_wait.begin({.guardMs = 0});
-    const WebForm form{{QStringLiteral("session_id"), Tool::getSessionID()}, {QStringLiteral("comment"), comment}};
+    const WebForm form{{QStringLiteral("session_id"), Settings::getSessionID()}, {QStringLiteral("comment"), comment}};
     WebService::post(QStringLiteral("UserFeedBack?"), form, this,
                      [this](const WebAnswer &answer) { didSendFeedback(answer); });
 }

@@ -4,9 +4,9 @@
 #include "platform/AppExit.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "services/Settings.h"
 #include "services/SettingsKeys.h"
 #include "services/StoreVersion.h"
-#include "services/Tool.h"
 #include "settings/AmendControlView.h"
 #include "settings/AmendViewController.h"
 #include "shell/CustomTabBar.h"
@@ -146,7 +146,7 @@ void SettingViewController::viewWillAppear(bool)
 
 void SettingViewController::showUserName()
 {
-    m_userNameLab->setText(Tool::getObjectForKey(SettingsKeys::UserEmail).toString());
+    m_userNameLab->setText(Settings::getObjectForKey(SettingsKeys::UserEmail).toString());
 }
 
 void SettingViewController::newVersion()
@@ -196,7 +196,7 @@ void SettingViewController::confirmLogout()
                       if (!self || index != 1)
                           return;
                       // Only the automatic login ends; the account and its records stay.
-                      Tool::saveBool(false, SettingsKeys::RememberAutoLogin);
+                      Settings::saveBool(false, SettingsKeys::RememberAutoLogin);
                       self->exitApplication();
                   }});
 }

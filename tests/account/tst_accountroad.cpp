@@ -17,8 +17,8 @@
 #include "platform/LinkSocket.h"
 #include "rooms/RoomViewController.h"
 #include "services/AccountSecrets.h"
+#include "services/Settings.h"
 #include "services/SettingsKeys.h"
-#include "services/Tool.h"
 #include "services/UserDatabase.h"
 #include "settings/AmendControlView.h"
 #include "settings/AmendViewController.h"
@@ -187,7 +187,7 @@ private slots:
         Road r;
         QVERIFY(r.started && r.login);
         QVERIFY(r.startLinks());
-        Tool::saveBool(true, SettingsKeys::everLogin);
+        Settings::saveBool(true, SettingsKeys::everLogin);
         Tool::createUserInfoTable();
         Tool::replaceUserInfo({kUser, kPassword, QStringLiteral("S-0"), kMac1});
 
@@ -247,7 +247,7 @@ private slots:
         const QString digest = AccountSecrets::MD5(QStringLiteral("new-pw1"));
         QCOMPARE(r.relay.frames(0x09), QList<QByteArray>{toRelay(0x09, relayText(kUser) + relayText(digest))});
         QCOMPARE(r.relay.account(kUser)->digest, digest);
-        QCOMPARE(Tool::getObjectForKey(SettingsKeys::UserPassword).toString(), QStringLiteral("new-pw1"));
+        QCOMPARE(Settings::getObjectForKey(SettingsKeys::UserPassword).toString(), QStringLiteral("new-pw1"));
         QCOMPARE(Tool::selectUserInfoForName(kUser).UserPassword, QStringLiteral("new-pw1"));
         r.env.clock.advance(AmendViewController::kBackDelayMs);
         QCOMPARE(settings->topViewController(), root);
@@ -260,7 +260,7 @@ private slots:
         QCOMPARE(r.relay.frames(0x0F),
                  QList<QByteArray>{toRelay(0x0F, relayText(kUser) + relayText(digest) + relayText(QStringLiteral("新名字")))});
         QVERIFY(r.relay.account(QStringLiteral("新名字")));
-        QCOMPARE(Tool::getObjectForKey(SettingsKeys::UserEmail).toString(), QStringLiteral("新名字"));
+        QCOMPARE(Settings::getObjectForKey(SettingsKeys::UserEmail).toString(), QStringLiteral("新名字"));
         r.env.clock.advance(AmendViewController::kBackDelayMs);
         QCOMPARE(settings->topViewController(), root);
         QVERIFY(!saveScreenshot(r.window.get(), QStringLiteral("settings_renamed")).isEmpty());

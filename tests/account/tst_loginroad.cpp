@@ -14,8 +14,8 @@
 #include "rooms/RoomViewController.h"
 #include "services/AccountSecrets.h"
 #include "services/SessionCredentials.h"
+#include "services/Settings.h"
 #include "services/SettingsKeys.h"
-#include "services/Tool.h"
 #include "services/UserDatabase.h"
 #include "shell/CustomTabBar.h"
 #include "shell/ShellWindow.h"
@@ -332,7 +332,7 @@ private slots:
         QVERIFY(r.started);
         r.relay.refuse();
         QVERIFY(r.startLinks(false));
-        Tool::saveBool(true, SettingsKeys::everLogin);
+        Settings::saveBool(true, SettingsKeys::everLogin);
         Tool::createUserInfoTable();
         Tool::replaceUserInfo({kUser, kPassword, QStringLiteral("S-7"), kLocalMac + QLatin1Char(',') + kFarMac});
 

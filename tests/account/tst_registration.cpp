@@ -13,7 +13,6 @@
 #include "services/AccountSecrets.h"
 #include "services/SessionCredentials.h"
 #include "services/SettingsKeys.h"
-#include "services/Tool.h"
 #include "services/UserDatabase.h"
 #include "support/ScreenFixture.h"
 #include "ui/AppWindow.h"

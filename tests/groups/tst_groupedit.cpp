@@ -12,8 +12,8 @@
 #include "rooms/RoomImageViewController.h"
 #include "services/GroupList.h"
 #include "services/PictureFiles.h"
+#include "services/Settings.h"
 #include "services/SettingsKeys.h"
-#include "services/Tool.h"
 #include "shell/CustomActionSheet.h"
 #include "ui/Appearance.h"
 #include "ui/ImageButton.h"
@@ -50,7 +50,7 @@ struct Editing : GroupTab
         GroupEditViewController::registerScreens(ui::Storyboard::main(), engine);
         web.configureClient();
         engine.serverConnected = relayUp;
-        Tool::saveSessionID(QStringLiteral("S-1"));
+        Settings::saveSessionID(QStringLiteral("S-1"));
         rooms = {groupRoom(1, {1}), groupRoom(2, {2}), groupRoom(3), groupRoom(4)};
         show(rooms);
     }
@@ -200,7 +200,7 @@ private slots:
         QCOMPARE(t.overlay()->text(), QStringLiteral("分组数量已达上限"));
         QVERIFY(t.engine.calls.isEmpty());
         QCOMPARE(slotsOf(*t.rooms[2]), (QList<int>{0, 0, 0, 0, 0}));
-        QVERIFY(!Tool::getObjectForKey(QStringLiteral("0")).isValid());
+        QVERIFY(!Settings::getObjectForKey(QStringLiteral("0")).isValid());
         QCOMPARE(t.editor()->curGroupID(), 0);
     }
 
@@ -234,12 +234,12 @@ private slots:
         t.env.clock.advance(GroupEditViewController::kLocalSaveDelayMs - 1);
         QVERIFY(t.engine.calls.isEmpty());
         QVERIFY(!QFile::exists(PictureFiles::getImageUrl(30003)));
-        QVERIFY(!Tool::getObjectForKey(QStringLiteral("3")).isValid());
+        QVERIFY(!Settings::getObjectForKey(QStringLiteral("3")).isValid());
         t.env.clock.advance(1);
         QCOMPARE(t.engine.calls, (QStringList{t.frame(2, 6, 3), t.frame(1, 7, 3)}));
         QVERIFY(QFile::exists(PictureFiles::getImageUrl(30003)));
         QVERIFY(QFile::exists(PictureFiles::getImageUrl(40003)));
-        QCOMPARE(Tool::getObjectForKey(QStringLiteral("3")).toString(), QStringLiteral("客厅组"));
+        QCOMPARE(Settings::getObjectForKey(QStringLiteral("3")).toString(), QStringLiteral("客厅组"));
         QCOMPARE(t.overlay()->kind(), ui::StatusOverlay::Kind::Busy);
 
         SettingsStore::settings().setValue(SettingsKeys::FromGroup, true);
@@ -297,7 +297,7 @@ private slots:
         t.env.clock.advance(GroupEditViewController::kLocalSaveDelayMs);
         QVERIFY(t.engine.calls.isEmpty());
         QVERIFY(!QFile::exists(PictureFiles::getImageUrl(30001)) && !QFile::exists(PictureFiles::getImageUrl(30003)));
-        QVERIFY(!Tool::getObjectForKey(QStringLiteral("3")).isValid());
+        QVERIFY(!Settings::getObjectForKey(QStringLiteral("3")).isValid());
         QCOMPARE(slotsOf(*t.rooms[2]), (QList<int>{0, 0, 0, 0, 0}));
         QCOMPARE(t.editor()->isNewGroup(), true);
         QVERIFY(t.web.requestsFor("Get_GroupList").isEmpty());
@@ -342,7 +342,7 @@ private slots:
         QVERIFY(t.engine.calls.isEmpty());
         QCOMPARE(t.overlay()->text(), QStringLiteral("OK"));
         QCOMPARE(t.nav->topViewController(), t.tab);
-        QCOMPARE(Tool::getObjectForKey(QStringLiteral("2")).toString(), QStringLiteral("卧室组"));
+        QCOMPARE(Settings::getObjectForKey(QStringLiteral("2")).toString(), QStringLiteral("卧室组"));
     }
 
     // No answer: "连接超时." at 8.0 s, the editor stays, and no room holds
@@ -440,7 +440,7 @@ private slots:
         QCOMPARE(t.web.requestsFor("Add_Group").first().field("group_name"), QStringLiteral("客厅组"));
         t.env.clock.advance(GroupEditViewController::kLocalSaveDelayMs);
         QCOMPARE(t.engine.calls, QStringList{t.frame(2, 6, 3)});
-        QCOMPARE(Tool::getObjectForKey(QStringLiteral("3")).toString(), QStringLiteral("客厅组"));
+        QCOMPARE(Settings::getObjectForKey(QStringLiteral("3")).toString(), QStringLiteral("客厅组"));
         QVERIFY(!QFile::exists(PictureFiles::getImageUrl(30003)));
     }
 

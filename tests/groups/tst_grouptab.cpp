@@ -11,8 +11,8 @@
 #include "rooms/RoomDetailViewController.h"
 #include "services/GroupList.h"
 #include "services/PictureFiles.h"
+#include "services/Settings.h"
 #include "services/SettingsKeys.h"
-#include "services/Tool.h"
 #include "services/WebLists.h"
 #include "ui/ImageButton.h"
 #include "ui/ImageView.h"
@@ -209,7 +209,7 @@ private slots:
         GroupTab t;
         FakeWebService web;
         web.configureClient();
-        Tool::saveSessionID(QStringLiteral("S-1"));
+        Settings::saveSessionID(QStringLiteral("S-1"));
         const auto first = groupRoom(1, {7});
         const auto second = groupRoom(2, {1, 2, 7});
         const auto third = groupRoom(3, {1});
@@ -219,7 +219,7 @@ private slots:
         picture.fill(Qt::red);
         PictureFiles::saveImageDocument(picture, 30007);
         PictureFiles::saveImageDocument(picture, 40007);
-        Tool::saveObject(QStringLiteral("客厅组"), QStringLiteral("7"));
+        Settings::saveObject(QStringLiteral("客厅组"), QStringLiteral("7"));
         for (int number : {7, 1}) {
             auto record = std::make_shared<KivoGroup>();
             record->groupID = number;
@@ -244,7 +244,7 @@ private slots:
         QVERIFY(!t.tileOf(7));
         QVERIFY(!QFile::exists(PictureFiles::getImageUrl(30007)));
         QVERIFY(!QFile::exists(PictureFiles::getImageUrl(40007)));
-        QVERIFY(!Tool::getObjectForKey(QStringLiteral("7")).isValid());
+        QVERIFY(!Settings::getObjectForKey(QStringLiteral("7")).isValid());
         QCOMPARE(SharedState::shared().webGroupList.size(), 1);
         QCOMPARE(SharedState::shared().webGroupList.first()->groupID, 1);
 
@@ -265,7 +265,7 @@ private slots:
         GroupTab t;
         ApplyingWebService web;
         web.configureClient();
-        Tool::saveSessionID(QStringLiteral("S-1"));
+        Settings::saveSessionID(QStringLiteral("S-1"));
         t.show({groupRoom(1, {1}), groupRoom(2, {7})});
         auto record = std::make_shared<KivoGroup>();
         record->groupID = 7;
@@ -386,7 +386,7 @@ private slots:
         area->setContentOffset({w / 2 + 1, 0});
         QCOMPARE(pager->currentGroupNumber(), 2);
         QCOMPARE(pager->title(), QStringLiteral("分组2"));
-        QCOMPARE(Tool::getObjectForKey(QLatin1String(SettingsKeys::GroupIndex)).toInt(), 1);
+        QCOMPARE(Settings::getObjectForKey(QLatin1String(SettingsKeys::GroupIndex)).toInt(), 1);
         area->setContentOffset({-w, 0}); // a bounce past the first page
         QCOMPARE(pager->currentGroupNumber(), 2);
         QCOMPARE(pager->title(), QStringLiteral("分组2"));

@@ -10,7 +10,7 @@
 #include "rooms/RoomFixtures.h"
 #include "rooms/RoomImageViewController.h"
 #include "services/PictureFiles.h"
-#include "services/Tool.h"
+#include "services/Settings.h"
 #include "shell/CustomActionSheet.h"
 #include "support/ScreenFixture.h"
 #include "support/TestSupport.h"
@@ -57,7 +57,7 @@ struct EditFixture : ScreenFixture
     {
         web.configureClient();
         engine.serverConnected = relayUp;
-        Tool::saveSessionID(QStringLiteral("S-1"));
+        Settings::saveSessionID(QStringLiteral("S-1"));
         room->number = 3;
         room->image_url = kOldUrl;
         room->pic = ui::Images::named(QStringLiteral("room_icon_zhuwo")).toImage();
@@ -82,7 +82,7 @@ struct EditFixture : ScreenFixture
     bool editorOpen() const { return nav->topViewController() == editor; }
     ui::StatusOverlay *overlay() const { return window.statusOverlay(); }
     bool fileExists(int number) const { return QFile::exists(PictureFiles::getImageUrl(number)); }
-    QVariant storedName() const { return Tool::getObjectForKey(kMac); }
+    QVariant storedName() const { return Settings::getObjectForKey(kMac); }
 };
 
 } // namespace

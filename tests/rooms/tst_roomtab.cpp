@@ -11,8 +11,8 @@
 #include "rooms/RoomViewController.h"
 #include "services/AccountSecrets.h"
 #include "services/SessionCredentials.h"
+#include "services/Settings.h"
 #include "services/SettingsKeys.h"
-#include "services/Tool.h"
 #include "services/UserDatabase.h"
 #include "shell/CustomTabBar.h"
 #include "shell/ShellWindow.h"
@@ -179,9 +179,9 @@ private slots:
     void relayLoginAsksForControllersUntilAnswered()
     {
         RoomTab t;
-        Tool::saveObject(QStringLiteral("ab"), SettingsKeys::UserEmail);
+        Settings::saveObject(QStringLiteral("ab"), SettingsKeys::UserEmail);
         SessionCredentials::keep(QStringLiteral("secret1")); // as the login does
-        Tool::saveSessionID(QStringLiteral("S-9"));
+        Settings::saveSessionID(QStringLiteral("S-9"));
         SharedState::shared().isRemoteLogin = true;
         t.post(QStringLiteral("LoginSucceed"));
         QCOMPARE(t.overlay()->text(), QStringLiteral("房间信息加载中..."));
@@ -269,7 +269,7 @@ private slots:
     void predefinedScenesOnceAfterTheFirstRooms()
     {
         RoomTab t;
-        Tool::saveSessionID(QStringLiteral("S-1"));
+        Settings::saveSessionID(QStringLiteral("S-1"));
         t.addRooms(1);
         t.post(QStringLiteral("7BCommand"));
         t.post(QStringLiteral("7BCommand"));

@@ -2,7 +2,6 @@
 
 #include "model/SceneMold.h"
 #include "model/SharedState.h"
-#include "services/Tool.h"
 #include "services/UserDatabase.h"
 
 #include <QString>

@@ -10,6 +10,7 @@
 #include "scenes/PickerAnswers.h"
 #include "scenes/SceneFixtures.h"
 #include "scenes/SceneViewController.h"
+#include "services/Settings.h"
 #include "shell/CustomActionSheet.h"
 #include "services/CommandString.h"
 #include "support/EngineFixture.h"
@@ -41,7 +42,7 @@ struct Editor : ScreenFixture
     {
         SceneViewController::registerScreens(ui::Storyboard::main(), engine);
         CommandViewController::registerScreens(ui::Storyboard::main());
-        Tool::saveSessionID(QStringLiteral("S-1"));
+        Settings::saveSessionID(QStringLiteral("S-1"));
         Tool::createNewTable();
         web.configureClient();
         engine.serverConnected = true;

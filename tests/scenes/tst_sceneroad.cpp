@@ -11,6 +11,7 @@
 #include "scenes/SceneCell.h"
 #include "scenes/SceneFixtures.h"
 #include "scenes/SceneViewController.h"
+#include "services/Settings.h"
 #include "support/EngineFixture.h"
 #include "support/UiTestSupport.h"
 #include "ui/AppWindow.h"
@@ -40,7 +41,7 @@ struct Road
     // Rooms A and B behind the local controller, C behind the one the relay carries.
     bool connect()
     {
-        Tool::saveSessionID(QStringLiteral("S-1"));
+        Settings::saveSessionID(QStringLiteral("S-1"));
         local.addRoom(kRoomA);
         local.addRoom(kRoomB);
         far.addRoom(kRoomC);

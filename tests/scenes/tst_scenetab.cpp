@@ -9,6 +9,7 @@
 #include "scenes/AddSceneController.h"
 #include "scenes/SceneCell.h"
 #include "scenes/SceneViewController.h"
+#include "services/Settings.h"
 #include "shell/CustomTabBar.h"
 #include "shell/ShellWindow.h"
 #include "support/ScreenFixture.h"
@@ -42,7 +43,7 @@ struct SceneTab : ScreenFixture
     SceneTab()
     {
         SceneViewController::registerScreens(ui::Storyboard::main(), engine);
-        Tool::saveSessionID(QStringLiteral("S-1"));
+        Settings::saveSessionID(QStringLiteral("S-1"));
         controller = std::make_shared<KivoWiFiHost>();
         controller->MAC = QStringLiteral("B53715C01E0000");
         a = addRoom(kRoomA, QStringLiteral("客厅"), controller);

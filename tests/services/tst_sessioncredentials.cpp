@@ -3,8 +3,8 @@
 // keeps nothing.
 #include "services/AccountSecrets.h"
 #include "services/SessionCredentials.h"
+#include "services/Settings.h"
 #include "services/SettingsKeys.h"
-#include "services/Tool.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -48,7 +48,7 @@ private slots:
 
         SessionCredentials::keep("secret1");
         QCOMPARE(SessionCredentials::storedPassword(), std::optional<QString>("secret1"));
-        QCOMPARE(Tool::getObjectForKey(SettingsKeys::UserPassword).toString(), QString("secret1"));
+        QCOMPARE(Settings::getObjectForKey(SettingsKeys::UserPassword).toString(), QString("secret1"));
         QVERIFY(env.alerts.shown.empty());
 
         // Another process changed the item meanwhile: it is not this session's password.

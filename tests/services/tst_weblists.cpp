@@ -5,8 +5,8 @@
 #include "peers/FakeWebService.h"
 #include "platform/NotificationCenter.h"
 #include "platform/SettingsStore.h"
+#include "services/Settings.h"
 #include "services/SettingsKeys.h"
-#include "services/Tool.h"
 #include "services/WebLists.h"
 #include "support/TestSupport.h"
 
@@ -163,11 +163,11 @@ private slots:
         TestEnvironment env;
         FakeWebService web;
         web.configureClient();
-        Tool::saveSessionID("S-7");
+        Settings::saveSessionID("S-7");
         auto stored = std::make_shared<KivoDevice>();
         stored->MAC = kRoomMac;
         stored->name = "存档";
-        Tool::saveValue(QList<KivoDevicePtr>{stored}, "RoomInfoS-7");
+        Settings::saveValue(QList<KivoDevicePtr>{stored}, "RoomInfoS-7");
 
         // Failed, refused and null-list fetches leave the session's archive as it was.
         for (const auto &[status, body] : {std::pair{500, QByteArray(R"({"code":0,"List":[]})")},
@@ -178,7 +178,7 @@ private slots:
             answer.body = body;
             web.setAnswer("Update_Room", answer);
             fetchRooms();
-            const auto archived = Tool::getValueForKey<QList<KivoDevicePtr>>("RoomInfoS-7");
+            const auto archived = Settings::getValueForKey<QList<KivoDevicePtr>>("RoomInfoS-7");
             QVERIFY(archived && archived->size() == 1);
             QCOMPARE(archived->first()->name, QString("存档"));
         }
@@ -192,7 +192,7 @@ private slots:
         web.setJson("Update_Room", {{"code", 0},
                                     {"List", QJsonArray{QJsonObject{{"roomid", 1}, {"room_name", "新"}, {"room_mac", kRoomMac}}}}});
         fetchRooms();
-        const auto archived = Tool::getValueForKey<QList<KivoDevicePtr>>("RoomInfoS-7");
+        const auto archived = Settings::getValueForKey<QList<KivoDevicePtr>>("RoomInfoS-7");
         QVERIFY(archived);
         QCOMPARE(archived->size(), 2);
         QCOMPARE(archived->at(1)->name, QString("新"));
@@ -201,7 +201,7 @@ private slots:
         auto group = std::make_shared<KivoGroup>();
         group->groupID = 4;
         group->groupName = "存档组";
-        Tool::saveValue(QList<KivoGroupPtr>{group}, "GroupInfoS-7");
+        Settings::saveValue(QList<KivoGroupPtr>{group}, "GroupInfoS-7");
         auto resolved = std::make_shared<KivoGroup>();
         resolved->groupID = 4;
         Tool::getKivoGroupNameAndImg(resolved);
@@ -209,7 +209,7 @@ private slots:
         bool finished = false;
         Tool::getAllGroupInformation([&] { finished = true; });
         QVERIFY(waitUntil([&] { return finished; }));
-        QCOMPARE(Tool::getValueForKey<QList<KivoGroupPtr>>("GroupInfoS-7")->size(), 1); // the empty standard list adds none
+        QCOMPARE(Settings::getValueForKey<QList<KivoGroupPtr>>("GroupInfoS-7")->size(), 1); // the empty standard list adds none
     }
 
     void statusAnswerFillsTheRoom()
@@ -360,7 +360,7 @@ private slots:
         TestEnvironment env;
         FakeWebService web;
         web.configureClient();
-        Tool::saveSessionID("S-1");
+        Settings::saveSessionID("S-1");
         auto fetch = [&](const QString &firstName) {
             web.setJson("Get_GroupList", {{"code", 0},
                                           {"List", QJsonArray{QJsonObject{{"Group_name", firstName}, {"device_id", "3"}},
@@ -374,7 +374,7 @@ private slots:
         fetch("大厅");
         auto &list = SharedState::shared().webGroupList;
         QCOMPARE(list.size(), 2);
-        QCOMPARE(Tool::getValueForKey<QList<KivoGroupPtr>>(SettingsKeys::groupInfo("S-1"))->size(), 2);
+        QCOMPARE(Settings::getValueForKey<QList<KivoGroupPtr>>(SettingsKeys::groupInfo("S-1"))->size(), 2);
         auto group = std::make_shared<KivoGroup>();
         group->groupID = 3;
         QCOMPARE(Tool::getKivoGroupNameAndImg(group)->groupName, QString("大厅"));
@@ -384,7 +384,7 @@ private slots:
     void forgottenGroupRecordsNameNoNewGroup()
     {
         TestEnvironment env;
-        Tool::saveSessionID("S-1");
+        Settings::saveSessionID("S-1");
         auto &list = SharedState::shared().webGroupList;
         for (const auto &[number, name] : {std::pair{3, "旧"}, std::pair{4, "二楼"}, std::pair{3, "更旧"}}) {
             auto record = std::make_shared<KivoGroup>();
@@ -392,14 +392,14 @@ private slots:
             record->groupName = name;
             list.append(record);
         }
-        Tool::saveValue(list, SettingsKeys::groupInfo("S-1"));
+        Settings::saveValue(list, SettingsKeys::groupInfo("S-1"));
         list.clear(); // a new run: the archive alone holds the records
 
         Tool::forgetWebGroup(3);
 
         QCOMPARE(list.size(), 1);
         QCOMPARE(list.first()->groupID, 4);
-        const auto archived = Tool::getValueForKey<QList<KivoGroupPtr>>(SettingsKeys::groupInfo("S-1"));
+        const auto archived = Settings::getValueForKey<QList<KivoGroupPtr>>(SettingsKeys::groupInfo("S-1"));
         QVERIFY(archived);
         QCOMPARE(archived->size(), 1);
         list.clear();

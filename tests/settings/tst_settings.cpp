@@ -12,9 +12,9 @@
 #include "platform/SettingsStore.h"
 #include "services/AccountSecrets.h"
 #include "services/SessionCredentials.h"
+#include "services/Settings.h"
 #include "services/SettingsKeys.h"
 #include "services/StoreVersion.h"
-#include "services/Tool.h"
 #include "services/UserDatabase.h"
 #include "settings/AmendControlView.h"
 #include "settings/AmendViewController.h"
@@ -53,7 +53,7 @@ struct SettingsTab : ScreenFixture
     SettingsTab()
     {
         SessionCredentials::logIn(QStringLiteral("ab"), QStringLiteral("secret1"));
-        Tool::saveSessionID(QStringLiteral("S-1"));
+        Settings::saveSessionID(QStringLiteral("S-1"));
         Tool::createUserInfoTable();
         Tool::replaceUserInfo({QStringLiteral("ab"), QStringLiteral("secret1"), QStringLiteral("S-1"),
                                QStringLiteral("B53715C01E0001")});
@@ -83,9 +83,9 @@ struct SettingsTab : ScreenFixture
     QString shownText() const { return window->statusOverlay()->text(); }
     QString userName() const { return root->view()->findChild<QLabel *>("userName_lab")->text(); }
     bool tabBarShown() const { return shell->customTabBar()->x() == 0; }
-    static QString storedPassword() { return Tool::getObjectForKey(SettingsKeys::UserPassword).toString(); }
+    static QString storedPassword() { return Settings::getObjectForKey(SettingsKeys::UserPassword).toString(); }
     static QString recordPassword() { return Tool::selectUserInfoForName(QStringLiteral("ab")).UserPassword; }
-    static QString userEmail() { return Tool::getObjectForKey(SettingsKeys::UserEmail).toString(); }
+    static QString userEmail() { return Settings::getObjectForKey(SettingsKeys::UserEmail).toString(); }
     // The password of the account as every place that keeps it has it, or
     // "differs" when they disagree.
     static QString accountPassword()
@@ -219,7 +219,7 @@ private slots:
         QCOMPARE(SettingsTab::storedPassword(), QStringLiteral("new-pw1"));
         QCOMPARE(SettingsTab::recordPassword(), QStringLiteral("new-pw1"));
         QCOMPARE(SessionCredentials::passwordDigest(), AccountSecrets::MD5(QStringLiteral("new-pw1")));
-        QCOMPARE(Tool::getObjectForKey(SettingsKeys::UserEmail).toString(), QStringLiteral("ab"));
+        QCOMPARE(Settings::getObjectForKey(SettingsKeys::UserEmail).toString(), QStringLiteral("ab"));
         s.env.clock.advance(AmendViewController::kBackDelayMs - 1);
         QCOMPARE(s.nav->topViewController(), page);
         s.env.clock.advance(1);
@@ -255,7 +255,7 @@ private slots:
         QCOMPARE(s.engine.calls, QStringList{QStringLiteral("send0FCommandFrame ab  cd ") + AccountSecrets::MD5(QStringLiteral("secret1"))});
         s.deliver(resultAnswer(0x0F, 0));
         QCOMPARE(s.shownText(), QStringLiteral("修改用户名成功!"));
-        QCOMPARE(Tool::getObjectForKey(SettingsKeys::UserEmail).toString(), QStringLiteral(" cd"));
+        QCOMPARE(Settings::getObjectForKey(SettingsKeys::UserEmail).toString(), QStringLiteral(" cd"));
         QCOMPARE(SettingsTab::storedPassword(), QStringLiteral("secret1"));
         s.env.clock.advance(AmendViewController::kBackDelayMs);
         QCOMPARE(s.nav->topViewController(), s.root);
@@ -474,8 +474,8 @@ private slots:
     void logout()
     {
         SettingsTab s;
-        Tool::saveBool(true, SettingsKeys::RememberAutoLogin);
-        Tool::saveBool(true, SettingsKeys::RememberPassWord);
+        Settings::saveBool(true, SettingsKeys::RememberAutoLogin);
+        Settings::saveBool(true, SettingsKeys::RememberPassWord);
         tap(s.root->rowButton(SettingViewController::LogoutRow));
         QCOMPARE(s.env.alerts.shown.size(), size_t(1));
         const AlertRequest alert = s.env.alerts.shown.back();
@@ -483,15 +483,15 @@ private slots:
         QCOMPARE(alert.message, QStringLiteral("确定退出登录？"));
         QCOMPARE(alert.buttons, (QStringList{QStringLiteral("取消"), QStringLiteral("确定")}));
         alert.onTap(0);
-        QVERIFY(Tool::getBoolForKey(SettingsKeys::RememberAutoLogin));
+        QVERIFY(Settings::getBoolForKey(SettingsKeys::RememberAutoLogin));
         QVERIFY(s.env.exitStatuses.isEmpty());
 
         ui::Animations::setEnabled(true);
         alert.onTap(1);
         QSettings file(s.env.settingsFile(), QSettings::IniFormat);
         QCOMPARE(file.value(SettingsKeys::RememberAutoLogin).toBool(), false); // already on disk
-        QVERIFY(Tool::getBoolForKey(SettingsKeys::RememberPassWord));
-        QCOMPARE(Tool::getSessionID(), QStringLiteral("S-1"));
+        QVERIFY(Settings::getBoolForKey(SettingsKeys::RememberPassWord));
+        QCOMPARE(Settings::getSessionID(), QStringLiteral("S-1"));
         QCOMPARE(SettingsTab::recordPassword(), QStringLiteral("secret1"));
         QVERIFY(s.env.exitStatuses.isEmpty()); // not before the animation has run
         auto *picture = s.window->findChild<QWidget *>("shrinkingPicture");

@@ -8,15 +8,14 @@
 
 #include <optional>
 
-// Helpers that every part of the application calls; they keep no state of
-// their own. Other areas add their operations in headers of their own that
-// reopen this namespace.
-namespace Tool {
+// The settings of the application and the archives of records kept in
+// them, on the store of SettingsStore. Every write of the system goes
+// through here, with a key of SettingsKeys: it removes the key, stores the
+// value and flushes the store before it returns, and counts in StoreChanges.
+// The key "UserPassword" never reaches the settings file: saveObject,
+// getObjectForKey and removeObjectForKey keep it with the AccountSecrets.
+namespace Settings {
 
-// Settings store. Every write removes the key, stores the value and flushes
-// the store before it returns. The key "UserPassword" never reaches the
-// settings file: saveObject, getObjectForKey and removeObjectForKey keep it
-// in the credential store instead.
 void saveObject(const QVariant &object, const QString &forKey); // an invalid object removes the key
 QVariant getObjectForKey(const QString &key);                   // invalid when absent
 void removeObjectForKey(const QString &key);
@@ -46,7 +45,7 @@ std::optional<T> getValueForKey(const QString &key)
     return archive ? Archive::decode<T>(*archive) : std::nullopt;
 }
 
-// Shared helpers.
-void firstLaunch();                  // sets "firstLaunch" (and "everLaunched" on the first start)
+// Sets "firstLaunch" (and "everLaunched" on the first start).
+void firstLaunch();
 
-} // namespace Tool
+} // namespace Settings

@@ -1,11 +1,11 @@
-#include "services/Tool.h"
+#include "services/Settings.h"
 
 #include "platform/SettingsStore.h"
 #include "services/AccountSecrets.h"
 #include "services/SettingsKeys.h"
 #include "services/StoreChanges.h"
 
-namespace Tool {
+namespace Settings {
 namespace {
 
 bool isPasswordKey(const QString &key)
@@ -13,7 +13,7 @@ bool isPasswordKey(const QString &key)
     return key == QLatin1String(SettingsKeys::UserPassword);
 }
 
-// The flush rule of every write through Tool.
+// The flush rule of every write.
 void store(const QString &key, const QVariant &value)
 {
     StoreChanges::note();
@@ -98,14 +98,12 @@ std::optional<QByteArray> archiveForKey(const QString &key)
 
 void firstLaunch()
 {
-    QSettings &settings = SettingsStore::settings();
-    if (settings.value(SettingsKeys::everLaunched).toBool()) {
-        settings.setValue(SettingsKeys::firstLaunch, false);
+    if (getBoolForKey(SettingsKeys::everLaunched)) {
+        saveBool(false, SettingsKeys::firstLaunch);
     } else {
-        settings.setValue(SettingsKeys::everLaunched, true);
-        settings.setValue(SettingsKeys::firstLaunch, true);
+        saveBool(true, SettingsKeys::everLaunched);
+        saveBool(true, SettingsKeys::firstLaunch);
     }
-    settings.sync();
 }
 
-} // namespace Tool
+} // namespace Settings
