@@ -44,15 +44,15 @@ constexpr int kContentTypeFromInput = int(std::size(kContentTypes));
 // user's, which the answer may name to drop or replace.
 void setUpScenes()
 {
-    QFile::remove(Tool::getPath());
-    Tool::createNewTable();
+    QFile::remove(UserDatabase::getPath());
+    UserDatabase::createNewTable();
     for (const auto &[id, type] : {std::pair{"-1", "0"}, std::pair{"7", "1"}, std::pair{"8", "1"}}) {
         SceneMold scene;
         scene.ID = QLatin1String(id);
         scene.type = QLatin1String(type);
         scene.title = QStringLiteral("场景") + scene.ID;
         scene.time = QStringLiteral("2014/05/01 08:00:00");
-        Tool::insertScene(scene);
+        UserDatabase::insertScene(scene);
     }
 }
 
@@ -92,8 +92,8 @@ void take(Reader reader, const WebAnswer &answer)
         break;
     case Scenes:
         setUpScenes();
-        Tool::takeSceneList(answer, kSession);
-        Tool::selectScene();
+        UserDatabase::takeSceneList(answer, kSession);
+        UserDatabase::selectScene();
         break;
     case StoreLookup:
         Tool::readStoreAnswer(answer);

@@ -14,6 +14,7 @@
 #include "services/SessionCredentials.h"
 #include "services/Settings.h"
 #include "services/SettingsKeys.h"
+#include "services/UserDatabase.h"
 #include "services/WebLists.h"
 #include "services/WebService.h"
 #include "ui/AnswerWait.h"
@@ -204,8 +205,8 @@ void LoginViewController::viewDidLoad()
     if (autoLogin)
         goLogin();
 
-    Tool::createUserInfoTable();
-    m_userArr = Tool::selectAllUserInfo();
+    UserDatabase::createUserInfoTable();
+    m_userArr = UserDatabase::selectAllUserInfo();
     m_nameTable->reloadData();
 
     Settings::firstLaunch();
@@ -308,7 +309,7 @@ void LoginViewController::didLogin(const WebAnswer &answer)
 
 void LoginViewController::loginForLocal()
 {
-    const AccountRecord record = Tool::selectUserInfoForName(m_username);
+    const AccountRecord record = UserDatabase::selectUserInfoForName(m_username);
     const std::optional<QString> stored = storedPassword(record);
     if (!stored || *stored != m_password) {
         m_wait.fail(QStringLiteral("登录失败，账号密码错误!"));
@@ -360,8 +361,8 @@ void LoginViewController::getTestDevice()
     Settings::saveObject(m_password, SettingsKeys::UserPassword);
     Settings::saveSessionID(sessionID);
 
-    Tool::createUserInfoTable();
-    Tool::replaceUserInfo({m_username, m_password, sessionID, QStringLiteral("B53715C01E0000")});
+    UserDatabase::createUserInfoTable();
+    UserDatabase::replaceUserInfo({m_username, m_password, sessionID, QStringLiteral("B53715C01E0000")});
 
     NotificationCenter::defaultCenter().post(Notification::k70Command);
     dismiss(true);
@@ -443,7 +444,7 @@ void LoginViewController::deleteUserInfo(ui::ImageButton *sender)
     if (!ok || row < 0 || row >= m_userArr.size())
         return;
     const AccountRecord record = m_userArr.takeAt(row);
-    Tool::deleteUserInfoForName(record.UserEmail);
+    UserDatabase::deleteUserInfoForName(record.UserEmail);
     m_nameTable->reloadData();
 }
 

@@ -230,8 +230,8 @@ void RoomViewController::saveAccountRecord()
     const AccountRecord record{Settings::getObjectForKey(SettingsKeys::UserEmail).toString(), *password,
                                Settings::getSessionID(), macs.join(QLatin1Char(','))};
     QThreadPool::globalInstance()->start([record] {
-        Tool::createUserInfoTable();
-        Tool::replaceUserInfo(record);
+        UserDatabase::createUserInfoTable();
+        UserDatabase::replaceUserInfo(record);
     });
 }
 
@@ -302,9 +302,9 @@ void RoomViewController::didParsed55Command(const KivoDevicePtr &room)
 
 void RoomViewController::initializeScene()
 {
-    Tool::createNewTable();
-    if (Tool::selectScene().isEmpty())
-        Tool::initDefaultScene();
+    UserDatabase::createNewTable();
+    if (UserDatabase::selectScene().isEmpty())
+        UserDatabase::initDefaultScene();
 }
 
 // ---- Answers while shown ----------------------------------------------------------------------

@@ -260,7 +260,7 @@ void AddSceneController::AddRoomSuccess(const QVariantMap &userInfo)
 bool AddSceneController::checkSceneName(const QString &text) const
 {
     // A new scene has no identifier: every scene counts.
-    for (const SceneMold &scene : Tool::selectScene())
+    for (const SceneMold &scene : UserDatabase::selectScene())
         if (scene.title == text && (isNewScene() || scene.ID != m_sceneMold.ID))
             return false;
     return true;
@@ -356,7 +356,7 @@ void AddSceneController::didSaveRecord(const QString &pictureUrl, const WebAnswe
 
 void AddSceneController::saveSecneToSql(const QString &sceneId, const QString &pictureUrl, const QString &type)
 {
-    Tool::deleteScene(sceneId);
+    UserDatabase::deleteScene(sceneId);
     SceneMold scene;
     scene.ID = sceneId;
     scene.type = type;
@@ -364,7 +364,7 @@ void AddSceneController::saveSecneToSql(const QString &sceneId, const QString &p
     scene.time = m_saveTime;
     scene.handle_type = m_sceneCommand;
     scene.img_url = pictureUrl;
-    Tool::insertScene(scene);
+    UserDatabase::insertScene(scene);
 }
 
 void AddSceneController::back()

@@ -89,11 +89,11 @@ void SceneViewController::viewDidLoad()
     NotificationCenter::defaultCenter().observe(this, Notification::kSceneAllSuccess,
                                                 [this](const QVariantMap &) { setDataSource(); });
     // The tab may load before the room tab has made the table: the synchronisation writes into it.
-    Tool::createNewTable();
+    UserDatabase::createNewTable();
     initWithSceneArray();
     m_sceneTable->reloadData();
     if (SharedState::shared().isRemoteLogin)
-        Tool::getSceneList();
+        UserDatabase::getSceneList();
 }
 
 void SceneViewController::viewWillAppear(bool)
@@ -116,7 +116,7 @@ void SceneViewController::initWithSceneArray()
 {
     m_default.clear();
     m_custom.clear();
-    for (SceneMold scene : Tool::selectScene()) {
+    for (SceneMold scene : UserDatabase::selectScene()) {
         if (leadingInteger(scene.type) != 0) {
             m_custom.append(scene);
             continue;
@@ -259,7 +259,7 @@ void SceneViewController::didDeleteScene(const QString &sceneId, bool accepted, 
     }
     m_wait.end();
     // The scene asked for, wherever a synchronisation has put it meanwhile.
-    Tool::deleteScene(sceneId);
+    UserDatabase::deleteScene(sceneId);
     m_custom.removeIf([&sceneId](const SceneMold &scene) { return scene.ID == sceneId; });
     m_sceneTable->reloadSection(1);
 }

@@ -53,7 +53,7 @@ void ChooseSceneViewController::loadView()
 void ChooseSceneViewController::viewDidLoad()
 {
     ui::BarButton::setBackAndDone(navigationItem(), this, [this] { back(); }, [this] { done(); });
-    for (const SceneMold &scene : Tool::selectScene())
+    for (const SceneMold &scene : UserDatabase::selectScene())
         if (scene.type.toInt() == 1)
             m_sceneArr << scene;
     ui::RadioButton::addObserverForGroupId(kRadioGroup, this);

@@ -43,7 +43,7 @@ LinkReplyPtr setPassword(LinkEngine &engine, const QString &user, const QString 
 {
     const LinkReplyPtr reply = engine.send09CommandFrame(user, AccountSecrets::MD5(password));
     whenAccepted(reply, [password, recordName, ofSession] {
-        Tool::replaceUserPassword(recordName, password);
+        UserDatabase::replaceUserPassword(recordName, password);
         if (ofSession)
             SessionCredentials::keep(password);
     });

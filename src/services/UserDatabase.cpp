@@ -64,7 +64,7 @@ QString checkedPath()
 {
     static QMutex lock;
     static QSet<QString> checked;
-    const QString path = Tool::getPath();
+    const QString path = UserDatabase::getPath();
     QMutexLocker locker(&lock);
     if (checked.contains(path))
         return path;
@@ -239,7 +239,7 @@ QList<AccountRecord> selectUserInfo(const QString &where, const QVariantList &va
 
 } // namespace
 
-namespace Tool {
+namespace UserDatabase {
 
 QString getPath()
 {
@@ -309,7 +309,7 @@ QString defaultWithArr(const CommandDictionary &command)
     Operation operation;
     operation.schedule_command = command;
     operation.schedule_macAdrs = SharedState::shared().roomList;
-    return getCommandToStr({operation});
+    return Tool::getCommandToStr({operation});
 }
 
 void getSceneList()
@@ -405,4 +405,4 @@ void deleteUserInfoForName(const QString &userName)
     CredentialStore::instance().remove(kAccountService, name);
 }
 
-} // namespace Tool
+} // namespace UserDatabase

@@ -188,8 +188,8 @@ private slots:
         QVERIFY(r.started && r.login);
         QVERIFY(r.startLinks());
         Settings::saveBool(true, SettingsKeys::everLogin);
-        Tool::createUserInfoTable();
-        Tool::replaceUserInfo({kUser, kPassword, QStringLiteral("S-0"), kMac1});
+        UserDatabase::createUserInfoTable();
+        UserDatabase::replaceUserInfo({kUser, kPassword, QStringLiteral("S-0"), kMac1});
 
         Road::press(r.login, "forget_btn");
         auto *recovery = r.top<ForgetPwdController>(r.loginStack);
@@ -236,7 +236,7 @@ private slots:
         ui::NavigationController *settings = r.logInAndOpenSettings();
         QVERIFY(settings);
         auto *root = r.top<SettingViewController>(settings);
-        QVERIFY(waitUntil([&] { return !Tool::selectUserInfoForName(kUser).isEmpty(); })); // saved by the room tab
+        QVERIFY(waitUntil([&] { return !UserDatabase::selectUserInfoForName(kUser).isEmpty(); })); // saved by the room tab
 
         root->clickBtn(SettingViewController::PasswordRow);
         auto *page = r.top<AmendViewController>(settings);
@@ -248,7 +248,7 @@ private slots:
         QCOMPARE(r.relay.frames(0x09), QList<QByteArray>{toRelay(0x09, relayText(kUser) + relayText(digest))});
         QCOMPARE(r.relay.account(kUser)->digest, digest);
         QCOMPARE(Settings::getObjectForKey(SettingsKeys::UserPassword).toString(), QStringLiteral("new-pw1"));
-        QCOMPARE(Tool::selectUserInfoForName(kUser).UserPassword, QStringLiteral("new-pw1"));
+        QCOMPARE(UserDatabase::selectUserInfoForName(kUser).UserPassword, QStringLiteral("new-pw1"));
         r.env.clock.advance(AmendViewController::kBackDelayMs);
         QCOMPARE(settings->topViewController(), root);
 
@@ -273,9 +273,9 @@ private slots:
         Road::type(page, "again_field", QStringLiteral("new-pw2"));
         Road::press(page, "affirm_btn");
         QVERIFY(waitUntil([&] { return r.relay.frames(0x09).size() == 2; }));
-        QVERIFY(waitUntil([&] { return Tool::selectUserInfoForName(kUser).UserPassword == QStringLiteral("new-pw2"); }));
+        QVERIFY(waitUntil([&] { return UserDatabase::selectUserInfoForName(kUser).UserPassword == QStringLiteral("new-pw2"); }));
         QCOMPARE(r.relay.account(QStringLiteral("新名字"))->digest, AccountSecrets::MD5(QStringLiteral("new-pw2")));
-        QVERIFY(Tool::selectUserInfoForName(QStringLiteral("新名字")).isEmpty());
+        QVERIFY(UserDatabase::selectUserInfoForName(QStringLiteral("新名字")).isEmpty());
     }
 
     // Controller 2 was found on the local network but is not the account's:

@@ -79,8 +79,8 @@ struct LoginScreen
 
 void storeAccount(const QString &name, const QString &password, const QString &macs)
 {
-    Tool::createUserInfoTable();
-    Tool::replaceUserInfo({name, password, QStringLiteral("S-old"), macs});
+    UserDatabase::createUserInfoTable();
+    UserDatabase::replaceUserInfo({name, password, QStringLiteral("S-old"), macs});
 }
 
 } // namespace
@@ -351,7 +351,7 @@ private slots:
         QVERIFY(Settings::getBoolForKey(SettingsKeys::everLogin));
         QVERIFY(!Settings::getBoolForKey(SettingsKeys::AppHaveLogin));
         QCOMPARE(Settings::getSessionID(), Config::demoSessionId());
-        const AccountRecord record = Tool::selectUserInfoForName(demo);
+        const AccountRecord record = UserDatabase::selectUserInfoForName(demo);
         QCOMPARE(record.macAddress, QStringLiteral("B53715C01E0000"));
         QCOMPARE(record.UserPassword, demo);
         QVERIFY(SharedState::shared().hostList.isEmpty());
@@ -427,11 +427,11 @@ private slots:
         tap(table->cellForRow({0, 1})->findChild<ui::ImageButton *>("deleteButton"));
         QCOMPARE(s.screen->userArr().size(), 1);
         QCOMPARE(table->numberOfRows(0), 1);
-        QVERIFY(Tool::selectUserInfoForName(QStringLiteral("cd")).isEmpty());
+        QVERIFY(UserDatabase::selectUserInfoForName(QStringLiteral("cd")).isEmpty());
         QVERIFY(!CredentialStore::instance().read(kAccountService, QStringLiteral("cd")));
         tap(table->cellForRow({0, 0})->findChild<ui::ImageButton *>("deleteButton"));
         QVERIFY(s.screen->userArr().isEmpty());
-        QVERIFY(Tool::selectAllUserInfo().isEmpty());
+        QVERIFY(UserDatabase::selectAllUserInfo().isEmpty());
     }
 
     void screenshot()

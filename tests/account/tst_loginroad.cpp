@@ -199,7 +199,7 @@ void checkFilesAfterLogin(const Road &r)
     for (const QString &file : withSession)
         QVERIFY2(file == "kivo.ini" || file == "Documents/user.db", qPrintable(file));
     QCOMPARE(unixMode(r.env.settingsFile()), 0600);
-    QCOMPARE(unixMode(Tool::getPath()), 0600);
+    QCOMPARE(unixMode(UserDatabase::getPath()), 0600);
 }
 
 } // namespace
@@ -295,7 +295,7 @@ private slots:
         QCOMPARE(r.overlay()->text(), QStringLiteral("OK"));
         QVERIFY(!r.local.room(kFaultyRoom));
         QCOMPARE(r.pageSizes(), QList<int>{6});
-        QCOMPARE(Tool::selectUserInfoForName(kUser).UserPassword, kPassword); // remembered for offline logins
+        QCOMPARE(UserDatabase::selectUserInfoForName(kUser).UserPassword, kPassword); // remembered for offline logins
         checkFilesAfterLogin(r);
     }
 
@@ -322,7 +322,7 @@ private slots:
 
         QCOMPARE(r.env.alerts.shown.size(), size_t(1));
         QCOMPARE(r.env.alerts.shown.front().message, SessionCredentials::notKeptNotice());
-        QVERIFY(Tool::selectAllUserInfo().isEmpty()); // no account record without its password
+        QVERIFY(UserDatabase::selectAllUserInfo().isEmpty()); // no account record without its password
         checkFilesAfterLogin(r);
     }
 
@@ -333,8 +333,8 @@ private slots:
         r.relay.refuse();
         QVERIFY(r.startLinks(false));
         Settings::saveBool(true, SettingsKeys::everLogin);
-        Tool::createUserInfoTable();
-        Tool::replaceUserInfo({kUser, kPassword, QStringLiteral("S-7"), kLocalMac + QLatin1Char(',') + kFarMac});
+        UserDatabase::createUserInfoTable();
+        UserDatabase::replaceUserInfo({kUser, kPassword, QStringLiteral("S-7"), kLocalMac + QLatin1Char(',') + kFarMac});
 
         r.logIn(kUser, kPassword);
         r.env.clock.advance(LoginViewController::kStartLoginDelayMs);

@@ -96,8 +96,8 @@ struct LoginStack : ScreenFixture
     // relay for the first controller.
     ForgetPwdController *openRecoveryOfAb()
     {
-        Tool::createUserInfoTable();
-        Tool::replaceUserInfo({QStringLiteral("ab"), QStringLiteral("old-pw1"), QStringLiteral("S-1"), kMacB});
+        UserDatabase::createUserInfoTable();
+        UserDatabase::replaceUserInfo({QStringLiteral("ab"), QStringLiteral("old-pw1"), QStringLiteral("S-1"), kMacB});
         ForgetPwdController *recovery = openRecovery();
         recovery->chooseController(0);
         deliver(boundUserAnswer(QStringLiteral("ab")));
@@ -383,8 +383,8 @@ private slots:
         LoginStack s;
         s.engine.serverConnected = true;
         SessionCredentials::logIn(QStringLiteral("ab"), QStringLiteral("old-pw1"));
-        Tool::createUserInfoTable();
-        Tool::replaceUserInfo({QStringLiteral("ab"), QStringLiteral("old-pw1"), QStringLiteral("S-1"), kMacB});
+        UserDatabase::createUserInfoTable();
+        UserDatabase::replaceUserInfo({QStringLiteral("ab"), QStringLiteral("old-pw1"), QStringLiteral("S-1"), kMacB});
         ForgetPwdController *recovery = s.openRecovery();
         s.deliver(resultAnswer(0x09, 0)); // nothing asked yet
         QCOMPARE(s.shownText(), QString());
@@ -399,7 +399,7 @@ private slots:
         s.deliver(resultAnswer(0x09, 0));
         QCOMPARE(s.window.statusOverlay()->kind(), ui::StatusOverlay::Kind::Success);
         QCOMPARE(s.shownText(), QStringLiteral("修改密码成功!"));
-        QCOMPARE(Tool::selectUserInfoForName(QStringLiteral("ab")).UserPassword, QStringLiteral("new-pw1"));
+        QCOMPARE(UserDatabase::selectUserInfoForName(QStringLiteral("ab")).UserPassword, QStringLiteral("new-pw1"));
         QCOMPARE(SessionCredentials::passwordDigest(), AccountSecrets::MD5(QStringLiteral("new-pw1")));
         recovery->clickConfirm();
         QCOMPARE(s.engine.callsOf("send09CommandFrame").size(), 2);
@@ -415,9 +415,9 @@ private slots:
     void recoveryAfterARelayDown()
     {
         LoginStack s;
-        Tool::createUserInfoTable();
+        UserDatabase::createUserInfoTable();
         for (const QString &user : {QStringLiteral("user-a"), QStringLiteral("user-b")})
-            Tool::replaceUserInfo({user, QStringLiteral("old-pw1"), QStringLiteral("S-1"), {}});
+            UserDatabase::replaceUserInfo({user, QStringLiteral("old-pw1"), QStringLiteral("S-1"), {}});
         ForgetPwdController *recovery = s.openRecovery();
         QLineEdit *name = LoginStack::field(recovery, "userName_field");
         s.engine.offline = false; // nothing reaches the relay
@@ -439,8 +439,8 @@ private slots:
         QCOMPARE(s.engine.callsOf("send09CommandFrame"),
                  QStringList{QStringLiteral("send09CommandFrame user-a ") + AccountSecrets::MD5(QStringLiteral("new-pw1"))});
         s.deliver(resultAnswer(0x09, 0));
-        QCOMPARE(Tool::selectUserInfoForName(QStringLiteral("user-a")).UserPassword, QStringLiteral("new-pw1"));
-        QCOMPARE(Tool::selectUserInfoForName(QStringLiteral("user-b")).UserPassword, QStringLiteral("old-pw1"));
+        QCOMPARE(UserDatabase::selectUserInfoForName(QStringLiteral("user-a")).UserPassword, QStringLiteral("new-pw1"));
+        QCOMPARE(UserDatabase::selectUserInfoForName(QStringLiteral("user-b")).UserPassword, QStringLiteral("old-pw1"));
     }
 
     // Two confirms: each reset is applied from its own answer, in order; a
@@ -458,7 +458,7 @@ private slots:
         s.deliver(resultAnswer(0x09, 0));
         s.deliver(resultAnswer(0x09, 1));
         QCOMPARE(s.engine.callsOf("send09CommandFrame").size(), 2);
-        QCOMPARE(Tool::selectUserInfoForName(QStringLiteral("ab")).UserPassword, QStringLiteral("new-pw1"));
+        QCOMPARE(UserDatabase::selectUserInfoForName(QStringLiteral("ab")).UserPassword, QStringLiteral("new-pw1"));
         QCOMPARE(s.nav->topViewController(), s.login);
     }
 
@@ -471,7 +471,7 @@ private slots:
         LoginStack::confirmNewPassword(recovery, QStringLiteral("new-pw1"));
         s.deliver(resultAnswer(0x09, 1));
         QCOMPARE(s.env.status.errorTexts(), QStringList{QStringLiteral("密码修改失败!")});
-        QCOMPARE(Tool::selectUserInfoForName(QStringLiteral("ab")).UserPassword, QStringLiteral("old-pw1"));
+        QCOMPARE(UserDatabase::selectUserInfoForName(QStringLiteral("ab")).UserPassword, QStringLiteral("old-pw1"));
         s.env.clock.advance(ForgetPwdController::kBackDelayMs * 2);
         QCOMPARE(s.nav->topViewController(), recovery);
     }

@@ -204,7 +204,7 @@ private slots:
         QCOMPARE(t.engine.callsOf(QStringLiteral("send7BCommandFrame")).size(), 1);
 
         QThreadPool::globalInstance()->waitForDone();
-        const AccountRecord record = Tool::selectUserInfoForName(QStringLiteral("ab"));
+        const AccountRecord record = UserDatabase::selectUserInfoForName(QStringLiteral("ab"));
         QCOMPARE(record.macAddress, kControllerMac + QStringLiteral(",B53715C01E0001"));
         QCOMPARE(record.UserSessionID, QStringLiteral("S-9"));
         QCOMPARE(record.UserPassword, QStringLiteral("secret1"));
@@ -275,12 +275,12 @@ private slots:
         t.post(QStringLiteral("7BCommand"));
         t.env.clock.advance(RoomViewController::kSceneCheckDelayMs - 1000);
         t.post(QStringLiteral("7BCommand")); // a later controller does not put the check off
-        QVERIFY(Tool::selectScene().isEmpty());
+        QVERIFY(UserDatabase::selectScene().isEmpty());
         t.env.clock.advance(1000);
-        QCOMPARE(Tool::selectScene().size(), 4);
+        QCOMPARE(UserDatabase::selectScene().size(), 4);
         t.post(QStringLiteral("7BCommand"));
         t.env.clock.advance(RoomViewController::kSceneCheckDelayMs);
-        QCOMPARE(Tool::selectScene().size(), 4);
+        QCOMPARE(UserDatabase::selectScene().size(), 4);
     }
 
     // On, off, no status and faults: the layers of each tile, and the close

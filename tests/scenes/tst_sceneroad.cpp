@@ -12,6 +12,7 @@
 #include "scenes/SceneFixtures.h"
 #include "scenes/SceneViewController.h"
 #include "services/Settings.h"
+#include "services/UserDatabase.h"
 #include "support/EngineFixture.h"
 #include "support/UiTestSupport.h"
 #include "ui/AppWindow.h"
@@ -137,8 +138,8 @@ private slots:
     {
         Road road;
         QVERIFY(road.connect());
-        Tool::createNewTable();
-        Tool::initDefaultScene();
+        UserDatabase::createNewTable();
+        UserDatabase::initDefaultScene();
         road.openTab();
         road.send(0, 1);
         const QList<QByteArray> onLan{RoomFrames::get52CommandFrame(kRoomA, hexBytes("10 AA")),

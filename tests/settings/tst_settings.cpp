@@ -54,8 +54,8 @@ struct SettingsTab : ScreenFixture
     {
         SessionCredentials::logIn(QStringLiteral("ab"), QStringLiteral("secret1"));
         Settings::saveSessionID(QStringLiteral("S-1"));
-        Tool::createUserInfoTable();
-        Tool::replaceUserInfo({QStringLiteral("ab"), QStringLiteral("secret1"), QStringLiteral("S-1"),
+        UserDatabase::createUserInfoTable();
+        UserDatabase::replaceUserInfo({QStringLiteral("ab"), QStringLiteral("secret1"), QStringLiteral("S-1"),
                                QStringLiteral("B53715C01E0001")});
         SettingViewController::registerScreens(ui::Storyboard::main(), engine);
         GuideViewController::registerScreens(ui::Storyboard::main());
@@ -84,7 +84,7 @@ struct SettingsTab : ScreenFixture
     QString userName() const { return root->view()->findChild<QLabel *>("userName_lab")->text(); }
     bool tabBarShown() const { return shell->customTabBar()->x() == 0; }
     static QString storedPassword() { return Settings::getObjectForKey(SettingsKeys::UserPassword).toString(); }
-    static QString recordPassword() { return Tool::selectUserInfoForName(QStringLiteral("ab")).UserPassword; }
+    static QString recordPassword() { return UserDatabase::selectUserInfoForName(QStringLiteral("ab")).UserPassword; }
     static QString userEmail() { return Settings::getObjectForKey(SettingsKeys::UserEmail).toString(); }
     // The password of the account as every place that keeps it has it, or
     // "differs" when they disagree.
@@ -379,8 +379,8 @@ private slots:
         QCOMPARE(s.engine.calls.last(), QStringLiteral("send09CommandFrame cd ") + AccountSecrets::MD5(QStringLiteral("new-pw1")));
         s.deliver(resultAnswer(0x09, 0));
         QCOMPARE(SettingsTab::accountPassword(), QStringLiteral("new-pw1"));
-        QCOMPARE(Tool::selectAllUserInfo().size(), 1);
-        QVERIFY(Tool::selectUserInfoForName(QStringLiteral("cd")).isEmpty());
+        QCOMPARE(UserDatabase::selectAllUserInfo().size(), 1);
+        QVERIFY(UserDatabase::selectUserInfoForName(QStringLiteral("cd")).isEmpty());
     }
 
     void feedback_data()
