@@ -96,7 +96,7 @@ void take(Reader reader, const WebAnswer &answer)
         UserDatabase::selectScene();
         break;
     case StoreLookup:
-        Tool::readStoreAnswer(answer);
+        StoreVersion::readStoreAnswer(answer);
         break;
     case kReaders:
         break;

@@ -31,7 +31,7 @@ void offerStorePage()
 
 } // namespace
 
-namespace Tool {
+namespace StoreVersion {
 
 const char *bundleVersion()
 {
@@ -72,4 +72,4 @@ void onCheckVersion(bool report)
     });
 }
 
-} // namespace Tool
+} // namespace StoreVersion

@@ -171,7 +171,7 @@ void SettingViewController::clickBtn(int tag)
     case VersionRow:
         // The check dismisses the overlay when the store answers.
         ui::StatusOverlay::shared().showBusy({}, ui::StatusOverlay::Mask::Clear);
-        Tool::onCheckVersion(true);
+        StoreVersion::onCheckVersion(true);
         break;
     case FeedbackRow: performSegue(kAmendSegue, AmendViewController::kFeedbackPage); break;
     case GuideRow: performSegue(QStringLiteral("SettingGuideSegue")); break;

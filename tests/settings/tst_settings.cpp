@@ -445,7 +445,7 @@ private slots:
         SettingsTab s;
         FakeStoreLookup store;
         store.configureClient(QStringLiteral("42"));
-        store.version = QString::fromLatin1(Tool::bundleVersion());
+        store.version = QString::fromLatin1(StoreVersion::bundleVersion());
         Config::setValue("StorePage", QStringLiteral("http://127.0.0.1:1"));
         auto *badge = s.root->view()->findChild<ui::Badge *>("img_version");
         tap(s.root->rowButton(SettingViewController::VersionRow));
