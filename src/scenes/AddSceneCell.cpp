@@ -94,7 +94,7 @@ void AddSceneCell::initWithCell(const Operation &operation)
         contrl_lab->setText(QString());
     } else {
         command_lab->setText(QStringLiteral("命令"));
-        contrl_lab->setText(Tool::converTextForDisplay(*operation.schedule_command));
+        contrl_lab->setText(CommandString::converTextForDisplay(*operation.schedule_command));
         contrl_lab->sizeToText();
         contrl_lab->roll(kRollStartX, kRollMs);
     }

@@ -126,7 +126,7 @@ void AddSceneController::initWithView()
         m_nameField->setEnabled(false);
         m_headImg->setImageNamed(m_sceneMold.img_url);
         m_imgBtn->setEnabled(false);
-        m_operArr = Tool::getStrToCommand(m_sceneMold.handle_type);
+        m_operArr = CommandString::getStrToCommand(m_sceneMold.handle_type);
         m_addRowBtn->setEnabled(false);
         m_addRowBtn->setTitle(QStringLiteral("无法添加操作"), ui::ImageButton::Disabled);
     } else if (m_viewMark == u"2") {
@@ -134,7 +134,7 @@ void AddSceneController::initWithView()
         m_nameField->setText(m_sceneMold.title);
         ui::ImageLoader::shared().load(m_headImg, m_sceneMold.img_url,
                                        ui::Images::named(QStringLiteral("scene_custom")).toImage());
-        m_operArr = Tool::getStrToCommand(m_sceneMold.handle_type);
+        m_operArr = CommandString::getStrToCommand(m_sceneMold.handle_type);
     } else {
         setTitle(QStringLiteral("新增情景"));
         m_headImg->setImageNamed(QStringLiteral("scene_custom"));
@@ -287,7 +287,7 @@ void AddSceneController::done()
 
     // What is sent and kept is the form as "完成" found it; incomplete rows are left out.
     m_sceneName = name;
-    m_sceneCommand = Tool::getCommandToStr(m_operArr);
+    m_sceneCommand = CommandString::getCommandToStr(m_operArr);
     m_saveTime = RecordTime::getNowDate();
     m_saving = true;
     m_wait.begin({.guardMs = 0});

@@ -218,7 +218,7 @@ void SceneViewController::sendBtnClick(const ui::ImageButton *button)
     const SceneMold *scene = section ? sceneAt(*section == 0 ? 0 : 1, button->tag()) : nullptr;
     if (!scene)
         return;
-    m_sender.send(Tool::getStrToCommand(scene->handle_type));
+    m_sender.send(CommandString::getStrToCommand(scene->handle_type));
 }
 
 // ---- Deleting ---------------------------------------------------------------------------------

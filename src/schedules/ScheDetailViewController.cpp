@@ -322,7 +322,7 @@ void ScheDetailViewController::chooseSceneSuccess(const QVariantMap &userInfo)
         return;
     const SceneMold scene = value.value<SceneMold>();
     m_sceneTitle = scene.title;
-    m_sceneArr = Tool::getStrToCommand(scene.handle_type);
+    m_sceneArr = CommandString::getStrToCommand(scene.handle_type);
     // The command mode's list is not the scene's to replace.
     if (m_switchIndex == kSceneMode)
         m_editedOperationList = m_sceneArr;

@@ -309,7 +309,7 @@ QString defaultWithArr(const CommandDictionary &command)
     Operation operation;
     operation.schedule_command = command;
     operation.schedule_macAdrs = SharedState::shared().roomList;
-    return Tool::getCommandToStr({operation});
+    return CommandString::getCommandToStr({operation});
 }
 
 void getSceneList()

@@ -206,7 +206,7 @@ private slots:
         QCOMPARE(withRooms->height(), 120);
         QCOMPARE(withRooms->object_lab->text(), QStringLiteral("控制对象"));
         QCOMPARE(withRooms->command_lab->text(), QStringLiteral("命令"));
-        QCOMPARE(withRooms->contrl_lab->text(), Tool::converTextForDisplay({{17, 3}}));
+        QCOMPARE(withRooms->contrl_lab->text(), CommandString::converTextForDisplay({{17, 3}}));
         QCOMPARE(withRooms->delete_btn->currentBackgroundImageName(), QStringLiteral("cell_delete_big"));
         for (int k = 0; k < 3; ++k)
             QVERIFY(withRooms->room_img[k]->isVisibleTo(withRooms));
