@@ -31,7 +31,7 @@ QImage fromPictureFile(const QByteArray &bytes)
     file.close();
     auto group = std::make_shared<KivoGroup>();
     group->groupID = kGroup;
-    return Tool::getKivoGroupNameAndImg(group)->groupImage;
+    return WebLists::getKivoGroupNameAndImg(group)->groupImage;
 }
 
 QImage downloaded(const QByteArray &bytes)
@@ -52,7 +52,7 @@ void keep(const QImage &image)
     PictureFiles::saveImageDocument(image, PictureFiles::GroupTilePicture + kGroup);
     auto reread = std::make_shared<KivoGroup>();
     reread->groupID = kGroup;
-    Fuzz::require(Tool::getKivoGroupNameAndImg(reread)->groupImage.size() == image.size());
+    Fuzz::require(WebLists::getKivoGroupNameAndImg(reread)->groupImage.size() == image.size());
 }
 
 } // namespace

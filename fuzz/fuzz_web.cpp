@@ -83,11 +83,11 @@ void take(Reader reader, const WebAnswer &answer)
         break;
     }
     case Rooms:
-        Tool::takeRoomList(answer, kSession);
+        WebLists::takeRoomList(answer, kSession);
         requireTaken(answer, state.webRoomList, SettingsKeys::roomInfo(kSession));
         break;
     case Groups:
-        Tool::takeGroupList(answer, kSession);
+        WebLists::takeGroupList(answer, kSession);
         requireTaken(answer, state.webGroupList, SettingsKeys::groupInfo(kSession));
         break;
     case Scenes:

@@ -302,8 +302,8 @@ void LoginViewController::didLogin(const WebAnswer &answer)
         return;
     }
     Settings::saveSessionID(sessionID);
-    Tool::getAllRoomInformation();
-    Tool::getAllGroupInformation();
+    WebLists::getAllRoomInformation();
+    WebLists::getAllGroupInformation();
     loginSuccess();
 }
 

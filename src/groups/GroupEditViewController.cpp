@@ -402,7 +402,7 @@ void GroupEditViewController::loadGroupInfo(const SavedForm &form, const QString
             m_wait.fail(QStringLiteral("分组信息更新失败"));
             return;
         }
-        Tool::getAllGroupInformation();
+        WebLists::getAllGroupInformation();
         m_localSave.singleShot(this, kLocalSaveDelayMs, [this, form, pictureUrl] { addRoomToGroup(form, pictureUrl); });
     });
 }

@@ -31,7 +31,7 @@ void deleteWebServeGroup(int groupNumber)
     WebService::post(QStringLiteral("Delete_Group?"),
                      {{QStringLiteral("session_id"), Settings::getSessionID()},
                       {QStringLiteral("device_id"), QString::number(groupNumber)}},
-                     nullptr, [](const WebAnswer &) { Tool::getAllGroupInformation(); });
+                     nullptr, [](const WebAnswer &) { WebLists::getAllGroupInformation(); });
 }
 
 } // namespace
@@ -172,7 +172,7 @@ void GroupViewController::shouldDeleteGroup(const QVariantMap &userInfo)
     PictureFiles::deleteImageIndex(number + PictureFiles::GroupTilePicture);
     PictureFiles::deleteImageIndex(number + PictureFiles::GroupDetailPicture);
     Settings::removeObjectForKey(SettingsKeys::groupName(number));
-    Tool::forgetWebGroup(number);
+    WebLists::forgetWebGroup(number);
     ui::StatusOverlay::shared().showSuccess(ui::AnswerWait::kSuccessText, ui::AnswerWait::kTextShownMs);
     auto &groups = SharedState::shared().groupList;
     groups.removeOne(group);

@@ -294,7 +294,7 @@ void RoomViewController::didParsed55Command(const KivoDevicePtr &room)
 {
     // The answer changes its room alone: its tile now, the group list once this turn.
     if (room) {
-        Tool::resolveAnsweredRoom(*room);
+        WebLists::resolveAnsweredRoom(*room);
         m_tiles.update(*room);
     }
     m_groupListRebuild.request();

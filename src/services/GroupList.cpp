@@ -119,7 +119,7 @@ QList<KivoGroupPtr> groupsFromRooms(const QList<KivoDevicePtr> &rooms)
         if (groups.isEmpty() || groups.last()->groupID != pair.groupNO) {
             auto group = std::make_shared<KivoGroup>();
             group->groupID = pair.groupNO;
-            Tool::getKivoGroupNameAndImg(group);
+            WebLists::getKivoGroupNameAndImg(group);
             groups.append(group);
         }
         groups.last()->deviceArray.append(pair.device);

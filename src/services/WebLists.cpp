@@ -85,7 +85,7 @@ void restoreArchive(QList<Record> &list, const QString &key)
 QString pictureAddress(const QJsonObject &record)
 {
     const QString url = WebJson::text(record.value(QStringLiteral("pic_url")));
-    return Tool::isFetchableUrl(url) ? url : QString();
+    return WebLists::isFetchableUrl(url) ? url : QString();
 }
 
 // The common part of both list fetches: records are taken only from an
@@ -105,7 +105,7 @@ bool appendRecords(const WebAnswer &answer, Make make)
 
 } // namespace
 
-namespace Tool {
+namespace WebLists {
 
 void takeRoomList(const WebAnswer &answer, const QString &sessionId)
 {
@@ -235,4 +235,4 @@ bool isFetchableUrl(const QString &url)
     return parsed.isValid() && (scheme == u"http" || scheme == u"https") && !parsed.host().isEmpty();
 }
 
-} // namespace Tool
+} // namespace WebLists

@@ -283,7 +283,7 @@ private slots:
         QCOMPARE(records.first()->groupID, 1);
         auto reused = std::make_shared<KivoGroup>();
         reused->groupID = 7;
-        QCOMPARE(Tool::getKivoGroupNameAndImg(reused)->groupName, QStringLiteral("分组7"));
+        QCOMPARE(WebLists::getKivoGroupNameAndImg(reused)->groupName, QStringLiteral("分组7"));
     }
 
     // After a drag the tiles stand in another order than groupList, which

@@ -49,7 +49,7 @@ void statusArrives(const QByteArray &frame)
     QObject tab;
     center.observe(&tab, Notification::k55Command, [](const QVariantMap &info) {
         if (const auto status = LinkAnswers::from<LinkAnswers::RoomStatus>(info); status && status->room)
-            Tool::resolveRoom(*status->room);
+            WebLists::resolveRoom(*status->room);
     });
     ProtocolCommonV2 engine(SharedState::shared(), center);
     engine.parse55CommandFrame(nullptr, frame);
@@ -58,7 +58,7 @@ void statusArrives(const QByteArray &frame)
 void fetchRooms()
 {
     bool finished = false;
-    Tool::getAllRoomInformation([&] { finished = true; });
+    WebLists::getAllRoomInformation([&] { finished = true; });
     QVERIFY(waitUntil([&] { return finished; }));
 }
 
@@ -75,8 +75,8 @@ private slots:
         FakeWebService web;
         web.configureClient();
         SettingsStore::settings().setValue("SessionID", "S+1");
-        Tool::getAllRoomInformation();
-        Tool::getAllGroupInformation();
+        WebLists::getAllRoomInformation();
+        WebLists::getAllGroupInformation();
         QVERIFY(waitUntil([&] { return web.requests().size() == 2; }));
         QCOMPARE(web.requestsFor("Update_Room").value(0).body,
                  QByteArray("session_id=S%2B1&room_id=-1&room_name=&pic_url=&pic_updatetime=&room_mac="));
@@ -153,7 +153,7 @@ private slots:
         fetchRooms();
         const auto room = addRoom(roomMac);
         room->number = 2;
-        Tool::resolveRoom(*room);
+        WebLists::resolveRoom(*room);
         QCOMPARE(room->room_id, matches ? QString("9") : QString());
         QCOMPARE(room->name, matches ? QString("书房") : QString("新房间2"));
     }
@@ -204,10 +204,10 @@ private slots:
         Settings::saveValue(QList<KivoGroupPtr>{group}, "GroupInfoS-7");
         auto resolved = std::make_shared<KivoGroup>();
         resolved->groupID = 4;
-        Tool::getKivoGroupNameAndImg(resolved);
+        WebLists::getKivoGroupNameAndImg(resolved);
         QCOMPARE(resolved->groupName, QString("存档组"));
         bool finished = false;
-        Tool::getAllGroupInformation([&] { finished = true; });
+        WebLists::getAllGroupInformation([&] { finished = true; });
         QVERIFY(waitUntil([&] { return finished; }));
         QCOMPARE(Settings::getValueForKey<QList<KivoGroupPtr>>("GroupInfoS-7")->size(), 1); // the empty standard list adds none
     }
@@ -336,7 +336,7 @@ private slots:
                                          QJsonObject{{"Group_name", 7}, {"device_id", 4}, {"pic_url", "qrc:/x"}},
                                          QJsonObject{{"Group_name", "坏"}, {"device_id", "abc"}}}}});
         bool finished = false;
-        Tool::getAllGroupInformation([&] { finished = true; });
+        WebLists::getAllGroupInformation([&] { finished = true; });
         QVERIFY(waitUntil([&] { return finished; }));
         auto &list = SharedState::shared().webGroupList;
         QCOMPARE(list.size(), 3);
@@ -349,7 +349,7 @@ private slots:
 
         auto group = std::make_shared<KivoGroup>();
         group->groupID = 3;
-        Tool::getKivoGroupNameAndImg(group);
+        WebLists::getKivoGroupNameAndImg(group);
         QCOMPARE(group->groupName, QString("一楼"));
     }
 
@@ -366,7 +366,7 @@ private slots:
                                           {"List", QJsonArray{QJsonObject{{"Group_name", firstName}, {"device_id", "3"}},
                                                               QJsonObject{{"Group_name", "二楼"}, {"device_id", "4"}}}}});
             bool finished = false;
-            Tool::getAllGroupInformation([&] { finished = true; });
+            WebLists::getAllGroupInformation([&] { finished = true; });
             QVERIFY(waitUntil([&] { return finished; }));
         };
         for (int i = 0; i < 3; ++i)
@@ -377,7 +377,7 @@ private slots:
         QCOMPARE(Settings::getValueForKey<QList<KivoGroupPtr>>(SettingsKeys::groupInfo("S-1"))->size(), 2);
         auto group = std::make_shared<KivoGroup>();
         group->groupID = 3;
-        QCOMPARE(Tool::getKivoGroupNameAndImg(group)->groupName, QString("大厅"));
+        QCOMPARE(WebLists::getKivoGroupNameAndImg(group)->groupName, QString("大厅"));
     }
 
     // A deleted group's records leave the list and its archive: a new group of that number takes its own name.
@@ -395,7 +395,7 @@ private slots:
         Settings::saveValue(list, SettingsKeys::groupInfo("S-1"));
         list.clear(); // a new run: the archive alone holds the records
 
-        Tool::forgetWebGroup(3);
+        WebLists::forgetWebGroup(3);
 
         QCOMPARE(list.size(), 1);
         QCOMPARE(list.first()->groupID, 4);
@@ -405,7 +405,7 @@ private slots:
         list.clear();
         auto group = std::make_shared<KivoGroup>();
         group->groupID = 3;
-        QCOMPARE(Tool::getKivoGroupNameAndImg(group)->groupName, QString("分组3"));
+        QCOMPARE(WebLists::getKivoGroupNameAndImg(group)->groupName, QString("分组3"));
     }
 
     void fetchableAddresses_data()
@@ -425,7 +425,7 @@ private slots:
     {
         QFETCH(QString, url);
         QFETCH(bool, fetchable);
-        QCOMPARE(Tool::isFetchableUrl(url), fetchable);
+        QCOMPARE(WebLists::isFetchableUrl(url), fetchable);
     }
 };
 
