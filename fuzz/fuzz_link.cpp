@@ -82,7 +82,7 @@ struct Link
     void tearDown()
     {
         if (groupsChanged)
-            Tool::getGroupFromRooms();
+            GroupList::getGroupFromRooms();
         groupsChanged = false;
         controller.reset();
         engine.shutDown();

@@ -435,7 +435,7 @@ void GroupEditViewController::editGroupSuccess(const QList<KivoDevicePtr> &membe
         wanted << listed(room);
     const QList<KivoDevicePtr> held = roomsHolding(m_curGroupID);
     const ReplyPtr writes =
-        Tool::changeMembers(m_engine, m_curGroupID, missingFrom(held, wanted), missingFrom(wanted, held));
+        GroupList::changeMembers(m_engine, m_curGroupID, missingFrom(held, wanted), missingFrom(wanted, held));
     if (!writes) {
         saveCompleted(); // the controllers hold the members already
         return;

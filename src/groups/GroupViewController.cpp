@@ -102,7 +102,7 @@ void GroupViewController::viewWillDisappear(bool)
 
 void GroupViewController::refreshGroupList()
 {
-    Tool::getGroupFromRooms();
+    GroupList::getGroupFromRooms();
     refreshView(SharedState::shared().groupList);
 }
 
@@ -165,7 +165,7 @@ void GroupViewController::shouldDeleteGroup(const QVariantMap &userInfo)
     // Frames one after another, none awaited (each room's record frees its
     // slot when its controller has); a member listed twice leaves both slots.
     for (const KivoDevicePtr &member : std::as_const(group->deviceArray))
-        Tool::leaveGroup(m_engine, member, number);
+        GroupList::leaveGroup(m_engine, member, number);
     if (item->delegate())
         item->delegate()->didDeleteItem(item);
     deleteWebServeGroup(number);

@@ -43,7 +43,7 @@ bool isReachable(const KivoDevice &room) { return room.wifiHost && !room.MAC.isE
 
 RoomViewController::RoomViewController(LinkEngine &engine, QObject *parent)
     : ui::ViewController(parent), m_engine(engine), m_refresh([this] { refreshView(shownRooms()); }),
-      m_groupListRebuild([] { Tool::getGroupFromRooms(); }), m_wait(this)
+      m_groupListRebuild([] { GroupList::getGroupFromRooms(); }), m_wait(this)
 {
 }
 
@@ -368,7 +368,7 @@ void RoomViewController::removeFromGroup(TiloItem *item)
     if (index < 0 || index >= g->deviceArray.size())
         return;
     const KivoDevicePtr room = g->deviceArray.at(index);
-    const LinkReplyPtr reply = Tool::leaveGroup(m_engine, room, g->groupID);
+    const LinkReplyPtr reply = GroupList::leaveGroup(m_engine, room, g->groupID);
     if (!reply) {
         // No slot holds the number: nothing for the controller to do.
         leftGroup(room, item);

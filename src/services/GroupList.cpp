@@ -131,7 +131,7 @@ QList<KivoGroupPtr> groupsFromRooms(const QList<KivoDevicePtr> &rooms)
 
 } // namespace
 
-namespace Tool {
+namespace GroupList {
 
 void getGroupFromRooms()
 {
@@ -178,4 +178,4 @@ ReplyPtr changeMembers(LinkEngine &engine, int groupNumber, const QList<KivoDevi
     return writes;
 }
 
-} // namespace Tool
+} // namespace GroupList

@@ -311,7 +311,7 @@ private slots:
         Editing t(false);
         t.rooms[3]->setGroupSlot(1, 9);
         t.rooms[3]->setGroupSlot(3, 1); // B: group 1 in slot 3
-        Tool::getGroupFromRooms();
+        GroupList::getGroupFromRooms();
         QCOMPARE(SharedState::shared().groupNumbered(1)->deviceArray, (QList<KivoDevicePtr>{t.rooms[0], t.rooms[3]}));
         t.open(1);
         QCOMPARE(t.editor()->title(), QStringLiteral("分组1"));
@@ -372,7 +372,7 @@ private slots:
         QFETCH(QList<int>, groups);
         Editing t(false);
         t.rooms[3]->setGroupSlot(2, 1); // B: room 4 in group 1 too
-        Tool::getGroupFromRooms();
+        GroupList::getGroupFromRooms();
         const auto slotsBefore = [&] {
             QList<QList<int>> all;
             for (const KivoDevicePtr &room : std::as_const(t.rooms))
@@ -401,7 +401,7 @@ private slots:
         QVERIFY(t.editor());
         for (int i = 0; i < t.rooms.size(); ++i)
             QCOMPARE(slotsOf(*t.rooms[i]), slotsBefore[i]);
-        Tool::getGroupFromRooms(); // what the group tab would show
+        GroupList::getGroupFromRooms(); // what the group tab would show
         QVERIFY(!SharedState::shared().groupNumbered(3));
         QCOMPARE(SharedState::shared().groupNumbered(1)->deviceArray.size(), 2);
 
@@ -506,7 +506,7 @@ private slots:
         auto silent = groupRoom(5);
         silent->response = false;
         SharedState::shared().roomList << silent;
-        Tool::getGroupFromRooms();
+        GroupList::getGroupFromRooms();
         t.open(2);
         tap(t.editor()->addRoomButton());
         auto *chooser = qobject_cast<GroupAddRoomViewController *>(t.nav->topViewController());
@@ -588,7 +588,7 @@ private slots:
         t.rooms[3]->groupNO1 = 2;
         t.rooms[3]->curMode = 4;
         t.rooms[3]->curTemp = 26;
-        Tool::getGroupFromRooms();
+        GroupList::getGroupFromRooms();
         t.open(2);
         QVERIFY(!saveScreenshot(&t.window, QStringLiteral("group_editor")).isEmpty());
         t.choose({t.rooms[0], t.rooms[1], t.rooms[2], t.rooms[3]});

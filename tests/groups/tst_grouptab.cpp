@@ -306,7 +306,7 @@ private slots:
         QVERIFY(!grid->editing());
         QCOMPARE(grid->pages().first().at(2), t.tileOf(1));
         QCOMPARE(groupNumbers(), (QList<int>{2, 3, 1})); // the shown order
-        Tool::getGroupFromRooms();                         // a status answer on the room tab
+        GroupList::getGroupFromRooms();                         // a status answer on the room tab
         QCOMPARE(groupNumbers(), (QList<int>{1, 2, 3}));
 
         grid->beginEditing();
@@ -332,7 +332,7 @@ private slots:
         t.show(rooms);
         TiloItem *tile = t.tileOf(2);
         rooms[1]->groupNO1 = 0;
-        Tool::getGroupFromRooms();
+        GroupList::getGroupFromRooms();
         t.tab->launcherView()->beginEditing();
         tap(tile->closeButton());
         QCOMPARE(t.overlay()->kind(), ui::StatusOverlay::Kind::Error);
@@ -396,7 +396,7 @@ private slots:
         // The room tab rebuilds groupList without groups 2 and 3.
         rooms[1]->groupNO1 = 0;
         rooms[2]->groupNO1 = 0;
-        Tool::getGroupFromRooms();
+        GroupList::getGroupFromRooms();
         area->setContentOffset({2 * w, 0});
         QCOMPARE(pager->currentGroupNumber(), 3);
         QCOMPARE(pager->title(), QStringLiteral("分组3")); // as it was
