@@ -15,9 +15,9 @@
 #include "ui/KeyboardLift.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
+#include "ui/ScreenBackground.h"
 #include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
-#include "ui/ToolViews.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -70,7 +70,7 @@ void ForgetPwdController::loadView()
 {
     auto *root = new QWidget;
     root->resize(ui::Metrics::screenSize());
-    Tool::getBackgroundImg(root);
+    ui::ScreenBackground::getBackgroundImg(root);
     ui::ImageButton::make(root->size(), [this] { closedKeyBoard(); }, root);
 
     m_contentView = new QWidget(root);

@@ -26,8 +26,8 @@
 #include "ui/Images.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
+#include "ui/ScreenBackground.h"
 #include "ui/Storyboard.h"
-#include "ui/ToolViews.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -131,7 +131,7 @@ void LoginViewController::loadView()
 {
     auto *root = new QWidget;
     root->resize(ui::Metrics::screenSize());
-    Tool::getBackgroundImg(root);
+    ui::ScreenBackground::getBackgroundImg(root);
 
     m_loginView = new QWidget(root);
     m_loginView->setObjectName(QStringLiteral("login_view"));

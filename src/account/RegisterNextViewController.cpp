@@ -8,7 +8,7 @@
 #include "ui/ImageButton.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
-#include "ui/ToolViews.h"
+#include "ui/ScreenBackground.h"
 
 #include <QLineEdit>
 
@@ -22,7 +22,7 @@ void RegisterNextViewController::loadView()
 {
     auto *root = new QWidget;
     root->resize(ui::Metrics::screenSize());
-    Tool::getBackgroundImg(root);
+    ui::ScreenBackground::getBackgroundImg(root);
     // A tap on the background ends editing.
     ui::ImageButton::make(root->size(), [this] { closedKeyBoard(); }, root);
 

@@ -4,6 +4,7 @@
 #include "model/SharedState.h"
 #include "platform/Alerts.h"
 #include "services/ControllerList.h"
+#include "ui/Animations.h"
 #include "ui/Appearance.h"
 #include "ui/BarButton.h"
 #include "ui/FormWidgets.h"
@@ -11,9 +12,9 @@
 #include "ui/ImageView.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
+#include "ui/ScreenBackground.h"
 #include "ui/ScrollView.h"
 #include "ui/Storyboard.h"
-#include "ui/ToolViews.h"
 
 #include <QLabel>
 
@@ -77,7 +78,7 @@ void RegisterViewController::loadView()
 {
     auto *root = new QWidget;
     root->resize(ui::Metrics::screenSize());
-    Tool::getBackgroundImg(root);
+    ui::ScreenBackground::getBackgroundImg(root);
 
     const int top = ui::Metrics::navigationBarHeight;
     m_contentView = new QWidget(root);
@@ -170,7 +171,7 @@ void RegisterViewController::viewWillAppear(bool)
     m_protocolView->setParent(stack->view());
     m_protocolView->setGeometry(0, 0, ui::Metrics::width(), ui::Metrics::height());
     m_protocolView->raise();
-    Tool::startPopupAnimation(m_protocolView);
+    ui::Animations::startPopupAnimation(m_protocolView);
 }
 
 void RegisterViewController::viewWillDisappear(bool)
@@ -181,7 +182,7 @@ void RegisterViewController::viewWillDisappear(bool)
 void RegisterViewController::closeProtocol()
 {
     if (m_protocolView)
-        Tool::endPopupAnimation(std::exchange(m_protocolView, nullptr));
+        ui::Animations::endPopupAnimation(std::exchange(m_protocolView, nullptr));
 }
 
 void RegisterViewController::clickProtocol(int tag)

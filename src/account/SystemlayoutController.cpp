@@ -18,9 +18,9 @@
 #include "ui/KeyboardAvoider.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
+#include "ui/ScreenBackground.h"
 #include "ui/ScrollView.h"
 #include "ui/StatusOverlay.h"
-#include "ui/ToolViews.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -192,7 +192,7 @@ void SystemlayoutController::loadView()
 {
     auto *root = new QWidget;
     root->resize(ui::Metrics::screenSize());
-    Tool::getBackgroundImg(root);
+    ui::ScreenBackground::getBackgroundImg(root);
 
     const int contentTop = int(ui::Metrics::contentTopInset());
     m_toolBar = new MyToolBar(QRect((ui::Metrics::width() - 200) / 2, contentTop + kToolBarGap, 200, 30),

@@ -7,9 +7,9 @@
 #include "ui/ImageButton.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
+#include "ui/ScreenBackground.h"
 #include "ui/Storyboard.h"
 #include "ui/Tags.h"
-#include "ui/ToolViews.h"
 #include "ui/WrappedLabel.h"
 
 #include <QFile>
@@ -77,7 +77,7 @@ void UserQuestionView::loadView()
 {
     auto *root = new QWidget;
     root->resize(ui::Metrics::screenSize());
-    Tool::getBackgroundImg(root);
+    ui::ScreenBackground::getBackgroundImg(root);
     const int top = int(ui::Metrics::contentTopInset());
     m_myTable = new ui::TableView(root);
     m_myTable->setObjectName(QStringLiteral("myTable"));

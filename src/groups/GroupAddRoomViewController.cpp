@@ -9,8 +9,8 @@
 #include "ui/ImageView.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
+#include "ui/ScreenBackground.h"
 #include "ui/Storyboard.h"
-#include "ui/ToolViews.h"
 
 #include <QLabel>
 #include <QSet>
@@ -80,7 +80,7 @@ void GroupAddRoomViewController::viewDidLoad()
     item.setRightView(submitButton);
 
     QWidget *root = view();
-    Tool::getBackgroundImg(root)->lower();
+    ui::ScreenBackground::getBackgroundImg(root)->lower();
     const int top = ui::Metrics::navigationBarHeight;
     m_tvRooms = new ui::TableView(root);
     m_tvRooms->setObjectName(QStringLiteral("tv_rooms"));

@@ -22,9 +22,9 @@
 #include "ui/ImageView.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
+#include "ui/ScreenBackground.h"
 #include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
-#include "ui/ToolViews.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -192,7 +192,7 @@ void GroupEditViewController::buildForm()
     QWidget *root = view();
     const int w = ui::Metrics::width();
     const int top = ui::Metrics::navigationBarHeight;
-    Tool::getBackgroundImg(root)->lower();
+    ui::ScreenBackground::getBackgroundImg(root)->lower();
     // A tap on the background ends editing.
     auto *background = ui::ImageButton::make(ui::Metrics::screenSize(), [this] { closedKeyBoard(); }, root);
     background->setAdjustsImageWhenHighlighted(false);

@@ -2,7 +2,7 @@
 
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
-#include "ui/ToolViews.h"
+#include "ui/ScreenBackground.h"
 #include "ui/Appearance.h"
 #include "ui/BarButton.h"
 #include "ui/ImageButton.h"
@@ -36,7 +36,7 @@ void RoomImageViewController::viewDidLoad()
     setTitle(QStringLiteral("选择图片"));
     navigationItem().setLeftView(ui::BarButton::back(this, [this] { back(); }));
     QWidget *root = view();
-    Tool::getBackgroundImg(root)->lower();
+    ui::ScreenBackground::getBackgroundImg(root)->lower();
 
     const int w = ui::Metrics::width();
     const int cell = w / 3;

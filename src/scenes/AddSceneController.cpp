@@ -28,9 +28,10 @@
 #include "ui/Labels.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
+#include "ui/ScreenBackground.h"
 #include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
-#include "ui/ToolViews.h"
+#include "ui/SwipeToReveal.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -77,7 +78,7 @@ void AddSceneController::viewWillAppear(bool)
 void AddSceneController::initWithView()
 {
     QWidget *root = view();
-    Tool::getBackgroundImg(root);
+    ui::ScreenBackground::getBackgroundImg(root);
     // A tap beside the controls puts the keyboard away.
     auto *background = ui::ImageButton::make(root->size(), [this] { closedKeyBoard(); }, root);
     background->setObjectName(QStringLiteral("closeKeyboardArea"));
@@ -169,8 +170,8 @@ ui::TableViewCell *AddSceneController::cellForRow(ui::TableView *table, const ui
         // A predefined scene keeps its commands.
         cell->command_btn->setEnabled(false);
     } else {
-        Tool::endGestureRecognizer(cell);
-        Tool::addGestureRecognizer(cell);
+        ui::SwipeToReveal::endGestureRecognizer(cell);
+        ui::SwipeToReveal::addGestureRecognizer(cell);
     }
     return cell;
 }

@@ -12,7 +12,7 @@
 #include "ui/Labels.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
-#include "ui/ToolViews.h"
+#include "ui/ScreenBackground.h"
 
 #include <QLabel>
 #include <QSet>
@@ -59,7 +59,7 @@ void ControlObjectView::viewDidLoad()
 {
     ui::BarButton::setBackAndDone(navigationItem(), this, [this] { back(); }, [this] { done(); });
     QWidget *root = view();
-    Tool::getBackgroundImg(root);
+    ui::ScreenBackground::getBackgroundImg(root);
     const int top = int(ui::Metrics::contentTopInset());
     m_homeTable = new ui::TableView(root);
     m_homeTable->setObjectName(QStringLiteral("home_table"));

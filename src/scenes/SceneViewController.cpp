@@ -19,9 +19,10 @@
 #include "ui/Images.h"
 #include "ui/Labels.h"
 #include "ui/Metrics.h"
+#include "ui/ScreenBackground.h"
 #include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
-#include "ui/ToolViews.h"
+#include "ui/SwipeToReveal.h"
 
 #include <QLabel>
 
@@ -74,7 +75,7 @@ void SceneViewController::registerScreens(ui::Storyboard &board, LinkEngine &eng
 void SceneViewController::viewDidLoad()
 {
     QWidget *root = view();
-    Tool::getBackgroundImg(root)->lower();
+    ui::ScreenBackground::getBackgroundImg(root)->lower();
     navigationItem().setRightView(ui::BarButton::barItemWithTitle(QStringLiteral("添加情景"), QStringLiteral("nav_longBtn"),
                                                                  {0, 0, 70, 40}, this, [this] { creatNewScene(); }));
     navigationItem().setHidesBackButton(true);
@@ -164,7 +165,7 @@ ui::TableViewCell *SceneViewController::cellForRow(ui::TableView *table, const u
         connect(remove, &QAbstractButton::clicked, this, [this, remove] { deleteCell(remove); });
     }
     // A recycled cell may have been left open.
-    Tool::endGestureRecognizer(cell);
+    ui::SwipeToReveal::endGestureRecognizer(cell);
     const SceneMold &scene = own ? m_custom.at(indexPath.row) : m_default.at(indexPath.row);
     // A picture of the application by its name (the predefined scenes), else the one at the address.
     const bool named = ui::Images::exists(scene.img_url);
@@ -172,7 +173,7 @@ ui::TableViewCell *SceneViewController::cellForRow(ui::TableView *table, const u
     ui::ImageLoader::shared().load(cell->head_img, named ? QString() : scene.img_url,
                                    ui::Images::named(placeholder).toImage());
     if (own) {
-        Tool::addGestureRecognizer(cell);
+        ui::SwipeToReveal::addGestureRecognizer(cell);
         cell->delete_btn->setTitle(QString::number(indexPath.row), ui::ImageButton::Disabled);
     }
     cell->setTexts(scene.title, scene.detail);

@@ -9,10 +9,10 @@
 #include "ui/BarButton.h"
 #include "ui/ImageButton.h"
 #include "ui/Labels.h"
+#include "ui/ListScreen.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
 #include "ui/StatusOverlay.h"
-#include "ui/ToolViews.h"
 
 #include <QLabel>
 
@@ -46,7 +46,7 @@ ChooseSceneViewController::ChooseSceneViewController(QObject *parent) : ui::View
 
 void ChooseSceneViewController::loadView()
 {
-    setView(Tool::getListScreen(m_sceneTable, QStringLiteral("scene_table"), ui::Metrics::height() - 65));
+    setView(ui::ListScreen::getListScreen(m_sceneTable, QStringLiteral("scene_table"), ui::Metrics::height() - 65));
     m_sceneTable->setDataSource(this);
 }
 

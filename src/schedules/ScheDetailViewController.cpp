@@ -21,12 +21,13 @@
 #include "ui/FormWidgets.h"
 #include "ui/ImageButton.h"
 #include "ui/Labels.h"
+#include "ui/ListScreen.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
 #include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
+#include "ui/SwipeToReveal.h"
 #include "ui/Tags.h"
-#include "ui/ToolViews.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -108,8 +109,8 @@ public:
         dateButton->setBackgroundImage(index == 0 ? QStringLiteral("scene_cell_up") : QStringLiteral("scene_mid_bg"));
         date->setText(value ? ScheduleTexts::dateText(*value) : QStringLiteral("请点击选择例外日"));
         ui::Appearance::setTextColor(date, value ? QColor(Qt::black) : QColor(Qt::gray));
-        Tool::endGestureRecognizer(this);
-        Tool::addGestureRecognizer(this);
+        ui::SwipeToReveal::endGestureRecognizer(this);
+        ui::SwipeToReveal::addGestureRecognizer(this);
     }
 
     int slot = 0;
@@ -149,7 +150,7 @@ void ScheDetailViewController::setSchedule(const ScheduleMold &schedule)
 
 void ScheDetailViewController::loadView()
 {
-    setView(Tool::getListScreen(m_myTable, QStringLiteral("my_table"), ui::Metrics::height() - 65));
+    setView(ui::ListScreen::getListScreen(m_myTable, QStringLiteral("my_table"), ui::Metrics::height() - 65));
 }
 
 void ScheDetailViewController::viewDidLoad()
@@ -559,8 +560,8 @@ ui::TableViewCell *ScheDetailViewController::operationCell(ui::TableView *table,
     AddSceneCell *cell = OperationRows::cell(table, row, m_editedOperationList.at(row), this,
                                              {[this](int r) { clickCommand(r); }, [this](int r) { clickObject(r); },
                                               [this](const ui::ImageButton *button) { deleteControlCell(button); }});
-    Tool::endGestureRecognizer(cell);
-    Tool::addGestureRecognizer(cell);
+    ui::SwipeToReveal::endGestureRecognizer(cell);
+    ui::SwipeToReveal::addGestureRecognizer(cell);
     return cell;
 }
 

@@ -16,11 +16,12 @@
 #include "ui/ImageButton.h"
 #include "ui/ImageView.h"
 #include "ui/Labels.h"
+#include "ui/ListScreen.h"
 #include "ui/Metrics.h"
 #include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
+#include "ui/SwipeToReveal.h"
 #include "ui/Tags.h"
-#include "ui/ToolViews.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -76,8 +77,8 @@ public:
         row = schedule;
         name->setText(schedule->name);
         onOff->setSelected(schedule->on_off == 0);
-        Tool::endGestureRecognizer(this);
-        Tool::addGestureRecognizer(this);
+        ui::SwipeToReveal::endGestureRecognizer(this);
+        ui::SwipeToReveal::addGestureRecognizer(this);
     }
 
     ScheduleMoldPtr row;
@@ -113,7 +114,7 @@ void ScheduleViewController::registerScreens(ui::Storyboard &board, LinkEngine &
 
 void ScheduleViewController::loadView()
 {
-    QWidget *root = Tool::getListScreen(m_table, QStringLiteral("table"),
+    QWidget *root = ui::ListScreen::getListScreen(m_table, QStringLiteral("table"),
                                         ui::Metrics::height() - 65 - ui::Metrics::tabBarHeight);
     m_table->setDataSource(this);
     // Above the list's top, moving with its content.

@@ -11,9 +11,9 @@
 #include "ui/ImageView.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
+#include "ui/ScreenBackground.h"
 #include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
-#include "ui/ToolViews.h"
 
 #include <QLabel>
 
@@ -69,7 +69,7 @@ void AmendControlView::loadView()
 {
     auto *root = new QWidget;
     root->resize(ui::Metrics::screenSize());
-    Tool::getBackgroundImg(root);
+    ui::ScreenBackground::getBackgroundImg(root);
     const int top = ui::Metrics::navigationBarHeight;
     m_myTable = new ui::TableView(root);
     m_myTable->setObjectName(QStringLiteral("myTable"));

@@ -12,10 +12,10 @@
 #include "ui/ImageView.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
+#include "ui/ScreenBackground.h"
 #include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
 #include "ui/TextView.h"
-#include "ui/ToolViews.h"
 
 #include <QLineEdit>
 
@@ -59,7 +59,7 @@ void AmendViewController::loadView()
 {
     auto *root = new QWidget;
     root->resize(ui::Metrics::screenSize());
-    Tool::getBackgroundImg(root);
+    ui::ScreenBackground::getBackgroundImg(root);
     // A tap on the background ends editing.
     ui::ImageButton::make(root->size(), [this] { closedKeyBoard(); }, root);
     if (m_viewMark == kPasswordPage)

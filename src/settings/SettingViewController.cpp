@@ -16,10 +16,10 @@
 #include "ui/ImageButton.h"
 #include "ui/ImageView.h"
 #include "ui/Metrics.h"
+#include "ui/ScreenBackground.h"
 #include "ui/ScrollView.h"
 #include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
-#include "ui/ToolViews.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -83,7 +83,7 @@ void SettingViewController::loadView()
 {
     auto *root = new QWidget;
     root->resize(ui::Metrics::screenSize());
-    Tool::getBackgroundImg(root);
+    ui::ScreenBackground::getBackgroundImg(root);
 
     const int top = ui::Metrics::navigationBarHeight;
     auto *scroll = new ui::ScrollView(root, Qt::Vertical);
