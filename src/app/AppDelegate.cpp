@@ -5,7 +5,6 @@
 #include "platform/LinkSocket.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
-#include "platform/SettingsStore.h"
 #include "services/Settings.h"
 #include "services/SettingsKeys.h"
 #include "ui/Metrics.h"
@@ -48,9 +47,8 @@ bool AppDelegate::application(const QVariantMap &)
     state.scheduleRecordList.clear();
 
     Settings::saveBool(false, SettingsKeys::AppHaveLogin);
-    // Context keys are written directly, without the flush.
-    SettingsStore::settings().setValue(SettingsKeys::FromGroup, false);
-    SettingsStore::settings().setValue(SettingsKeys::GroupControl, false);
+    Settings::saveBool(false, SettingsKeys::FromGroup);
+    Settings::saveBool(false, SettingsKeys::GroupControl);
 
     m_engine.send41CommandFrame();
     m_engine.connectToKivoServer();

@@ -5,7 +5,6 @@
 #include "model/SharedState.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
-#include "platform/SettingsStore.h"
 #include "rooms/RoomImageViewController.h"
 #include "services/GroupList.h"
 #include "services/PhotoUpload.h"
@@ -162,7 +161,7 @@ void GroupEditViewController::viewDidLoad()
 {
     buildForm();
     m_picture = new EditorPicture(m_ivGroup, Notification::kChangeGroupImage, [this] {
-        SettingsStore::settings().setValue(QLatin1String(SettingsKeys::EditGroup), true);
+        Settings::saveBool(true, SettingsKeys::EditGroup);
         performSegue(QStringLiteral("GroupImageSegue"));
     }, this);
     m_isNew = m_curGroupID == 0;
@@ -482,7 +481,7 @@ void GroupEditViewController::backToPreviousView()
 
 void GroupEditViewController::backToRootView()
 {
-    SettingsStore::settings().setValue(QLatin1String(SettingsKeys::FromGroup), false);
+    Settings::saveBool(false, SettingsKeys::FromGroup);
     stopObserving();
     if (ui::NavigationController *navigation = navigationController())
         navigation->popToRoot(true);

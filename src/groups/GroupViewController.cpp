@@ -6,7 +6,6 @@
 #include "model/SharedState.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
-#include "platform/SettingsStore.h"
 #include "services/GroupList.h"
 #include "services/PictureFiles.h"
 #include "services/Settings.h"
@@ -135,9 +134,8 @@ void GroupViewController::switchAll(bool on)
 
 void GroupViewController::addGroup()
 {
-    QSettings &settings = SettingsStore::settings();
-    settings.setValue(SettingsKeys::GroupTitle, QStringLiteral("添加分组"));
-    settings.setValue(SettingsKeys::AddGroup, true);
+    Settings::saveObject(QStringLiteral("添加分组"), SettingsKeys::GroupTitle);
+    Settings::saveBool(true, SettingsKeys::AddGroup);
     performSegue(QStringLiteral("AddGroupSegue"));
 }
 
@@ -187,8 +185,7 @@ void GroupViewController::launcherViewItemSelected(TiloItem *item)
     if (!group)
         return;
     m_openedGroup = group->groupID;
-    SettingsStore::settings().setValue(SettingsKeys::GroupIndex,
-                                       SharedState::shared().groupIndexOf(m_openedGroup));
+    Settings::saveObject(SharedState::shared().groupIndexOf(m_openedGroup), SettingsKeys::GroupIndex);
     performSegue(QStringLiteral("GroupScrollSegue"));
 }
 

@@ -5,7 +5,6 @@
 #include "model/SharedState.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
-#include "platform/SettingsStore.h"
 #include "rooms/RoomImageViewController.h"
 #include "services/PhotoUpload.h"
 #include "services/PictureFiles.h"
@@ -99,7 +98,7 @@ void RoomEditViewController::viewDidLoad()
     connect(m_tfRoomName, &QLineEdit::returnPressed, this, &RoomEditViewController::closedKeyBoard);
 
     m_picture = new EditorPicture(m_ivRoom, Notification::kChangeRoomImage, [this] {
-        SettingsStore::settings().setValue(QLatin1String(SettingsKeys::EditGroup), false);
+        Settings::saveBool(false, SettingsKeys::EditGroup);
         performSegue(QStringLiteral("RoomImageSegue"));
     }, this);
     if (m_device) {

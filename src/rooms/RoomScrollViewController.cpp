@@ -2,7 +2,6 @@
 
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
-#include "platform/SettingsStore.h"
 #include "rooms/RoomDetailViewController.h"
 #include "rooms/RoomEditViewController.h"
 #include "services/Settings.h"
@@ -114,7 +113,7 @@ void RoomScrollViewController::prepareForSegue(ui::Segue &segue)
 
 void RoomScrollViewController::editRoom()
 {
-    SettingsStore::settings().setValue(QLatin1String(SettingsKeys::RoomTitle), roomTitle(currentIndex()));
+    Settings::saveObject(roomTitle(currentIndex()), SettingsKeys::RoomTitle);
     performSegue(QStringLiteral("RoomEditSegue"));
 }
 

@@ -7,7 +7,6 @@
 #include "platform/Alerts.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
-#include "platform/SettingsStore.h"
 #include "rooms/GroupScreen.h"
 #include "rooms/RoomScrollViewController.h"
 #include "services/GroupList.h"
@@ -433,7 +432,7 @@ void RoomViewController::launcherViewItemSelected(TiloItem *item)
     if (index < 0 || index >= rooms.size())
         return;
     m_openedRoom = rooms.at(index);
-    SettingsStore::settings().setValue(SettingsKeys::RoomIndex, index);
+    Settings::saveObject(index, SettingsKeys::RoomIndex);
     performSegue(QStringLiteral("RoomScrollSegue"));
 }
 
@@ -473,18 +472,17 @@ void RoomViewController::launcherViewDidReorderItems(TiloView *, const QList<int
 
 void RoomViewController::backToPreviousView()
 {
-    SettingsStore::settings().setValue(SettingsKeys::FromGroup, false);
+    Settings::saveBool(false, SettingsKeys::FromGroup);
     if (navigationController())
         navigationController()->pop(true);
 }
 
 void RoomViewController::editGroup()
 {
-    auto &settings = SettingsStore::settings();
-    settings.setValue(SettingsKeys::AddGroup, false);
-    settings.setValue(SettingsKeys::GroupTitle, title());
+    Settings::saveBool(false, SettingsKeys::AddGroup);
+    Settings::saveObject(title(), SettingsKeys::GroupTitle);
     // "GroupIndex": the group's place in groupList now.
     if (const int index = m_groupNumber ? SharedState::shared().groupIndexOf(*m_groupNumber) : -1; index >= 0)
-        settings.setValue(SettingsKeys::GroupIndex, index);
+        Settings::saveObject(index, SettingsKeys::GroupIndex);
     performSegue(QStringLiteral("GroupEditSegue"));
 }

@@ -1,6 +1,7 @@
 #include "shell/CustomTabBar.h"
 
-#include "platform/SettingsStore.h"
+#include "services/Settings.h"
+#include "services/SettingsKeys.h"
 #include "ui/Animations.h"
 #include "ui/Appearance.h"
 #include "ui/ImageButton.h"
@@ -79,7 +80,7 @@ void CustomTabBar::tabBarButtonClicked(ui::ImageButton *button)
     m_lastSelected = m_nowSelected;
     m_nowSelected = button->tag();
     if (m_nowSelected == kFirstTag) // the room tab shows all rooms again, not one group's
-        SettingsStore::settings().setValue("FromGroup", false);
+        Settings::saveBool(false, SettingsKeys::FromGroup);
     button->setSelected(true);
     setSelectedIndex(m_nowSelected - kFirstTag);
     if (ui::ImageButton *last = tabButton(m_lastSelected - kFirstTag))
