@@ -7,9 +7,9 @@
 #include "ui/ImageLoader.h"
 #include "ui/ImageView.h"
 #include "ui/Images.h"
-#include "ui/Labels.h"
 #include "ui/MarqueeLabel.h"
 #include "ui/Tags.h"
+#include "ui/Widgets.h"
 
 #include <QLabel>
 
@@ -37,7 +37,7 @@ AddSceneCell::AddSceneCell(QWidget *parent) : ui::TableViewCell(QStringLiteral("
     cell_bg->setObjectName(QStringLiteral("cell_bg"));
 
     const QFont caption = ui::Appearance::systemFont(14, true);
-    command_lab = ui::makeLabel(bg_view, QStringLiteral("command_lab"), {10, 12, 85, 20}, caption);
+    command_lab = ui::Widgets::label(bg_view, QStringLiteral("command_lab"), {10, 12, 85, 20}, caption);
     // The command's text runs through a field that clips it.
     auto *field = new QWidget(bg_view);
     field->setObjectName(QStringLiteral("contrl_field"));
@@ -48,14 +48,14 @@ AddSceneCell::AddSceneCell(QWidget *parent) : ui::TableViewCell(QStringLiteral("
     contrl_lab->setFont(ui::Appearance::systemFont(13));
     ui::Appearance::setTextColor(contrl_lab, ui::Appearance::kDarkGrey);
 
-    object_lab = ui::makeLabel(bg_view, QStringLiteral("object_lab"), {10, 55, 85, 20}, caption);
+    object_lab = ui::Widgets::label(bg_view, QStringLiteral("object_lab"), {10, 55, 85, 20}, caption);
     for (int k = 0; k < 3; ++k) {
         room_img[k] = new ui::ImageView(bg_view);
         room_img[k]->setObjectName(QStringLiteral("room_img_%1").arg(k + 1));
         room_img[k]->setGeometry(100 + k * kRoomPitch, 46, 40, 40);
         room_img[k]->setContentMode(ui::ImageView::ContentMode::AspectFill);
         room_img[k]->setCornerRadius(5);
-        room_lab[k] = ui::makeLabel(bg_view, QStringLiteral("room_lab_%1").arg(k + 1),
+        room_lab[k] = ui::Widgets::label(bg_view, QStringLiteral("room_lab_%1").arg(k + 1),
                                     {95 + k * kRoomPitch, 88, 50, 16}, ui::Appearance::systemFont(11),
                                     ui::Appearance::kDarkGrey, Qt::AlignCenter);
     }

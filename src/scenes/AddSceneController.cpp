@@ -25,13 +25,13 @@
 #include "ui/ImagePicker.h"
 #include "ui/ImageView.h"
 #include "ui/Images.h"
-#include "ui/Labels.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
 #include "ui/ScreenBackground.h"
 #include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
 #include "ui/SwipeToReveal.h"
+#include "ui/Widgets.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -154,7 +154,7 @@ int AddSceneController::heightForRow(ui::TableView *, const ui::IndexPath &index
 QWidget *AddSceneController::viewForHeader(ui::TableView *, int)
 {
     auto *header = new QWidget;
-    auto *label = ui::makeLabel(header, QStringLiteral("operationsTitle"), {20, 5, 100, 20},
+    auto *label = ui::Widgets::label(header, QStringLiteral("operationsTitle"), {20, 5, 100, 20},
                                 ui::Appearance::systemFont(14, true));
     label->setText(QStringLiteral("操作列表"));
     return header;

@@ -11,11 +11,11 @@
 #include "ui/BarButton.h"
 #include "ui/ImageButton.h"
 #include "ui/ImageView.h"
-#include "ui/Labels.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
 #include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
+#include "ui/Widgets.h"
 
 #include <QLabel>
 
@@ -70,7 +70,7 @@ ui::ImageButton *makeTextButton(QWidget *parent, const QString &name, const QStr
 
 QLabel *makeCaption(QWidget *parent, const QString &name, const QString &text, const QRect &frame)
 {
-    QLabel *label = ui::makeLabel(parent, name, frame, ui::Appearance::systemFont(13), kWhite, Qt::AlignCenter);
+    QLabel *label = ui::Widgets::label(parent, name, frame, ui::Appearance::systemFont(13), kWhite, Qt::AlignCenter);
     label->setText(text);
     return label;
 }
@@ -143,7 +143,7 @@ void CommandViewController::buildControls()
                                            [this] { addTemp(); });
     buttons[Control::AddTemp]->setImage(QStringLiteral("room_detail_plus"));
     buttons[Control::AddTemp]->setImage(QStringLiteral("room_detail_plus_gray"), ui::ImageButton::Disabled);
-    m_labelTemp = ui::makeLabel(root, QStringLiteral("label_temp"), {(w - 100) / 2, tempRow - 8, 76, 64},
+    m_labelTemp = ui::Widgets::label(root, QStringLiteral("label_temp"), {(w - 100) / 2, tempRow - 8, 76, 64},
                                 ui::Appearance::systemFont(48, true), kFigureOff, Qt::AlignRight | Qt::AlignVCenter);
     m_tempUnit = new ui::ImageView(root);
     m_tempUnit->setObjectName(QStringLiteral("temp_unit"));

@@ -9,10 +9,10 @@
 #include "ui/BarButton.h"
 #include "ui/ImageButton.h"
 #include "ui/ImageView.h"
-#include "ui/Labels.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
 #include "ui/ScreenBackground.h"
+#include "ui/Widgets.h"
 
 #include <QLabel>
 #include <QSet>
@@ -26,7 +26,7 @@ public:
     RoomCell() : ui::TableViewCell(QStringLiteral("RoomCell"))
     {
         setBackgroundImage(QStringLiteral("scene_home_cell_normal"), QStringLiteral("scene_home_cell_selected"));
-        name = ui::makeLabel(this, QStringLiteral("roomName"), {}, ui::Appearance::systemFont(14, true), Qt::black,
+        name = ui::Widgets::label(this, QStringLiteral("roomName"), {}, ui::Appearance::systemFont(14, true), Qt::black,
                              Qt::AlignCenter);
         tick = new ui::ImageView(QStringLiteral("scene_cell_tick"), this);
         tick->setObjectName(QStringLiteral("tick"));
@@ -114,7 +114,7 @@ QWidget *ControlObjectView::viewForHeader(ui::TableView *, int section)
     expand->setBackgroundImage(QStringLiteral("scene_head_normal"));
     expand->setAdjustsImageWhenHighlighted(false);
     expand->setTag(section);
-    auto *caption = ui::makeLabel(expand, QStringLiteral("sectionTitle"), {20, 15, 100, 20},
+    auto *caption = ui::Widgets::label(expand, QStringLiteral("sectionTitle"), {20, 15, 100, 20},
                                   ui::Appearance::systemFont(14, true));
     caption->setText(m_roomArr.at(section)->groupName);
     auto *choose = ui::ImageButton::make({30, 30}, [this, section] { clickChoose(section); }, header);

@@ -4,8 +4,8 @@
 #include "ui/Appearance.h"
 #include "ui/ImageButton.h"
 #include "ui/ImageView.h"
-#include "ui/Labels.h"
 #include "ui/Tags.h"
+#include "ui/Widgets.h"
 
 #include <QLabel>
 
@@ -33,8 +33,8 @@ SceneCell::SceneCell(const QString &reuseIdentifier, QWidget *parent) : ui::Tabl
     head_img->setGeometry(8, 5, 40, 40);
     head_img->setContentMode(ui::ImageView::ContentMode::AspectFill);
     head_img->setCornerRadius(6);
-    title_lab = ui::makeLabel(content, QStringLiteral("title_lab"), {58, 8, 140, 22}, ui::Appearance::systemFont(15, true));
-    detail_lab = ui::makeLabel(content, QStringLiteral("detail_lab"), {58, 30, 140, 14}, ui::Appearance::systemFont(11),
+    title_lab = ui::Widgets::label(content, QStringLiteral("title_lab"), {58, 8, 140, 22}, ui::Appearance::systemFont(15, true));
+    detail_lab = ui::Widgets::label(content, QStringLiteral("detail_lab"), {58, 30, 140, 14}, ui::Appearance::systemFont(11),
                                ui::Appearance::kDarkGrey);
     send_btn = ui::ImageButton::make({60, 30}, {}, content);
     send_btn->setObjectName(QStringLiteral("send_btn"));

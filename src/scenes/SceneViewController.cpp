@@ -17,12 +17,12 @@
 #include "ui/ImageLoader.h"
 #include "ui/ImageView.h"
 #include "ui/Images.h"
-#include "ui/Labels.h"
 #include "ui/Metrics.h"
 #include "ui/ScreenBackground.h"
 #include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
 #include "ui/SwipeToReveal.h"
+#include "ui/Widgets.h"
 
 #include <QLabel>
 
@@ -146,7 +146,7 @@ QWidget *SceneViewController::viewForHeader(ui::TableView *, int section)
     auto *header = new QWidget;
     auto *picture = new ui::ImageView(QStringLiteral("scene_cell_head"), header);
     picture->setGeometry(0, 0, ui::Metrics::width(), kHeaderHeight);
-    auto *label = ui::makeLabel(header, QStringLiteral("sectionTitle%1").arg(section), {20, 10, 100, 30},
+    auto *label = ui::Widgets::label(header, QStringLiteral("sectionTitle%1").arg(section), {20, 10, 100, 30},
                                 ui::Appearance::systemFont(14, true));
     label->setText(section == 0 ? QStringLiteral("默认情景") : QStringLiteral("自定义情景"));
     return header;

@@ -8,11 +8,11 @@
 #include "ui/Appearance.h"
 #include "ui/BarButton.h"
 #include "ui/ImageButton.h"
-#include "ui/Labels.h"
 #include "ui/ListScreen.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
 #include "ui/StatusOverlay.h"
+#include "ui/Widgets.h"
 
 #include <QLabel>
 
@@ -28,7 +28,7 @@ public:
     {
         resize(ui::Metrics::width(), kRowHeight);
         setBackgroundImage(QStringLiteral("scene_home_cell_normal"), QStringLiteral("scene_home_cell_selected"));
-        title = ui::makeLabel(this, QStringLiteral("title"), {20, 0, 250, kRowHeight},
+        title = ui::Widgets::label(this, QStringLiteral("title"), {20, 0, 250, kRowHeight},
                               ui::Appearance::systemFont(14, true));
         radio = new ui::RadioButton(ChooseSceneViewController::kRadioGroup, 0, 0, this);
         radio->move(280, 10);

@@ -3,8 +3,8 @@
 #include "schedules/Weekdays.h"
 #include "ui/Appearance.h"
 #include "ui/ImageButton.h"
-#include "ui/Labels.h"
 #include "ui/Metrics.h"
+#include "ui/Widgets.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -61,7 +61,7 @@ QWidget *CustomDatePicker::makePanel(bool timeMode)
 
     makeBarButton(QStringLiteral("btn_cancel"), QStringLiteral("取消"), 0, panel);
     makeBarButton(QStringLiteral("btn_confirm"), QStringLiteral("确定"), w - 60, panel);
-    ui::makeLabel(panel, QStringLiteral("time_lab"), {60, 0, w - 120, kBarHeight}, ui::Appearance::systemFont(15, true),
+    ui::Widgets::label(panel, QStringLiteral("time_lab"), {60, 0, w - 120, kBarHeight}, ui::Appearance::systemFont(15, true),
                   ui::Appearance::kInputText, Qt::AlignCenter);
     auto *line = new QWidget(panel);
     line->setGeometry(0, kBarHeight - 1, w, 1);

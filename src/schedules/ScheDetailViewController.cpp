@@ -20,7 +20,6 @@
 #include "ui/BarButton.h"
 #include "ui/FormWidgets.h"
 #include "ui/ImageButton.h"
-#include "ui/Labels.h"
 #include "ui/ListScreen.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
@@ -28,6 +27,7 @@
 #include "ui/Storyboard.h"
 #include "ui/SwipeToReveal.h"
 #include "ui/Tags.h"
+#include "ui/Widgets.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -48,7 +48,7 @@ const QStringList kObserved{Notification::kChooseScene, Notification::kAddComman
 QLabel *caption(const QString &name, const QRect &frame, qreal size, QWidget *parent,
                 Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
 {
-    QLabel *label = ui::makeLabel(parent, name, frame, ui::Appearance::systemFont(size, true), Qt::black, alignment);
+    QLabel *label = ui::Widgets::label(parent, name, frame, ui::Appearance::systemFont(size, true), Qt::black, alignment);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }

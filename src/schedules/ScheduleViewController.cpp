@@ -15,13 +15,13 @@
 #include "ui/BarButton.h"
 #include "ui/ImageButton.h"
 #include "ui/ImageView.h"
-#include "ui/Labels.h"
 #include "ui/ListScreen.h"
 #include "ui/Metrics.h"
 #include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
 #include "ui/SwipeToReveal.h"
 #include "ui/Tags.h"
+#include "ui/Widgets.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -59,7 +59,7 @@ public:
         ui::setTag(container, 1000);
         auto *background = new ui::ImageView(QStringLiteral("scene_cell_bg"), container);
         background->setGeometry(container->rect());
-        name = ui::makeLabel(container, QStringLiteral("name"), {20, 10, 200, 30},
+        name = ui::Widgets::label(container, QStringLiteral("name"), {20, 10, 200, 30},
                              ui::Appearance::systemFont(15, true));
         onOff = ui::ImageButton::make(QSize(55, 25), [this, owner] {
             if (owner)

@@ -16,6 +16,7 @@ inline const QString kFontFamily = QStringLiteral("WenQuanYi Micro Hei");
 // The palette.
 inline const QColor kOrange{253, 156, 10};          // highlighted titles, the lit state of a control
 inline const QColor kWhite{255, 255, 255};
+inline const QColor kBlack{0, 0, 0};
 inline const QColor kWhiteHalf{255, 255, 255, 128}; // a caption of a control that is off
 inline const QColor kDarkGrey{85, 85, 85};          // dimmed texts on light ground
 inline const QColor kInputText{51, 51, 51};         // typed text in a field
