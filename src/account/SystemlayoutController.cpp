@@ -21,6 +21,7 @@
 #include "ui/ScreenBackground.h"
 #include "ui/ScrollView.h"
 #include "ui/StatusOverlay.h"
+#include "ui/Widgets.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -63,11 +64,6 @@ const std::array<AddressField, 5> kAddressFields = {{
     {"secondDNS_field", QStringLiteral("备选DNS"), QStringLiteral("请输入备选DNS"),
      QStringLiteral("请输入正确的备选DNS")},
 }};
-
-void showError(const QString &text)
-{
-    ui::StatusOverlay::shared().showError(text, ui::AnswerWait::kTextShownMs);
-}
 
 // Why a text cannot go into 0x48 as it stands, if it cannot.
 std::optional<QString> wireTextFault(const QString &text, const QString &notAscii, const QString &tooLong)
@@ -474,14 +470,14 @@ void SystemlayoutController::sendConfiguration()
     const auto fault = wireTextFault(m_confiDic.WifiPwd, QStringLiteral("密码只能使用英文字母、数字和符号."),
                                      QStringLiteral("密码不能超过255个字符."));
     if (fault) {
-        showError(*fault);
+        ui::Widgets::showError(*fault);
         return;
     }
     // Static addressing rides with every 0x48; without saved addresses the
     // controller would restart on addresses nobody chose.
     if (m_confiDic.WifiIP != 0 && !m_addressesSaved) {
         m_toolBar->selectToolBarIndex(1);
-        showError(QStringLiteral("请先保存IP配置."));
+        ui::Widgets::showError(QStringLiteral("请先保存IP配置."));
         return;
     }
     // Only this write's own acceptance says it is done; a refusal is shown by the engine.
@@ -550,18 +546,18 @@ void SystemlayoutController::affirmManualWifi()
 {
     closedKeyBoard();
     if (m_labWifiName->text().isEmpty()) {
-        showError(QStringLiteral("请输入网络名称."));
+        ui::Widgets::showError(QStringLiteral("请输入网络名称."));
         return;
     }
     if (m_btnWifiType->title(ui::ImageButton::Normal).isEmpty()) {
-        showError(QStringLiteral("请选择网络类型."));
+        ui::Widgets::showError(QStringLiteral("请选择网络类型."));
         return;
     }
     // A name typed by hand goes as typed, in ASCII only.
     const QString typed = m_labWifiName->text();
     if (const auto fault = wireTextFault(typed, QStringLiteral("网络名称只能使用英文字母、数字和符号."),
                                          QStringLiteral("网络名称不能超过255个字符."))) {
-        showError(*fault);
+        ui::Widgets::showError(*fault);
         return;
     }
     m_confiDic.WifiName = typed.toLatin1();
@@ -619,7 +615,7 @@ void SystemlayoutController::saveConfig()
         typed[i] = fields[i]->text();
     // Checked whatever the tick says: the addresses stay for a later switch to static.
     if (const auto fault = addressFault(typed)) {
-        showError(*fault);
+        ui::Widgets::showError(*fault);
         return;
     }
     const auto saved = savedAddresses();

@@ -22,8 +22,8 @@
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
 #include "ui/ScreenBackground.h"
-#include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
+#include "ui/Widgets.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -33,11 +33,6 @@ namespace {
 
 constexpr int kTableTop = 222;
 constexpr int kButtonGap = 230; // the button stands this far below the table's height
-
-void showError(const QString &text, int ms = ui::AnswerWait::kTextShownMs)
-{
-    ui::StatusOverlay::shared().showError(text, ms);
-}
 
 QString imageForMode(int mode)
 {
@@ -231,7 +226,7 @@ void GroupEditViewController::viewDidAppear(bool)
 {
     if (!std::exchange(m_groupMissing, false))
         return;
-    showError(QStringLiteral("操作失败"));
+    ui::Widgets::showError(QStringLiteral("操作失败"));
     backToPreviousView();
 }
 
@@ -339,26 +334,26 @@ void GroupEditViewController::completeEdit()
 {
     const QString name = m_tfGroupName->text(); // as typed
     if (name.isEmpty()) {
-        showError(QStringLiteral("请输入组名"));
+        ui::Widgets::showError(QStringLiteral("请输入组名"));
         return;
     }
     if (name.size() < kNameMin || name.size() > kNameMax) {
-        showError(QStringLiteral("分组名请输入2～10个字符"));
+        ui::Widgets::showError(QStringLiteral("分组名请输入2～10个字符"));
         return;
     }
     if (m_roomArray.isEmpty()) {
-        showError(QStringLiteral("请选择房间"));
+        ui::Widgets::showError(QStringLiteral("请选择房间"));
         return;
     }
     if (!checkGroupName(name)) {
-        showError(QStringLiteral("分组名称已存在"), kDuplicateShownMs);
+        ui::Widgets::showError(QStringLiteral("分组名称已存在"), kDuplicateShownMs);
         return;
     }
     if (m_isNew) {
         // Number 0 would mark a free slot, and address every room in a group command.
         m_curGroupID = freeGroupNumber();
         if (m_curGroupID == 0) {
-            showError(QStringLiteral("分组数量已达上限"));
+            ui::Widgets::showError(QStringLiteral("分组数量已达上限"));
             return;
         }
     }

@@ -17,6 +17,7 @@
 #include "ui/BarButton.h"
 #include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
+#include "ui/Widgets.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ KivoGroupPtr GroupViewController::groupOf(TiloItem *item)
         return nullptr; // not a tile of this grid
     const KivoGroupPtr group = SharedState::shared().groupNumbered(*number);
     if (!group) {
-        ui::StatusOverlay::shared().showError(kFailed, ui::AnswerWait::kTextShownMs);
+        ui::Widgets::showError(kFailed);
         // The grid shows the groups as they are now (a closed tile opens again).
         refreshView(SharedState::shared().groupList);
     }

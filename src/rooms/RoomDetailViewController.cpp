@@ -12,6 +12,7 @@
 #include "ui/Images.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
+#include "ui/Widgets.h"
 
 #include <QLabel>
 
@@ -109,11 +110,6 @@ ui::ImageButton *makeTextButton(const QString &name, const QString &title, const
     button->setTitleColor(kOrange);
     button->setTitleFont(ui::Appearance::systemFont(15));
     return button;
-}
-
-void showError(const QString &text)
-{
-    ui::StatusOverlay::shared().showError(text, ui::AnswerWait::kTextShownMs);
 }
 
 class RoomTextCell : public ui::TableViewCell
@@ -682,7 +678,7 @@ void RoomDetailViewController::addTemp()
     const int mode = m_target->mode();
     const UnitFunctions &f = m_target->functions();
     if (f.jieneng == 1 && mode == 4 && m_working.temp >= f.maxTempForZR) {
-        showError(QStringLiteral("不能超过上限温度"));
+        ui::Widgets::showError(QStringLiteral("不能超过上限温度"));
         return;
     }
     if (v == 12 && mode == 2 && f.dwcs == 1) {
@@ -712,7 +708,7 @@ void RoomDetailViewController::subTemp()
     const UnitFunctions &f = m_target->functions();
     if (f.jieneng == 1
         && ((mode == 1 && f.minTempForZL >= m_working.temp) || (mode == 2 && f.minTempForCS >= m_working.temp))) {
-        showError(QStringLiteral("不能低于下限温度"));
+        ui::Widgets::showError(QStringLiteral("不能低于下限温度"));
         return;
     }
     debounceTemp();
@@ -724,7 +720,7 @@ bool RoomDetailViewController::temperatureLocked() const
 {
     if (m_working.outing != 1 && m_target->mode() != 5)
         return false;
-    showError(QStringLiteral("此模式下不能调节温度"));
+    ui::Widgets::showError(QStringLiteral("此模式下不能调节温度"));
     return true;
 }
 
@@ -732,7 +728,7 @@ bool RoomDetailViewController::fanRefused() const
 {
     const bool refused = m_target->functions().outing == 1 || m_target->mode() == 2 || m_working.outing == 1;
     if (refused)
-        showError(QStringLiteral("操作无效"));
+        ui::Widgets::showError(QStringLiteral("操作无效"));
     return refused;
 }
 

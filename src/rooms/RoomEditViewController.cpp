@@ -20,8 +20,8 @@
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
 #include "ui/ScreenBackground.h"
-#include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
+#include "ui/Widgets.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -31,11 +31,6 @@ namespace {
 constexpr int kNameMin = 2;
 constexpr int kNameMax = 10;
 constexpr int kDuplicateShownMs = 2000;
-
-void showError(const QString &text, int ms = ui::AnswerWait::kTextShownMs)
-{
-    ui::StatusOverlay::shared().showError(text, ms);
-}
 
 } // namespace
 
@@ -149,16 +144,16 @@ void RoomEditViewController::completeEdit()
     const RoomEdit edit{m_tfRoomName->text(), m_picture->image(), m_picture->detail(), m_picture->change()};
     const QString &name = edit.name; // as typed
     if (name.isEmpty()) {
-        showError(QStringLiteral("请输入房间名称"));
+        ui::Widgets::showError(QStringLiteral("请输入房间名称"));
         return;
     }
     if (name.size() < kNameMin || name.size() > kNameMax) {
-        showError(QStringLiteral("房间名请输入2～10个字符"));
+        ui::Widgets::showError(QStringLiteral("房间名请输入2～10个字符"));
         return;
     }
     for (const KivoDevicePtr &room : std::as_const(SharedState::shared().roomList)) {
         if (room && room != m_device && room->name == name) {
-            showError(QStringLiteral("房间名称已存在"), kDuplicateShownMs);
+            ui::Widgets::showError(QStringLiteral("房间名称已存在"), kDuplicateShownMs);
             return;
         }
     }

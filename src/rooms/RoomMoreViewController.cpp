@@ -14,7 +14,7 @@
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
 #include "ui/ScrollView.h"
-#include "ui/StatusOverlay.h"
+#include "ui/Widgets.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -635,7 +635,7 @@ void RoomMoreViewController::subJNTempAction()
     if (m_limit > 16)
         showLimitFigure(m_limit - 1);
     else
-        ui::StatusOverlay::shared().showError(QStringLiteral("已达到温度下限值"), ui::AnswerWait::kTextShownMs);
+        ui::Widgets::showError(QStringLiteral("已达到温度下限值"));
 }
 
 void RoomMoreViewController::addJNTempAction()
@@ -643,7 +643,7 @@ void RoomMoreViewController::addJNTempAction()
     if (m_limit < 30)
         showLimitFigure(m_limit + 1);
     else
-        ui::StatusOverlay::shared().showError(QStringLiteral("已达到温度上限值"), ui::AnswerWait::kTextShownMs);
+        ui::Widgets::showError(QStringLiteral("已达到温度上限值"));
 }
 
 void RoomMoreViewController::jnChangeModeAction()

@@ -28,7 +28,6 @@
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
 #include "ui/ScreenBackground.h"
-#include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
 #include "ui/SwipeToReveal.h"
 #include "ui/Widgets.h"
@@ -38,11 +37,6 @@
 #include <QPointer>
 
 namespace {
-
-void showError(const QString &text)
-{
-    ui::StatusOverlay::shared().showError(text, ui::AnswerWait::kTextShownMs);
-}
 
 } // namespace
 
@@ -274,17 +268,17 @@ void AddSceneController::done()
         return;
     const QString name = m_nameField->text();
     if (!m_engine.isServerConnected())
-        return showError(QStringLiteral("网络异常，请检查网络."));
+        return ui::Widgets::showError(QStringLiteral("网络异常，请检查网络."));
     if (name.isEmpty())
-        return showError(QStringLiteral("请输入情景名称"));
+        return ui::Widgets::showError(QStringLiteral("请输入情景名称"));
     if (!checkSceneName(name))
-        return showError(QStringLiteral("情景名称已存在"));
+        return ui::Widgets::showError(QStringLiteral("情景名称已存在"));
     if (name.size() < 2 || name.size() > 10)
-        return showError(QStringLiteral("请输入2~10个字符"));
+        return ui::Widgets::showError(QStringLiteral("请输入2~10个字符"));
     if (!PublicMethod::validateString(name))
-        return showError(QStringLiteral("请输入有效字符"));
+        return ui::Widgets::showError(QStringLiteral("请输入有效字符"));
     if (std::none_of(m_operArr.cbegin(), m_operArr.cend(), [](const Operation &o) { return o.isComplete(); }))
-        return showError(QStringLiteral("请添加操作命令和对象"));
+        return ui::Widgets::showError(QStringLiteral("请添加操作命令和对象"));
 
     // What is sent and kept is the form as "完成" found it; incomplete rows are left out.
     m_sceneName = name;

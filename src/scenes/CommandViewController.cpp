@@ -6,14 +6,12 @@
 #include "rooms/RoomMoreViewController.h"
 #include "scenes/PickerAnswers.h"
 #include "shell/CustomTabBar.h"
-#include "ui/AnswerWait.h"
 #include "ui/Appearance.h"
 #include "ui/BarButton.h"
 #include "ui/ImageButton.h"
 #include "ui/ImageView.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
-#include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
 #include "ui/Widgets.h"
 
@@ -258,7 +256,7 @@ void CommandViewController::windTBAction() { m_composer.windTBAction(); showStat
 void CommandViewController::changeWind()
 {
     if (!m_composer.changeWind())
-        ui::StatusOverlay::shared().showError(QStringLiteral("操作无效"), ui::AnswerWait::kTextShownMs);
+        ui::Widgets::showError(QStringLiteral("操作无效"));
     showState();
 }
 

@@ -19,7 +19,6 @@
 #include "ui/Images.h"
 #include "ui/Metrics.h"
 #include "ui/ScreenBackground.h"
-#include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
 #include "ui/SwipeToReveal.h"
 #include "ui/Widgets.h"
@@ -38,11 +37,6 @@ QString pictureForTitle(const QString &title)
         {QStringLiteral("外出"), QStringLiteral("scene_goOut")},
     };
     return pictures.value(title);
-}
-
-void showError(const QString &text)
-{
-    ui::StatusOverlay::shared().showError(text, ui::AnswerWait::kTextShownMs);
 }
 
 // A row number carried by a button as its never-shown disabled title.
@@ -227,7 +221,7 @@ void SceneViewController::sendBtnClick(const ui::ImageButton *button)
 void SceneViewController::deleteCell(const ui::ImageButton *button)
 {
     if (!SharedState::shared().isRemoteLogin) {
-        showError(QStringLiteral("无网络连接，请检查网络."));
+        ui::Widgets::showError(QStringLiteral("无网络连接，请检查网络."));
         return;
     }
     const std::optional<int> row = carriedNumber(button);

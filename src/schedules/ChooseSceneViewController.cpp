@@ -4,14 +4,12 @@
 #include "platform/NotificationNames.h"
 #include "services/UserDatabase.h"
 #include "shell/CustomTabBar.h"
-#include "ui/AnswerWait.h"
 #include "ui/Appearance.h"
 #include "ui/BarButton.h"
 #include "ui/ImageButton.h"
 #include "ui/ListScreen.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
-#include "ui/StatusOverlay.h"
 #include "ui/Widgets.h"
 
 #include <QLabel>
@@ -110,7 +108,7 @@ void ChooseSceneViewController::done()
 {
     const std::optional<SceneMold> scene = chosenScene();
     if (!scene) {
-        ui::StatusOverlay::shared().showError(QStringLiteral("请选择情景模式"), ui::AnswerWait::kTextShownMs);
+        ui::Widgets::showError(QStringLiteral("请选择情景模式"));
         return;
     }
     NotificationCenter::defaultCenter().post(Notification::kChooseScene,

@@ -23,7 +23,6 @@
 #include "ui/ListScreen.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
-#include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
 #include "ui/SwipeToReveal.h"
 #include "ui/Tags.h"
@@ -447,7 +446,7 @@ void ScheDetailViewController::done()
     // The write before may still store records: what this one deletes first
     // is known only once that one has ended.
     if (isWriting()) {
-        ui::StatusOverlay::shared().showError(ScheduleWrite::kUnderWayText, ui::AnswerWait::kTextShownMs);
+        ui::Widgets::showError(ScheduleWrite::kUnderWayText);
         return;
     }
     QList<QDate> dates;

@@ -238,7 +238,7 @@ bool ScheduleViewController::mayWrite(const ScheduleMoldPtr &row) const
     if (!row || !m_listArr.contains(row))
         return false;
     if (m_awaitingReread.contains(row)) {
-        ui::StatusOverlay::shared().showError(ScheduleWrite::kUnderWayText, ui::AnswerWait::kTextShownMs);
+        ui::Widgets::showError(ScheduleWrite::kUnderWayText);
         return false;
     }
     return true;
@@ -253,7 +253,7 @@ void ScheduleViewController::clickBtn(ScheduleMoldPtr row)
         return op.schedule_macAdrs && !op.schedule_macAdrs->isEmpty();
     });
     if (!hasTargets) {
-        ui::StatusOverlay::shared().showError(kNoTargetsText, ui::AnswerWait::kTextShownMs);
+        ui::Widgets::showError(kNoTargetsText);
         return;
     }
     m_changeType = false;

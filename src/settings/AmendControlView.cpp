@@ -14,6 +14,7 @@
 #include "ui/ScreenBackground.h"
 #include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
+#include "ui/Widgets.h"
 
 #include <QLabel>
 
@@ -126,7 +127,7 @@ void AmendControlView::btnTouchUpInside(int s, int row)
     if ((s != 0 && s != 1) || row < 0 || row >= hosts.size())
         return;
     if (!m_engine.isServerConnected()) {
-        ui::StatusOverlay::shared().showError(QStringLiteral("无网络连接，请检查网络."), ui::AnswerWait::kTextShownMs);
+        ui::Widgets::showError(QStringLiteral("无网络连接，请检查网络."));
         return;
     }
     const KivoWiFiHostPtr controller = hosts.at(row);

@@ -1,11 +1,10 @@
 #include "ui/FormWidgets.h"
 
 #include "ui/Animations.h"
-#include "ui/AnswerWait.h"
 #include "ui/Appearance.h"
 #include "ui/ImageButton.h"
 #include "ui/ImageView.h"
-#include "ui/StatusOverlay.h"
+#include "ui/Widgets.h"
 
 #include <QLineEdit>
 
@@ -61,7 +60,7 @@ bool passes(const QString &failure)
 {
     if (failure.isEmpty())
         return true;
-    StatusOverlay::shared().showError(failure, AnswerWait::kTextShownMs);
+    Widgets::showError(failure);
     return false;
 }
 
