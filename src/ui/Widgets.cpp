@@ -31,6 +31,22 @@ QLabel *label(QWidget *parent, const QString &name, const QString &text, const Q
     return shown;
 }
 
+QLabel *caption(QWidget *parent, const QString &name, const QRect &frame, const QFont &font, const QColor &color,
+                Qt::Alignment alignment)
+{
+    QLabel *named = label(parent, name, frame, font, color, alignment);
+    named->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return named;
+}
+
+QLabel *caption(QWidget *parent, const QString &name, const QString &text, const QRect &frame, const QFont &font,
+                const QColor &color, Qt::Alignment alignment)
+{
+    QLabel *named = caption(parent, name, frame, font, color, alignment);
+    named->setText(text);
+    return named;
+}
+
 ImageButton *button(QWidget *parent, const QString &name, const QRect &frame, std::function<void()> action,
                     const ButtonLook &look)
 {

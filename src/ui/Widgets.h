@@ -29,6 +29,12 @@ QLabel *label(QWidget *parent, const QString &name, const QRect &frame, const QF
 QLabel *label(QWidget *parent, const QString &name, const QString &text, const QRect &frame, const QFont &font,
               const QColor &color = Appearance::kBlack, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
 
+// A label over the control it names: touches go through it to the control.
+QLabel *caption(QWidget *parent, const QString &name, const QRect &frame, const QFont &font,
+                const QColor &color = Appearance::kBlack, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
+QLabel *caption(QWidget *parent, const QString &name, const QString &text, const QRect &frame, const QFont &font,
+                const QColor &color = Appearance::kBlack, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
+
 // The pictures of a button: its image, the backgrounds of its states (none
 // where empty) and the insets of its image.
 struct ButtonLook
