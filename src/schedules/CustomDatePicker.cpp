@@ -27,18 +27,6 @@ QDateTime nowToTheMinute()
     return QDateTime(now.date(), QTime(t.hour(), t.minute()));
 }
 
-ui::ImageButton *makeBarButton(const QString &name, const QString &title, int x, QWidget *parent)
-{
-    auto *button = new ui::ImageButton(parent);
-    button->setObjectName(name);
-    button->setGeometry(x, 0, 60, kBarHeight);
-    button->setTitle(title);
-    button->setTitleFont(ui::Appearance::systemFont(15, true));
-    button->setTitleColor(ui::Appearance::kOrange);
-    button->setTitleColor(ui::Appearance::kDarkGrey, ui::ImageButton::Highlighted);
-    return button;
-}
-
 } // namespace
 
 CustomDatePicker *CustomDatePicker::initTimeWithDelegate(Delegate delegate, const QStringList &week)
@@ -59,8 +47,13 @@ QWidget *CustomDatePicker::makePanel(bool timeMode)
     panel->resize(w, timeMode ? kTimeHeight : kDateHeight);
     ui::Appearance::setBackgroundColor(panel, Qt::white);
 
-    makeBarButton(QStringLiteral("btn_cancel"), QStringLiteral("取消"), 0, panel);
-    makeBarButton(QStringLiteral("btn_confirm"), QStringLiteral("确定"), w - 60, panel);
+    const QFont barFont = ui::Appearance::systemFont(15, true);
+    ui::ImageButton *cancel = ui::Widgets::titleButton(panel, QStringLiteral("btn_cancel"), QStringLiteral("取消"),
+                                                       {0, 0, 60, kBarHeight}, barFont, ui::Appearance::kOrange);
+    ui::ImageButton *confirm = ui::Widgets::titleButton(panel, QStringLiteral("btn_confirm"), QStringLiteral("确定"),
+                                                        {w - 60, 0, 60, kBarHeight}, barFont, ui::Appearance::kOrange);
+    for (ui::ImageButton *button : {cancel, confirm})
+        button->setTitleColor(ui::Appearance::kDarkGrey, ui::ImageButton::Highlighted);
     ui::Widgets::label(panel, QStringLiteral("time_lab"), {60, 0, w - 120, kBarHeight}, ui::Appearance::systemFont(15, true),
                   ui::Appearance::kInputText, Qt::AlignCenter);
     auto *line = new QWidget(panel);
