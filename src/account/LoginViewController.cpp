@@ -28,6 +28,7 @@
 #include "ui/NavigationController.h"
 #include "ui/ScreenBackground.h"
 #include "ui/Storyboard.h"
+#include "ui/Widgets.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -49,30 +50,14 @@ std::optional<QString> storedPassword(const AccountRecord &record)
 }
 
 // A round check box with its title beside it; selected = on.
-ui::ImageButton *checkBox(const QString &title, const QRect &frame, QWidget *parent)
+ui::ImageButton *checkBox(QWidget *parent, const QString &name, const QString &title, const QRect &frame)
 {
-    auto *box = new ui::ImageButton(parent);
-    box->setGeometry(frame.x(), frame.y(), 22, 22);
-    box->setImage(QStringLiteral("round_white_normal"), ui::ImageButton::Normal);
+    ui::ImageButton *box = ui::Widgets::button(parent, name, {frame.topLeft(), QSize(22, 22)}, {},
+                                               {.image = QStringLiteral("round_white_normal")});
     box->setImage(QStringLiteral("round_btn_selected"), ui::ImageButton::Selected);
-    auto *label = new QLabel(title, parent);
-    label->setGeometry(frame.x() + 28, frame.y(), frame.width() - 28, 22);
-    QFont font;
-    font.setPixelSize(13);
-    label->setFont(font);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ui::Widgets::caption(parent, {}, title, {frame.x() + 28, frame.y(), frame.width() - 28, 22},
+                         ui::Appearance::systemFont(13));
     return box;
-}
-
-// An orange text that opens another screen.
-ui::ImageButton *linkButton(const QString &title, const QRect &frame, QWidget *parent)
-{
-    auto *button = new ui::ImageButton(parent);
-    button->setTitle(title);
-    button->setTitleColor(kOrange);
-    button->setTitleColor(Qt::white, ui::ImageButton::Highlighted);
-    button->setGeometry(frame);
-    return button;
 }
 
 // One remembered account: its user name and the delete button, which carries
@@ -83,16 +68,9 @@ public:
     explicit AccountCell(QWidget *parent = nullptr) : ui::TableViewCell(QStringLiteral("cell"), parent)
     {
         setSelectionStyleNone(true);
-        name = new QLabel(this);
-        QFont font;
-        font.setPixelSize(13);
-        font.setBold(true);
-        name->setFont(font);
-        name->setTextFormat(Qt::PlainText);
-        ui::Appearance::setTextColor(name, kOrange);
-        deleteButton = new ui::ImageButton(this);
-        deleteButton->setObjectName(QStringLiteral("deleteButton"));
-        deleteButton->setImage(QStringLiteral("room_close_normal"));
+        name = ui::Widgets::label(this, {}, {}, ui::Appearance::systemFont(13, true), kOrange);
+        deleteButton = ui::Widgets::button(this, QStringLiteral("deleteButton"), {}, {},
+                                           {.image = QStringLiteral("room_close_normal")});
         deleteButton->setTag(LoginViewController::kRowDeleteTag);
     }
 
@@ -147,10 +125,9 @@ void LoginViewController::loadView()
     m_passWord = ui::FormWidgets::passwordField(QStringLiteral("密码"), QRect(30, 75, 260, 40), m_loginView);
     m_passWord->setObjectName(QStringLiteral("pass_word"));
 
-    m_rememberBtn = checkBox(QStringLiteral("记住密码"), QRect(30, 130, 110, 22), m_loginView);
-    m_rememberBtn->setObjectName(QStringLiteral("remember_btn"));
-    m_autoBtn = checkBox(QStringLiteral("自动登录"), QRect(180, 130, 110, 22), m_loginView);
-    m_autoBtn->setObjectName(QStringLiteral("auto_btn"));
+    m_rememberBtn = checkBox(m_loginView, QStringLiteral("remember_btn"), QStringLiteral("记住密码"),
+                             QRect(30, 130, 110, 22));
+    m_autoBtn = checkBox(m_loginView, QStringLiteral("auto_btn"), QStringLiteral("自动登录"), QRect(180, 130, 110, 22));
     m_autoBtn->setTag(kAutoButtonTag);
     connect(m_rememberBtn, &QAbstractButton::clicked, this, [this] { rememberAndAuto(m_rememberBtn); });
     connect(m_autoBtn, &QAbstractButton::clicked, this, [this] { rememberAndAuto(m_autoBtn); });
@@ -165,12 +142,15 @@ void LoginViewController::loadView()
     m_demoBtn->setGeometry(30, 230, 260, 44);
     connect(m_demoBtn, &QAbstractButton::clicked, this, &LoginViewController::demoLogin);
 
-    m_forgetBtn = linkButton(QStringLiteral("忘记密码?"), QRect(30, 290, 100, 30), m_loginView);
-    m_forgetBtn->setObjectName(QStringLiteral("forget_btn"));
+    // Orange texts that open other screens.
+    m_forgetBtn = ui::Widgets::titleButton(m_loginView, QStringLiteral("forget_btn"), QStringLiteral("忘记密码?"),
+                                           QRect(30, 290, 100, 30), ui::Appearance::systemFont(14), kOrange);
     connect(m_forgetBtn, &QAbstractButton::clicked, this, &LoginViewController::forgetPassword);
-    m_configBtn = linkButton(QStringLiteral("控制器配置帮助"), QRect(150, 290, 140, 30), m_loginView);
-    m_configBtn->setObjectName(QStringLiteral("config_btn"));
+    m_configBtn = ui::Widgets::titleButton(m_loginView, QStringLiteral("config_btn"), QStringLiteral("控制器配置帮助"),
+                                           QRect(150, 290, 140, 30), ui::Appearance::systemFont(14), kOrange);
     connect(m_configBtn, &QAbstractButton::clicked, this, &LoginViewController::configControl);
+    for (ui::ImageButton *link : {m_forgetBtn, m_configBtn})
+        link->setTitleColor(ui::Appearance::kWhite, ui::ImageButton::Highlighted);
 
     // Over the password field when open.
     m_nameTable = new ui::TableView(m_loginView);
