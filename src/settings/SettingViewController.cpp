@@ -20,6 +20,7 @@
 #include "ui/ScrollView.h"
 #include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
+#include "ui/Widgets.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -48,16 +49,6 @@ const Row kRows[] = {
 };
 
 const QString kAmendSegue = QStringLiteral("AmendSegue");
-
-QLabel *rowLabel(const QString &text, const QRect &frame, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setGeometry(frame);
-    label->setFont(ui::Appearance::systemFont(15));
-    ui::Appearance::setTextColor(label, ui::Appearance::kInputText);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return label;
-}
 
 } // namespace
 
@@ -96,12 +87,11 @@ void SettingViewController::loadView()
     account->setGeometry(0, kGroupGap, w, 50);
     auto *accountRow = new ui::ImageView(QStringLiteral("set_table_row"), account);
     accountRow->setGeometry(account->rect());
-    rowLabel(QStringLiteral("当前账号"), QRect(15, 0, 100, 50), account);
-    m_userNameLab = rowLabel(QString(), QRect(110, 0, w - 125, 50), account);
-    m_userNameLab->setObjectName(QStringLiteral("userName_lab"));
-    m_userNameLab->setTextFormat(Qt::PlainText);
-    m_userNameLab->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    ui::Appearance::setTextColor(m_userNameLab, ui::Appearance::kOrange);
+    ui::Widgets::caption(account, {}, QStringLiteral("当前账号"), QRect(15, 0, 100, 50), ui::Appearance::systemFont(15),
+                         ui::Appearance::kInputText);
+    m_userNameLab = ui::Widgets::caption(account, QStringLiteral("userName_lab"), QRect(110, 0, w - 125, 50),
+                                         ui::Appearance::systemFont(15), ui::Appearance::kOrange,
+                                         Qt::AlignRight | Qt::AlignVCenter);
 
     int y = account->geometry().bottom() + 1;
     for (const Row &row : kRows) {
@@ -112,8 +102,10 @@ void SettingViewController::loadView()
         button->setTag(row.tag);
         button->setBackgroundImage(QStringLiteral("set_table_row"));
         button->setGeometry(0, y, w, kRowHeight);
-        rowLabel(QString::fromUtf8(row.title), QRect(15, 0, w - 60, kRowHeight), button);
-        QLabel *arrow = rowLabel(QStringLiteral("›"), QRect(w - 30, 0, 20, kRowHeight), button);
+        ui::Widgets::caption(button, {}, QString::fromUtf8(row.title), QRect(15, 0, w - 60, kRowHeight),
+                             ui::Appearance::systemFont(15), ui::Appearance::kInputText);
+        QLabel *arrow = ui::Widgets::caption(button, {}, QStringLiteral("›"), QRect(w - 30, 0, 20, kRowHeight),
+                                             ui::Appearance::systemFont(15), ui::Appearance::kInputText);
         ui::Appearance::setTextColor(arrow, ui::Appearance::kDarkGrey);
         connect(button, &QAbstractButton::clicked, this, [this, tag = row.tag] { clickBtn(tag); });
         m_rows << button;
