@@ -58,8 +58,10 @@ public:
         iv_bg->setObjectName(QStringLiteral("iv_bg"));
         iv_mode = new ui::ImageView(this);
         iv_mode->setObjectName(QStringLiteral("iv_mode"));
-        lbl_name = label(QStringLiteral("lbl_name"), Qt::AlignLeft | Qt::AlignVCenter);
-        lbl_temp = label(QStringLiteral("lbl_temp"), Qt::AlignRight | Qt::AlignVCenter);
+        lbl_name = ui::Widgets::label(this, QStringLiteral("lbl_name"), {}, ui::Appearance::systemFont(15),
+                                      ui::Appearance::kInputText, Qt::AlignLeft | Qt::AlignVCenter);
+        lbl_temp = ui::Widgets::label(this, QStringLiteral("lbl_temp"), {}, ui::Appearance::systemFont(15),
+                                      ui::Appearance::kInputText, Qt::AlignRight | Qt::AlignVCenter);
     }
 
     void show(const KivoDevice &room, int row, int rows)
@@ -85,18 +87,6 @@ public:
     ui::ImageView *iv_mode = nullptr;
     QLabel *lbl_name = nullptr;
     QLabel *lbl_temp = nullptr;
-
-private:
-    QLabel *label(const QString &name, Qt::Alignment alignment)
-    {
-        auto *l = new QLabel(this);
-        l->setObjectName(name);
-        l->setTextFormat(Qt::PlainText);
-        l->setAlignment(alignment);
-        l->setFont(ui::Appearance::systemFont(15));
-        ui::Appearance::setTextColor(l, ui::Appearance::kInputText);
-        return l;
-    }
 };
 
 // The room of roomList with that address, so that a slot written is the
