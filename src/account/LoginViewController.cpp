@@ -118,9 +118,8 @@ void LoginViewController::loadView()
     m_userName = ui::FormWidgets::inputField(QStringLiteral("用户名"), QRect(30, 20, 260, 40), m_loginView);
     m_userName->setObjectName(QStringLiteral("user_name"));
     m_userName->resize(220, 40); // the list's arrow beside it
-    m_arrowsBtn = ui::ImageButton::make(QSize(40, 40), [this] { pushList(); }, m_loginView);
-    m_arrowsBtn->setObjectName(QStringLiteral("arrows_btn"));
-    m_arrowsBtn->move(250, 20);
+    m_arrowsBtn = ui::Widgets::button(m_loginView, QStringLiteral("arrows_btn"), {250, 20, 40, 40},
+                                      [this] { pushList(); });
 
     m_passWord = ui::FormWidgets::passwordField(QStringLiteral("密码"), QRect(30, 75, 260, 40), m_loginView);
     m_passWord->setObjectName(QStringLiteral("pass_word"));
@@ -161,8 +160,7 @@ void LoginViewController::loadView()
     m_nameTable->raise();
 
     // A tap on the background ends editing.
-    auto *background = ui::ImageButton::make(root->size(), [this] { closedKeyBoard(); }, root);
-    background->lower();
+    ui::Widgets::button(root, {}, root->rect(), [this] { closedKeyBoard(); })->lower();
 
     setView(root);
 }

@@ -9,6 +9,7 @@
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
 #include "ui/ScreenBackground.h"
+#include "ui/Widgets.h"
 
 #include <QLineEdit>
 
@@ -24,7 +25,7 @@ void RegisterNextViewController::loadView()
     root->resize(ui::Metrics::screenSize());
     ui::ScreenBackground::getBackgroundImg(root);
     // A tap on the background ends editing.
-    ui::ImageButton::make(root->size(), [this] { closedKeyBoard(); }, root);
+    ui::Widgets::button(root, {}, root->rect(), [this] { closedKeyBoard(); });
 
     m_bgView = new QWidget(root);
     m_bgView->setObjectName(QStringLiteral("bg_view"));

@@ -15,6 +15,7 @@
 #include "ui/ScreenBackground.h"
 #include "ui/ScrollView.h"
 #include "ui/Storyboard.h"
+#include "ui/Widgets.h"
 
 #include <QLabel>
 
@@ -35,10 +36,7 @@ public:
     ControllerCell() : ui::TableViewCell(QStringLiteral("cell"))
     {
         setSelectionStyleNone(true);
-        title = new QLabel(this);
-        title->setTextFormat(Qt::PlainText);
-        title->setFont(ui::Appearance::systemFont(15, true));
-        ui::Appearance::setTextColor(title, ui::Appearance::kInputText);
+        title = ui::Widgets::label(this, {}, {}, ui::Appearance::systemFont(15, true), ui::Appearance::kInputText);
         mark = new ui::ImageView(this);
         mark->setObjectName(QStringLiteral("checkMark"));
     }
@@ -85,10 +83,9 @@ void RegisterViewController::loadView()
     m_contentView->setObjectName(QStringLiteral("contentView"));
     m_contentView->setGeometry(0, top, ui::Metrics::width(), ui::Metrics::height() - top);
 
-    auto *hint = new QLabel(QStringLiteral("请选择要绑定到新账号的中央控制器"), m_contentView);
-    hint->setGeometry(15, 10, ui::Metrics::width() - 30, 30);
-    hint->setFont(ui::Appearance::systemFont(14));
-    ui::Appearance::setTextColor(hint, ui::Appearance::kDarkGrey);
+    ui::Widgets::label(m_contentView, {}, QStringLiteral("请选择要绑定到新账号的中央控制器"),
+                       {15, 10, ui::Metrics::width() - 30, 30}, ui::Appearance::systemFont(14),
+                       ui::Appearance::kDarkGrey);
 
     const int listHeight = m_contentView->height() - 120;
     m_listTable = new ui::TableView(m_contentView);
@@ -128,20 +125,14 @@ QWidget *RegisterViewController::makeProtocolView()
     const int panelHeight = ui::Metrics::height() - 120;
     panel->setGeometry(20, 60, ui::Metrics::width() - 40, panelHeight);
 
-    auto *heading = new QLabel(QStringLiteral("用户协议"), panel);
-    heading->setGeometry(0, 10, panel->width(), 30);
-    heading->setAlignment(Qt::AlignCenter);
-    heading->setFont(ui::Appearance::systemFont(17, true));
-    ui::Appearance::setTextColor(heading, ui::Appearance::kInputText);
+    ui::Widgets::label(panel, {}, QStringLiteral("用户协议"), {0, 10, panel->width(), 30},
+                       ui::Appearance::systemFont(17, true), ui::Appearance::kInputText, Qt::AlignCenter);
 
     auto *scroll = new ui::ScrollView(panel, Qt::Vertical);
     scroll->setGeometry(15, 45, panel->width() - 30, panelHeight - 110);
-    auto *terms = new QLabel(QString::fromUtf8(kTerms), scroll->contentView());
-    terms->setObjectName(QStringLiteral("terms"));
-    terms->setTextFormat(Qt::PlainText);
+    QLabel *terms = ui::Widgets::label(scroll->contentView(), QStringLiteral("terms"), QString::fromUtf8(kTerms), {},
+                                       ui::Appearance::systemFont(14), ui::Appearance::kDarkGrey);
     terms->setWordWrap(true);
-    terms->setFont(ui::Appearance::systemFont(14));
-    ui::Appearance::setTextColor(terms, ui::Appearance::kDarkGrey);
     terms->setFixedWidth(scroll->width());
     terms->adjustSize();
     scroll->setContentSize(terms->size());

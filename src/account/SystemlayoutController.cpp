@@ -103,11 +103,8 @@ public:
     explicit WifiCell(QWidget *parent = nullptr) : ui::TableViewCell(QStringLiteral("Cell"), parent)
     {
         setSelectionStyleNone(true);
-        name = new QLabel(this);
-        name->setObjectName(QStringLiteral("wifiName"));
-        name->setFont(ui::Appearance::systemFont(14, true));
-        name->setTextFormat(Qt::PlainText);
-        ui::Appearance::setTextColor(name, ui::Appearance::kInputText);
+        name = ui::Widgets::label(this, QStringLiteral("wifiName"), {}, ui::Appearance::systemFont(14, true),
+                                  ui::Appearance::kInputText);
         lock = new ui::ImageView(this);
         lock->setObjectName(QStringLiteral("wifiLock"));
         sign = new ui::ImageView(this);
@@ -214,8 +211,9 @@ QWidget *SystemlayoutController::buildWifiPage()
     m_searchBtn->setGeometry(30, 248, 260, 40);
     connect(m_searchBtn, &QAbstractButton::clicked, this, &SystemlayoutController::searchWifi);
 
-    ui::ImageButton *manual = ui::Widgets::titleButton(page, QStringLiteral("manual_btn"), QStringLiteral("手动输入网络名称"),
-                                                       QRect(30, 294, 260, 30), ui::Appearance::systemFont(14), kOrange);
+    ui::ImageButton *manual = ui::Widgets::titleButton(page, QStringLiteral("manual_btn"),
+                                                       QStringLiteral("手动输入网络名称"), QRect(30, 294, 260, 30),
+                                                       ui::Appearance::systemFont(14), kOrange);
     manual->setTitleColor(kDarkGrey, ui::ImageButton::Highlighted);
     connect(manual, &QAbstractButton::clicked, this, &SystemlayoutController::manualInput);
 
@@ -230,10 +228,8 @@ QWidget *SystemlayoutController::buildWifiPage()
     m_labWifiName->setObjectName(QStringLiteral("lab_wifiName"));
     ui::Widgets::label(m_manualView, {}, QStringLiteral("加密方式"), QRect(30, 50, 70, 40), ui::Appearance::systemFont(14),
                        kDarkGrey);
-    m_btnWifiType = new ui::ImageButton(m_manualView);
-    m_btnWifiType->setObjectName(QStringLiteral("btn_wifiType"));
-    m_btnWifiType->setGeometry(100, 50, 190, 40);
-    m_btnWifiType->setBackgroundImage(QStringLiteral("login_input_bg"));
+    m_btnWifiType = ui::Widgets::button(m_manualView, QStringLiteral("btn_wifiType"), {100, 50, 190, 40}, {},
+                                        {.background = QStringLiteral("login_input_bg")});
     m_btnWifiType->setTitleColor(ui::Appearance::kInputText);
     m_btnWifiType->setTitleFont(ui::Appearance::systemFont(14));
     connect(m_btnWifiType, &QAbstractButton::clicked, this, &SystemlayoutController::chooseWifiType);

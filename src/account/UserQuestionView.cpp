@@ -10,6 +10,7 @@
 #include "ui/ScreenBackground.h"
 #include "ui/Storyboard.h"
 #include "ui/Tags.h"
+#include "ui/Widgets.h"
 #include "ui/WrappedLabel.h"
 
 #include <QFile>
@@ -135,11 +136,10 @@ int UserQuestionView::heightForHeader(ui::TableView *, int section)
 
 QWidget *UserQuestionView::viewForHeader(ui::TableView *, int section)
 {
-    auto *header = new ui::ImageButton;
-    header->setObjectName(QStringLiteral("question%1").arg(section));
+    ui::ImageButton *header = ui::Widgets::button(
+        nullptr, QStringLiteral("question%1").arg(section), {}, {},
+        {.background = QStringLiteral("set_table_row"), .highlighted = QStringLiteral("set_table_row")});
     header->setTag(section);
-    header->setBackgroundImage(QStringLiteral("set_table_row"), ui::ImageButton::Normal);
-    header->setBackgroundImage(QStringLiteral("set_table_row"), ui::ImageButton::Highlighted);
     connect(header, &QAbstractButton::clicked, this, [this, header] { btnClick(header); });
 
     const QString question = m_listArr.value(section).question;

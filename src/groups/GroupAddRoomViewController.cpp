@@ -11,6 +11,7 @@
 #include "ui/NavigationController.h"
 #include "ui/ScreenBackground.h"
 #include "ui/Storyboard.h"
+#include "ui/Widgets.h"
 
 #include <QLabel>
 #include <QSet>
@@ -25,10 +26,7 @@ public:
     {
         setSelectionStyleNone(true);
         setBackgroundImage(QStringLiteral("set_table_row"));
-        lbl_name = new QLabel(this);
-        lbl_name->setObjectName(QStringLiteral("lbl_name"));
-        lbl_name->setTextFormat(Qt::PlainText);
-        lbl_name->setFont(ui::Appearance::systemFont(15));
+        lbl_name = ui::Widgets::label(this, QStringLiteral("lbl_name"), {}, ui::Appearance::systemFont(15));
         iv_select = new ui::ImageView(this);
         iv_select->setObjectName(QStringLiteral("iv_select"));
     }

@@ -178,18 +178,17 @@ void GroupEditViewController::buildForm()
     const int top = ui::Metrics::navigationBarHeight;
     ui::ScreenBackground::getBackgroundImg(root)->lower();
     // A tap on the background ends editing.
-    auto *background = ui::ImageButton::make(ui::Metrics::screenSize(), [this] { closedKeyBoard(); }, root);
-    background->setAdjustsImageWhenHighlighted(false);
+    ui::Widgets::button(root, {}, ui::Metrics::screenBounds(), [this] { closedKeyBoard(); })
+        ->setAdjustsImageWhenHighlighted(false);
 
     m_ivGroup = new ui::ImageView(root);
     m_ivGroup->setObjectName(QStringLiteral("iv_group"));
     m_ivGroup->setContentMode(ui::ImageView::ContentMode::AspectFill);
     m_ivGroup->setCornerRadius(5);
     m_ivGroup->setGeometry((w - 96) / 2, top + 10, 96, 90);
-    auto *pictureButton = ui::ImageButton::make(m_ivGroup->size(), [this] { editGroupImageAction(); }, root);
-    pictureButton->setObjectName(QStringLiteral("btn_groupImage"));
-    pictureButton->move(m_ivGroup->pos());
-    pictureButton->setAdjustsImageWhenHighlighted(false);
+    ui::Widgets::button(root, QStringLiteral("btn_groupImage"), m_ivGroup->geometry(),
+                        [this] { editGroupImageAction(); })
+        ->setAdjustsImageWhenHighlighted(false);
 
     m_tfGroupName = ui::FormWidgets::inputField(QStringLiteral("请输入组名"), {20, top + 108, w - 40, 40}, root);
     m_tfGroupName->setObjectName(QStringLiteral("tf_groupName"));

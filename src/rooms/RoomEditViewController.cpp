@@ -66,28 +66,21 @@ void RoomEditViewController::viewDidLoad()
     const int top = ui::Metrics::navigationBarHeight;
     ui::ScreenBackground::getBackgroundImg(root)->lower();
     // A tap on the background ends editing.
-    auto *background = ui::ImageButton::make(ui::Metrics::screenSize(), [this] { closedKeyBoard(); }, root);
-    background->setAdjustsImageWhenHighlighted(false);
+    ui::Widgets::button(root, {}, ui::Metrics::screenBounds(), [this] { closedKeyBoard(); })
+        ->setAdjustsImageWhenHighlighted(false);
 
     m_ivRoom = new ui::ImageView(root);
     m_ivRoom->setObjectName(QStringLiteral("iv_room"));
     m_ivRoom->setContentMode(ui::ImageView::ContentMode::AspectFill);
     m_ivRoom->setCornerRadius(5);
     m_ivRoom->setGeometry((w - 120) / 2, top + 30, 120, 120);
-    auto *pictureButton = ui::ImageButton::make(m_ivRoom->size(), [this] { editRoomImageAction(); }, root);
-    pictureButton->setObjectName(QStringLiteral("btn_roomImage"));
-    pictureButton->move(m_ivRoom->pos());
-    pictureButton->setAdjustsImageWhenHighlighted(false);
-    auto *hint = new QLabel(QStringLiteral("点击图片更换"), root);
-    hint->setGeometry(0, top + 156, w, 20);
-    hint->setAlignment(Qt::AlignCenter);
-    hint->setFont(ui::Appearance::systemFont(13));
-    ui::Appearance::setTextColor(hint, ui::Appearance::kGrey);
+    ui::Widgets::button(root, QStringLiteral("btn_roomImage"), m_ivRoom->geometry(), [this] { editRoomImageAction(); })
+        ->setAdjustsImageWhenHighlighted(false);
+    ui::Widgets::label(root, {}, QStringLiteral("点击图片更换"), {0, top + 156, w, 20}, ui::Appearance::systemFont(13),
+                       ui::Appearance::kGrey, Qt::AlignCenter);
 
-    auto *caption = new QLabel(QStringLiteral("房间名称"), root);
-    caption->setGeometry(30, top + 196, w - 60, 22);
-    caption->setFont(ui::Appearance::systemFont(14));
-    ui::Appearance::setTextColor(caption, ui::Appearance::kInputText);
+    ui::Widgets::label(root, {}, QStringLiteral("房间名称"), {30, top + 196, w - 60, 22}, ui::Appearance::systemFont(14),
+                       ui::Appearance::kInputText);
     m_tfRoomName = ui::FormWidgets::inputField(QStringLiteral("请输入房间名称"), {30, top + 222, w - 60, 40}, root);
     m_tfRoomName->setObjectName(QStringLiteral("tf_roomName"));
     connect(m_tfRoomName, &QLineEdit::returnPressed, this, &RoomEditViewController::closedKeyBoard);

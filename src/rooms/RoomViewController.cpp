@@ -23,6 +23,7 @@
 #include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
 #include "ui/SwitchAllButtons.h"
+#include "ui/Widgets.h"
 
 #include <QPointer>
 #include <QThreadPool>
@@ -146,16 +147,10 @@ void RoomViewController::initWithOpenButton()
 void RoomViewController::makeGroupBarButtons()
 {
     navigationItem().setLeftView(ui::BarButton::back(this, [this] { backToPreviousView(); }));
-    auto *edit = ui::ImageButton::make(QSize(50, 44), [this] { editGroup(); });
-    edit->setObjectName(QStringLiteral("editButton"));
-    edit->setTitle(QStringLiteral("编辑"));
-    QFont font;
-    font.setPixelSize(15);
-    edit->setTitleFont(font);
-    edit->setTitleColor(Qt::white);
-    edit->setBackgroundImage(QStringLiteral("nav_btn_normal"));
-    edit->setBackgroundImage(QStringLiteral("nav_btn_selected"), ui::ImageButton::Highlighted);
-    navigationItem().setRightView(edit);
+    navigationItem().setRightView(ui::Widgets::titleButton(
+        nullptr, QStringLiteral("editButton"), QStringLiteral("编辑"), {0, 0, 50, 44}, ui::Appearance::systemFont(15),
+        ui::Appearance::kWhite, [this] { editGroup(); },
+        {.background = QStringLiteral("nav_btn_normal"), .highlighted = QStringLiteral("nav_btn_selected")}));
 }
 
 // ---- Tiles ------------------------------------------------------------------------------------

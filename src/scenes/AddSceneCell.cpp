@@ -24,8 +24,8 @@ AddSceneCell::AddSceneCell(QWidget *parent) : ui::TableViewCell(QStringLiteral("
     // Under the content, which uncovers it when it moves left.
     m_action = new QWidget(this);
     ui::setTag(m_action, 1001);
-    delete_btn = ui::ImageButton::make({70, kHeightWithoutRooms - 2 * kMargin}, {}, m_action);
-    delete_btn->setObjectName(QStringLiteral("delete_btn"));
+    delete_btn = ui::Widgets::button(m_action, QStringLiteral("delete_btn"),
+                                     {0, 0, 70, kHeightWithoutRooms - 2 * kMargin});
     ui::Animations::setOpacity(m_action, 0.0);
     m_action->hide();
 
@@ -65,10 +65,8 @@ AddSceneCell::AddSceneCell(QWidget *parent) : ui::TableViewCell(QStringLiteral("
 
     // The two parts of the row take the taps (direct children of the content,
     // so that an open row's buttons stop taking them).
-    command_btn = ui::ImageButton::make({280, 44}, {}, bg_view);
-    command_btn->setObjectName(QStringLiteral("command_btn"));
-    object_btn = ui::ImageButton::make({280, 0}, {}, bg_view);
-    object_btn->setObjectName(QStringLiteral("object_btn"));
+    command_btn = ui::Widgets::button(bg_view, QStringLiteral("command_btn"), {0, 0, 280, 44});
+    object_btn = ui::Widgets::button(bg_view, QStringLiteral("object_btn"), {0, 0, 280, 0});
 }
 
 int AddSceneCell::heightFor(const Operation &operation)

@@ -74,9 +74,8 @@ void AddSceneController::initWithView()
     QWidget *root = view();
     ui::ScreenBackground::getBackgroundImg(root);
     // A tap beside the controls puts the keyboard away.
-    auto *background = ui::ImageButton::make(root->size(), [this] { closedKeyBoard(); }, root);
-    background->setObjectName(QStringLiteral("closeKeyboardArea"));
-    background->setAdjustsImageWhenHighlighted(false);
+    ui::Widgets::button(root, QStringLiteral("closeKeyboardArea"), root->rect(), [this] { closedKeyBoard(); })
+        ->setAdjustsImageWhenHighlighted(false);
 
     ui::BarButton::setBackAndDone(navigationItem(), this, [this] { back(); }, [this] { done(); });
 
@@ -86,9 +85,7 @@ void AddSceneController::initWithView()
     m_headImg->setGeometry(20, top + 10, 60, 60);
     m_headImg->setContentMode(ui::ImageView::ContentMode::AspectFill);
     m_headImg->setCornerRadius(5);
-    m_imgBtn = ui::ImageButton::make(m_headImg->size(), [this] { editImage(); }, root);
-    m_imgBtn->setObjectName(QStringLiteral("img_btn"));
-    m_imgBtn->move(m_headImg->pos());
+    m_imgBtn = ui::Widgets::button(root, QStringLiteral("img_btn"), m_headImg->geometry(), [this] { editImage(); });
 
     auto *nameBackground = new ui::ImageView(QStringLiteral("login_input_bg"), root);
     nameBackground->setGeometry(90, top + 20, 210, 40);
@@ -100,14 +97,10 @@ void AddSceneController::initWithView()
     m_nameField->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; padding-left: 12px; }")
                                    .arg(ui::Appearance::kInputText.name()));
 
-    m_addRowBtn = ui::ImageButton::make({280, 40}, [this] { addOperHandle(); }, root);
-    m_addRowBtn->setObjectName(QStringLiteral("addRowBtn"));
-    m_addRowBtn->move(20, top + 80);
-    m_addRowBtn->setBackgroundImage(QStringLiteral("blue_btn_normal"));
-    m_addRowBtn->setBackgroundImage(QStringLiteral("blue_btn_selected"), ui::ImageButton::Highlighted);
-    m_addRowBtn->setTitle(QStringLiteral("添加操作"));
-    m_addRowBtn->setTitleColor(Qt::white);
-    m_addRowBtn->setTitleFont(ui::Appearance::systemFont(15, true));
+    m_addRowBtn = ui::Widgets::titleButton(
+        root, QStringLiteral("addRowBtn"), QStringLiteral("添加操作"), {20, top + 80, 280, 40},
+        ui::Appearance::systemFont(15, true), ui::Appearance::kWhite, [this] { addOperHandle(); },
+        {.background = QStringLiteral("blue_btn_normal"), .highlighted = QStringLiteral("blue_btn_selected")});
 
     const int tableTop = top + 130;
     m_operTable = new ui::TableView(root);

@@ -108,19 +108,17 @@ QWidget *ControlObjectView::viewForHeader(ui::TableView *, int section)
 {
     auto *header = new QWidget;
     header->setObjectName(QStringLiteral("sectionHeader%1").arg(section));
-    auto *expand = ui::ImageButton::make({ui::Metrics::width(), kHeaderHeight}, [this, section] { btnClick(section); },
-                                         header);
-    expand->setObjectName(QStringLiteral("sectionButton"));
-    expand->setBackgroundImage(QStringLiteral("scene_head_normal"));
+    ui::ImageButton *expand = ui::Widgets::button(header, QStringLiteral("sectionButton"),
+                                                  {0, 0, ui::Metrics::width(), kHeaderHeight},
+                                                  [this, section] { btnClick(section); },
+                                                  {.background = QStringLiteral("scene_head_normal")});
     expand->setAdjustsImageWhenHighlighted(false);
     expand->setTag(section);
-    auto *caption = ui::Widgets::label(expand, QStringLiteral("sectionTitle"), {20, 15, 100, 20},
-                                  ui::Appearance::systemFont(14, true));
-    caption->setText(m_roomArr.at(section)->groupName);
-    auto *choose = ui::ImageButton::make({30, 30}, [this, section] { clickChoose(section); }, header);
-    choose->setObjectName(QStringLiteral("chooseAll"));
-    choose->move(270, 10);
-    choose->setImage(QStringLiteral("scene_round_normal"));
+    ui::Widgets::label(expand, QStringLiteral("sectionTitle"), m_roomArr.at(section)->groupName, {20, 15, 100, 20},
+                       ui::Appearance::systemFont(14, true));
+    ui::ImageButton *choose = ui::Widgets::button(header, QStringLiteral("chooseAll"), {270, 10, 30, 30},
+                                                  [this, section] { clickChoose(section); },
+                                                  {.image = QStringLiteral("scene_round_normal")});
     choose->setImage(QStringLiteral("scene_round_selected"), ui::ImageButton::Selected);
     choose->setSelected(m_groupArr.value(section));
     choose->setTag(section);

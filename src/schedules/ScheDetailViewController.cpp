@@ -68,10 +68,9 @@ public:
     {
         resize(ui::Metrics::width(), 40);
         setSelectionStyleNone(true);
-        deleteButton = ui::ImageButton::make(QSize(70, 40), [this, remove] { remove(slot); }, this);
-        deleteButton->setObjectName(QStringLiteral("deleteDateButton"));
-        deleteButton->move(250, 0);
-        deleteButton->setImage(QStringLiteral("cell_delete_btn"));
+        deleteButton = ui::Widgets::button(this, QStringLiteral("deleteDateButton"), {250, 0, 70, 40},
+                                           [this, remove] { remove(slot); },
+                                           {.image = QStringLiteral("cell_delete_btn")});
         ui::setTag(deleteButton, 1001);
         deleteButton->hide();
         ui::Animations::setOpacity(deleteButton, 0.0);
@@ -163,8 +162,7 @@ QWidget *ScheDetailViewController::makeHeadView()
     head->setObjectName(QStringLiteral("head_view"));
     head->resize(w, kHeadHeight);
     // A tap beside the fields ends editing.
-    auto *background = ui::ImageButton::make(head->size(), [this] { closedKeyBoard(); }, head);
-    background->setAdjustsImageWhenHighlighted(false);
+    ui::Widgets::button(head, {}, head->rect(), [this] { closedKeyBoard(); })->setAdjustsImageWhenHighlighted(false);
 
     ui::Widgets::caption(head, QStringLiteral("nameCaption"), QStringLiteral("日程名称"), QRect(20, 5, 200, 20),
                          ui::Appearance::systemFont(14, true));

@@ -42,13 +42,10 @@ public:
         resize(ui::Metrics::width(), ScheduleViewController::kRowHeight);
         setSelectionStyleNone(true);
         QPointer<ScheduleViewController> owner(tab);
-        deleteButton = ui::ImageButton::make(QSize(70, 50), [this, owner] {
+        deleteButton = ui::Widgets::button(this, QStringLiteral("deleteButton"), {250, 10, 70, 50}, [this, owner] {
             if (owner)
                 owner->deleteSchedule(row);
-        }, this);
-        deleteButton->setObjectName(QStringLiteral("deleteButton"));
-        deleteButton->move(250, 10);
-        deleteButton->setImage(QStringLiteral("cell_delete_btn"));
+        }, {.image = QStringLiteral("cell_delete_btn")});
         ui::setTag(deleteButton, 1001);
         deleteButton->hide();
         ui::Animations::setOpacity(deleteButton, 0.0);
@@ -61,13 +58,10 @@ public:
         background->setGeometry(container->rect());
         name = ui::Widgets::label(container, QStringLiteral("name"), {20, 10, 200, 30},
                              ui::Appearance::systemFont(15, true));
-        onOff = ui::ImageButton::make(QSize(55, 25), [this, owner] {
+        onOff = ui::Widgets::button(container, QStringLiteral("switchButton"), {215, 13, 55, 25}, [this, owner] {
             if (owner)
                 owner->clickBtn(row);
-        }, container);
-        onOff->setObjectName(QStringLiteral("switchButton"));
-        onOff->move(215, 13);
-        onOff->setImage(QStringLiteral("schedule_btn_off"));
+        }, {.image = QStringLiteral("schedule_btn_off")});
         onOff->setImage(QStringLiteral("schedule_btn_no"), ui::ImageButton::Selected);
         onOff->setAdjustsImageWhenHighlighted(false);
     }

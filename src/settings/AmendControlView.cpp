@@ -29,14 +29,10 @@ public:
     {
         setSelectionStyleNone(true);
         setBackgroundImage(QStringLiteral("set_table_row"));
-        title = new QLabel(this);
-        title->setTextFormat(Qt::PlainText);
-        title->setFont(ui::Appearance::systemFont(15, true));
-        ui::Appearance::setTextColor(title, ui::Appearance::kInputText);
-        button = new ui::ImageButton(this);
-        button->setObjectName(QStringLiteral("bindButton"));
+        title = ui::Widgets::label(this, {}, {}, ui::Appearance::systemFont(15, true), ui::Appearance::kInputText);
+        button = ui::Widgets::button(this, QStringLiteral("bindButton"), {}, {},
+                                     {.background = QStringLiteral("round_white_normal")});
         button->setTag(AmendControlView::kRowButtonTag);
-        button->setBackgroundImage(QStringLiteral("round_white_normal"));
         button->setTitleColor(ui::Appearance::kOrange);
         button->setTitleFont(ui::Appearance::systemFont(14, true));
     }
@@ -172,10 +168,9 @@ QWidget *AmendControlView::viewForHeader(ui::TableView *, int s)
     auto *header = new ui::ImageView(QStringLiteral("set_table_section"));
     header->setObjectName(QStringLiteral("sectionHeader%1").arg(s));
     header->resize(ui::Metrics::width(), kHeaderHeight);
-    auto *text = new QLabel(s == 0 ? QStringLiteral("已绑定的中央控制器") : QStringLiteral("未绑定的中央控制器"), header);
-    text->setGeometry(15, 0, ui::Metrics::width() - 30, kHeaderHeight);
-    text->setFont(ui::Appearance::systemFont(14, true));
-    ui::Appearance::setTextColor(text, ui::Appearance::kWhite);
+    ui::Widgets::label(header, {}, s == 0 ? QStringLiteral("已绑定的中央控制器") : QStringLiteral("未绑定的中央控制器"),
+                       {15, 0, ui::Metrics::width() - 30, kHeaderHeight}, ui::Appearance::systemFont(14, true),
+                       ui::Appearance::kWhite);
     return header;
 }
 

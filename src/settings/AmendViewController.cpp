@@ -16,6 +16,7 @@
 #include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
 #include "ui/TextView.h"
+#include "ui/Widgets.h"
 
 #include <QLineEdit>
 
@@ -61,7 +62,7 @@ void AmendViewController::loadView()
     root->resize(ui::Metrics::screenSize());
     ui::ScreenBackground::getBackgroundImg(root);
     // A tap on the background ends editing.
-    ui::ImageButton::make(root->size(), [this] { closedKeyBoard(); }, root);
+    ui::Widgets::button(root, {}, root->rect(), [this] { closedKeyBoard(); });
     if (m_viewMark == kPasswordPage)
         makePasswordView(root);
     else if (m_viewMark == kUserNamePage)

@@ -97,11 +97,10 @@ void SettingViewController::loadView()
     for (const Row &row : kRows) {
         if (row.startsGroup)
             y += kGroupGap;
-        auto *button = new ui::ImageButton(content);
-        button->setObjectName(QStringLiteral("row%1").arg(row.tag));
+        ui::ImageButton *button = ui::Widgets::button(content, QStringLiteral("row%1").arg(row.tag),
+                                                      {0, y, w, kRowHeight}, {},
+                                                      {.background = QStringLiteral("set_table_row")});
         button->setTag(row.tag);
-        button->setBackgroundImage(QStringLiteral("set_table_row"));
-        button->setGeometry(0, y, w, kRowHeight);
         ui::Widgets::caption(button, {}, QString::fromUtf8(row.title), QRect(15, 0, w - 60, kRowHeight),
                              ui::Appearance::systemFont(15), ui::Appearance::kInputText);
         QLabel *arrow = ui::Widgets::caption(button, {}, QStringLiteral("›"), QRect(w - 30, 0, 20, kRowHeight),
