@@ -87,17 +87,13 @@ QWidget *CustomDatePicker::makePanel(bool timeMode)
     const int gap = (w - Weekdays::kDays * kToggleSide) / (Weekdays::kDays + 1);
     for (int place = 0; place < Weekdays::kDays; ++place) {
         const int day = kShownOrder[place];
-        auto *toggle = new ui::ImageButton(foot);
-        toggle->setObjectName(QStringLiteral("weekday%1").arg(kFirstWeekdayTag + day));
+        ui::ImageButton *toggle = ui::Widgets::titleButton(
+            foot, QStringLiteral("weekday%1").arg(kFirstWeekdayTag + day), Weekdays::dayName(day),
+            {gap + place * (kToggleSide + gap), (foot->height() - kToggleSide) / 2, kToggleSide, kToggleSide},
+            ui::Appearance::systemFont(14, true), ui::Appearance::kDarkGrey, {},
+            {.background = QStringLiteral("rd_func_btn_default"), .selected = QStringLiteral("rd_func_btn_selected")});
         toggle->setTag(kFirstWeekdayTag + day);
-        toggle->setGeometry(gap + place * (kToggleSide + gap), (foot->height() - kToggleSide) / 2, kToggleSide,
-                            kToggleSide);
-        toggle->setTitle(Weekdays::dayName(day));
-        toggle->setTitleFont(ui::Appearance::systemFont(14, true));
-        toggle->setTitleColor(ui::Appearance::kDarkGrey);
         toggle->setTitleColor(ui::Appearance::kOrange, ui::ImageButton::Selected);
-        toggle->setBackgroundImage(QStringLiteral("rd_func_btn_default"));
-        toggle->setBackgroundImage(QStringLiteral("rd_func_btn_selected"), ui::ImageButton::Selected);
         toggle->setAdjustsImageWhenHighlighted(false);
     }
     foot->setVisible(timeMode);
