@@ -98,7 +98,8 @@ void ForgetPwdController::loadView()
     m_nameTable->setObjectName(QStringLiteral("name_table"));
     m_nameTable->setGeometry(30, 40, 260, 0);
     m_nameTable->setDataSource(this);
-    m_nameTable->setStyleSheet(QStringLiteral("background: white;"));
+    m_nameTable->setStyleSheet(
+        QStringLiteral("background: %1;").arg(ui::Appearance::styleColor(ui::Appearance::kWhite)));
     m_nameTable->raise();
 
     setView(root);

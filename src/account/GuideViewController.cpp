@@ -35,7 +35,7 @@ void GuideViewController::viewWillAppear(bool)
         return;
     CustomTabBar::hideTabBarFor(this);
     navigation->setNavigationBarHidden(true);
-    ui::Appearance::setBackgroundColor(view(), Qt::black);
+    ui::Appearance::setBackgroundColor(view(), ui::Appearance::kBlack);
 }
 
 void GuideViewController::viewWillDisappear(bool)

@@ -156,7 +156,8 @@ void LoginViewController::loadView()
     m_nameTable->setObjectName(QStringLiteral("name_table"));
     m_nameTable->setGeometry(30, 60, 260, 0);
     m_nameTable->setDataSource(this);
-    m_nameTable->setStyleSheet(QStringLiteral("background: white;"));
+    m_nameTable->setStyleSheet(
+        QStringLiteral("background: %1;").arg(ui::Appearance::styleColor(ui::Appearance::kWhite)));
     m_nameTable->raise();
 
     // A tap on the background ends editing.

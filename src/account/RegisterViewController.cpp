@@ -115,13 +115,15 @@ QWidget *RegisterViewController::makeProtocolView()
     auto *overlay = new QWidget(view()); // moved over the navigation bar when the screen appears
     overlay->setObjectName(QStringLiteral("protocol_view"));
     overlay->setAttribute(Qt::WA_StyledBackground);
-    overlay->setStyleSheet(QStringLiteral("#protocol_view { background: rgba(0, 0, 0, 160); }"));
+    overlay->setStyleSheet(QStringLiteral("#protocol_view { background: %1; }")
+                               .arg(ui::Appearance::styleColor(ui::Appearance::kDimDeep)));
     overlay->resize(ui::Metrics::width(), ui::Metrics::height());
 
     auto *panel = new QWidget(overlay);
     panel->setObjectName(QStringLiteral("protocol_panel"));
     panel->setAttribute(Qt::WA_StyledBackground);
-    panel->setStyleSheet(QStringLiteral("#protocol_panel { background: white; border-radius: 8px; }"));
+    panel->setStyleSheet(QStringLiteral("#protocol_panel { background: %1; border-radius: 8px; }")
+                             .arg(ui::Appearance::styleColor(ui::Appearance::kWhite)));
     const int panelHeight = ui::Metrics::height() - 120;
     panel->setGeometry(20, 60, ui::Metrics::width() - 40, panelHeight);
 

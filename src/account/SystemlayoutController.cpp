@@ -172,7 +172,7 @@ void SystemlayoutController::loadView()
                               {QStringLiteral("网络配置"), QStringLiteral("IP配置")},
                               QStringLiteral("system_toolbar_bg"), QStringLiteral("system_slider"), root);
     m_toolBar->setObjectName(QStringLiteral("toolBar"));
-    m_toolBar->setTextColorNormal(Qt::darkGray, Qt::black, 15);
+    m_toolBar->setTextColorNormal(ui::Appearance::kMidGrey, ui::Appearance::kBlack, 15);
     m_toolBar->setDelegate(this);
 
     const int scrollTop = contentTop + kPagesGap;
@@ -203,7 +203,7 @@ QWidget *SystemlayoutController::buildWifiPage()
     m_wifiTable = new ui::TableView(page);
     m_wifiTable->setObjectName(QStringLiteral("wifi_table"));
     m_wifiTable->setGeometry(10, 40, 300, 200);
-    ui::Appearance::setBackgroundColor(m_wifiTable, QColor(255, 255, 255, 200));
+    ui::Appearance::setBackgroundColor(m_wifiTable, ui::Appearance::kWhiteVeil);
     m_wifiTable->setDataSource(this);
 
     m_searchBtn = ui::FormWidgets::wideButton(kSearchTitle, page);
@@ -243,7 +243,7 @@ QWidget *SystemlayoutController::buildWifiPage()
     m_wifiTypeView = new QWidget(m_manualView);
     m_wifiTypeView->setObjectName(QStringLiteral("wifiType_view"));
     m_wifiTypeView->setGeometry(100, 90, 190, 0);
-    ui::Appearance::setBackgroundColor(m_wifiTypeView, Qt::white);
+    ui::Appearance::setBackgroundColor(m_wifiTypeView, ui::Appearance::kWhite);
     m_wifiTypeView->hide();
     const QStringList securities = {QStringLiteral("无加密"), QStringLiteral("WEP加密"), QStringLiteral("WPA加密")};
     for (int i = 0; i < securities.size(); ++i) {

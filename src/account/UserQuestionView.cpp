@@ -31,12 +31,12 @@ public:
     explicit AnswerCell(QWidget *parent = nullptr) : ui::TableViewCell(QStringLiteral("Cell"), parent)
     {
         setSelectionStyleNone(true);
-        ui::Appearance::setBackgroundColor(this, QColor(0xA8, 0xA8, 0xA8));
+        ui::Appearance::setBackgroundColor(this, ui::Appearance::kAnswerGround);
         answer = new ui::WrappedLabel(this);
         answer->setObjectName(QStringLiteral("answerLabel"));
         ui::setTag(answer, kAnswerLabelTag);
         answer->setFont(ui::Appearance::systemFont(UserQuestionView::kAnswerSize, true));
-        answer->setTextColor(Qt::white);
+        answer->setTextColor(ui::Appearance::kWhite);
     }
 
     ui::WrappedLabel *answer = nullptr;

@@ -7,6 +7,7 @@
 #include "platform/NotificationNames.h"
 #include "services/Settings.h"
 #include "services/SettingsKeys.h"
+#include "ui/Appearance.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
 
@@ -33,7 +34,7 @@ bool AppDelegate::application(const QVariantMap &)
     ui::Metrics::setContentTopInset(65.0);
     ui::NavigationBar::Style &bars = ui::NavigationBar::style();
     bars.background = QStringLiteral("nav_bg7");
-    bars.titleColor = Qt::white;
+    bars.titleColor = ui::Appearance::kWhite;
     bars.titleSize = 18;
 
     SharedState &state = m_engine.state();

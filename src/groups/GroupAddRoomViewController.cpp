@@ -34,7 +34,7 @@ public:
     void show(const KivoDevice &room)
     {
         lbl_name->setText(room.name.isEmpty() ? QStringLiteral("加载中...") : room.name);
-        ui::Appearance::setTextColor(lbl_name, room.assigned ? ui::Appearance::kLightGrey : QColor(Qt::black));
+        ui::Appearance::setTextColor(lbl_name, room.assigned ? ui::Appearance::kLightGrey : ui::Appearance::kBlack);
         iv_select->setImageNamed(room.assigned  ? QStringLiteral("group_box_disable")
                                  : room.selected ? QStringLiteral("group_box_selected")
                                                  : QStringLiteral("group_box_normal"));

@@ -138,7 +138,8 @@ void RoomDetailViewController::buildControls()
     m_ivRoomImage->setGeometry(0, 0, w, top);
     auto *shade = new QWidget(root);
     shade->setAttribute(Qt::WA_StyledBackground);
-    shade->setStyleSheet(QStringLiteral("background-color: rgba(0, 0, 0, 90);"));
+    shade->setStyleSheet(
+        QStringLiteral("background-color: %1;").arg(ui::Appearance::styleColor(ui::Appearance::kPhotoShade)));
     shade->setGeometry(0, top - 76, w, 76);
     m_labelTemp = ui::Widgets::label(root, QStringLiteral("label_temp"), {14, top - 74, 84, 68},
                                      ui::Appearance::systemFont(52), kWhite, Qt::AlignRight | Qt::AlignVCenter);
@@ -155,7 +156,8 @@ void RoomDetailViewController::buildControls()
     m_tvFault->setGeometry(0, 0, w, 30);
     m_tvFault->setScrollEnabled(false);
     m_tvFault->setAttribute(Qt::WA_StyledBackground);
-    m_tvFault->setStyleSheet(QStringLiteral("background-color: rgba(200, 40, 40, 200);"));
+    m_tvFault->setStyleSheet(
+        QStringLiteral("background-color: %1;").arg(ui::Appearance::styleColor(ui::Appearance::kFaultBanner)));
     m_tvFault->hide();
     connect(m_tvFault, &ui::ScrollView::scrolled, this, [this] { faultListScrolled(); });
 
@@ -287,7 +289,8 @@ QWidget *RoomDetailViewController::makeQueryView()
     auto *query = new QWidget;
     query->setObjectName(QStringLiteral("subview_query"));
     query->setAttribute(Qt::WA_StyledBackground);
-    query->setStyleSheet(QStringLiteral("#subview_query { background-color: rgba(0, 0, 0, 128); }"));
+    query->setStyleSheet(QStringLiteral("#subview_query { background-color: %1; }")
+                             .arg(ui::Appearance::styleColor(ui::Appearance::kDimHalf)));
     query->setGeometry(ui::Metrics::screenBounds());
     auto *dismissArea = ui::Widgets::button(query, QStringLiteral("btn_closeQuery"), ui::Metrics::screenBounds(),
                                             [this] { closeQueryView(); });
@@ -295,7 +298,8 @@ QWidget *RoomDetailViewController::makeQueryView()
     auto *box = new QWidget(query);
     box->setObjectName(QStringLiteral("queryBox"));
     box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(QStringLiteral("#queryBox { background-color: white; border-radius: 8px; }"));
+    box->setStyleSheet(QStringLiteral("#queryBox { background-color: %1; border-radius: 8px; }")
+                           .arg(ui::Appearance::styleColor(ui::Appearance::kWhite)));
     box->setGeometry(30, (ui::Metrics::height() - 300) / 2, w - 60, 300);
     auto *heading = ui::Widgets::label(box, QStringLiteral("label_queryTitle"), QStringLiteral("已开启的功能"),
                                        {0, 8, w - 60, 30}, ui::Appearance::systemFont(16), kWhite, Qt::AlignCenter);

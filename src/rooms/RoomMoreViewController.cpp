@@ -177,7 +177,7 @@ void RoomMoreViewController::viewDidLoad()
 void RoomMoreViewController::buildControls()
 {
     QWidget *root = view();
-    ui::Appearance::setBackgroundColor(root, Qt::white);
+    ui::Appearance::setBackgroundColor(root, ui::Appearance::kWhite);
     auto *layout = new QVBoxLayout(root);
     layout->setContentsMargins(0, ui::Metrics::navigationBarHeight, 0, 0);
     m_scroll = new ui::ScrollView(root, Qt::Vertical);
@@ -202,8 +202,8 @@ void RoomMoreViewController::buildControls()
         auto *tile = new QWidget(parent);
         tile->setObjectName(QStringLiteral("tile"));
         tile->setAttribute(Qt::WA_StyledBackground);
-        tile->setStyleSheet(QStringLiteral("#tile { background: white; border-bottom: 1px solid %1; %2 }")
-                                .arg(ui::Appearance::kLine.name(),
+        tile->setStyleSheet(QStringLiteral("#tile { background: %1; border-bottom: 1px solid %2; %3 }")
+                                .arg(ui::Appearance::styleColor(ui::Appearance::kWhite), ui::Appearance::kLine.name(),
                                      column < kColumns - 1 ? QStringLiteral("border-right: 1px solid %1;")
                                                                  .arg(ui::Appearance::kLine.name())
                                                            : QString()));
@@ -277,7 +277,7 @@ void RoomMoreViewController::buildPanel(Panel &panel, const PanelInfo &info)
     panel.entry = info.entry;
     panel.view = new QWidget(m_scroll->contentView());
     panel.view->setObjectName(QStringLiteral("subview_") + letters);
-    ui::Appearance::setBackgroundColor(panel.view, QColor(0xF5, 0xF5, 0xF5));
+    ui::Appearance::setBackgroundColor(panel.view, ui::Appearance::kPanelGround);
     panel.view->setGeometry(0, kLastCellClosedY, w, 0);
     ui::Animations::setOpacity(panel.view, 0.0);
 
@@ -302,7 +302,7 @@ void RoomMoreViewController::buildPanel(Panel &panel, const PanelInfo &info)
     panel.confirm = ui::Widgets::button(panel.view, QStringLiteral("btn_%1_confirm").arg(letters),
                                         {w - 90, 104, 70, 30}, [this, action = info.confirm] { (this->*action)(); });
     panel.confirm->setTitle(QStringLiteral("确定"));
-    panel.confirm->setTitleColor(Qt::white);
+    panel.confirm->setTitleColor(ui::Appearance::kWhite);
     panel.confirm->setTitleFont(ui::Appearance::systemFont(15));
     for (ui::ImageButton *button : {panel.toggle, panel.left, panel.right, panel.confirm})
         button->setAdjustsImageWhenDisabled(false); // the panel state gives them their looks

@@ -17,6 +17,7 @@
 #include "services/WebLists.h"
 #include "shell/CustomTabBar.h"
 #include "ui/AnswerWait.h"
+#include "ui/Appearance.h"
 #include "ui/BarButton.h"
 #include "ui/ImageButton.h"
 #include "ui/NavigationController.h"

@@ -71,10 +71,7 @@ void RoomWindViewController::viewDidLoad()
     setTitle(QStringLiteral("风向设置"));
     navigationItem().setLeftView(ui::BarButton::back(this, [this] { backToPreviousView(); }));
     QWidget *root = view();
-    root->setAutoFillBackground(true);
-    QPalette palette = root->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    root->setPalette(palette);
+    ui::Appearance::setBackgroundColor(root, ui::Appearance::kWhite);
     auto *layout = new QVBoxLayout(root);
     layout->setContentsMargins(0, ui::Metrics::navigationBarHeight, 0, 0);
     layout->setSpacing(0);

@@ -45,7 +45,7 @@ QWidget *CustomDatePicker::makePanel(bool timeMode)
     auto *panel = new QWidget;
     panel->setObjectName(QStringLiteral("customDatePicker"));
     panel->resize(w, timeMode ? kTimeHeight : kDateHeight);
-    ui::Appearance::setBackgroundColor(panel, Qt::white);
+    ui::Appearance::setBackgroundColor(panel, ui::Appearance::kWhite);
 
     const QFont barFont = ui::Appearance::systemFont(15, true);
     ui::ImageButton *cancel = ui::Widgets::titleButton(panel, QStringLiteral("btn_cancel"), QStringLiteral("取消"),
@@ -77,9 +77,11 @@ QWidget *CustomDatePicker::makePanel(bool timeMode)
     wheel->setFont(ui::Appearance::systemFont(28));
     wheel->setFrame(false);
     // Steps large enough for a finger; the mouse wheel turns the field under it.
-    wheel->setStyleSheet(QStringLiteral("QAbstractSpinBox { background: white; color: #333333; }"
+    wheel->setStyleSheet(QStringLiteral("QAbstractSpinBox { background: %1; color: %2; }"
                                         "QAbstractSpinBox::up-button, QAbstractSpinBox::down-button"
-                                        " { width: 44px; height: 65px; }"));
+                                        " { width: 44px; height: 65px; }")
+                             .arg(ui::Appearance::styleColor(ui::Appearance::kWhite),
+                                  ui::Appearance::styleColor(ui::Appearance::kInputText)));
 
     auto *foot = new QWidget(panel);
     foot->setObjectName(QStringLiteral("footView"));
@@ -101,7 +103,7 @@ QWidget *CustomDatePicker::makePanel(bool timeMode)
 }
 
 CustomDatePicker::CustomDatePicker(bool timeMode, Delegate delegate, const QStringList &week)
-    : ui::ActionSheet(makePanel(timeMode), QColor(0, 0, 0, 178), kSlideMs)
+    : ui::ActionSheet(makePanel(timeMode), ui::Appearance::kPickerDim, kSlideMs)
     , m_delegate(std::move(delegate))
     , m_timeMode(timeMode)
     , m_chooseDate(nowToTheMinute())

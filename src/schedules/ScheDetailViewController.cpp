@@ -89,7 +89,7 @@ public:
         slot = index;
         dateButton->setBackgroundImage(index == 0 ? QStringLiteral("scene_cell_up") : QStringLiteral("scene_mid_bg"));
         date->setText(value ? ScheduleTexts::dateText(*value) : QStringLiteral("请点击选择例外日"));
-        ui::Appearance::setTextColor(date, value ? QColor(Qt::black) : QColor(Qt::gray));
+        ui::Appearance::setTextColor(date, value ? ui::Appearance::kBlack : ui::Appearance::kPlaceholderGrey);
         ui::SwipeToReveal::endGestureRecognizer(this);
         ui::SwipeToReveal::addGestureRecognizer(this);
     }
@@ -182,7 +182,7 @@ QWidget *ScheDetailViewController::makeHeadView()
 
     m_toolBar = new MyToolBar(QRect(60, 190, w - 120, 30), {QStringLiteral("下发情景"), QStringLiteral("下发命令")},
                               QStringLiteral("system_toolbar_bg"), QStringLiteral("system_slider"), head);
-    m_toolBar->setTextColorNormal(Qt::darkGray, Qt::black, 15);
+    m_toolBar->setTextColorNormal(ui::Appearance::kMidGrey, ui::Appearance::kBlack, 15);
     m_toolBar->setDelegate(this);
     return head;
 }
@@ -574,7 +574,7 @@ ui::TableViewCell *ScheDetailViewController::cellForRow(ui::TableView *table, co
                                             {.background = QStringLiteral("blue_btn_normal")});
             add->setBackgroundImage(QStringLiteral("blue_btn_selected"), ui::ImageButton::Highlighted);
             add->setTitle(QStringLiteral("添加操作命令"));
-            add->setTitleColor(Qt::white);
+            add->setTitleColor(ui::Appearance::kWhite);
             add->setTitleFont(ui::Appearance::systemFont(15, true));
         });
     }

@@ -17,7 +17,7 @@ constexpr int kTitleHeight = 33;
 } // namespace
 
 CustomActionSheet::CustomActionSheet(QWidget *content, Delegate delegate)
-    : ui::ActionSheet(content, QColor(0, 0, 0, 128))
+    : ui::ActionSheet(content, ui::Appearance::kDimHalf)
     , m_delegate(std::move(delegate))
 {
     struct Choice
@@ -54,10 +54,7 @@ QWidget *CustomActionSheet::makePanel(bool titled)
     auto *panel = new QWidget;
     panel->setObjectName(QStringLiteral("customActionSheet"));
     panel->resize(ui::Metrics::width(), titled ? kTitledHeight : kThreeChoicesHeight);
-    panel->setAutoFillBackground(true);
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, QColor(0xEF, 0xEF, 0xF4));
-    panel->setPalette(palette);
+    ui::Appearance::setBackgroundColor(panel, ui::Appearance::kSheetGround);
 
     int y = 0;
     if (titled) {
@@ -84,7 +81,7 @@ QWidget *CustomActionSheet::makePanel(bool titled)
                                                            ui::Appearance::systemFont(16), ui::Appearance::kInputText);
         button->setTitleColor(ui::Appearance::kGreyHalf, ui::ImageButton::Disabled);
         button->setAdjustsImageWhenDisabled(false); // the title's colour says it
-        ui::Appearance::setBackgroundColor(button, Qt::white);
+        ui::Appearance::setBackgroundColor(button, ui::Appearance::kWhite);
     }
     return panel;
 }

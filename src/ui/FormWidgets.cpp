@@ -16,7 +16,7 @@ ImageButton *wideButton(const QString &title, QWidget *parent)
     button->setBackgroundImage(QStringLiteral("blue_btn_normal"), ImageButton::Normal);
     button->setBackgroundImage(QStringLiteral("blue_btn_selected"), ImageButton::Highlighted);
     button->setTitle(title);
-    button->setTitleColor(Qt::white);
+    button->setTitleColor(Appearance::kWhite);
     button->setTitleFont(Appearance::systemFont(16));
     return button;
 }
