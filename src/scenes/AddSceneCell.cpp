@@ -56,8 +56,8 @@ AddSceneCell::AddSceneCell(QWidget *parent) : ui::TableViewCell(QStringLiteral("
         room_img[k]->setContentMode(ui::ImageView::ContentMode::AspectFill);
         room_img[k]->setCornerRadius(5);
         room_lab[k] = ui::Widgets::label(bg_view, QStringLiteral("room_lab_%1").arg(k + 1),
-                                    {95 + k * kRoomPitch, 88, 50, 16}, ui::Appearance::systemFont(11),
-                                    ui::Appearance::kDarkGrey, Qt::AlignCenter);
+                                         {95 + k * kRoomPitch, 88, 50, 16}, ui::Appearance::systemFont(11),
+                                         ui::Appearance::kDarkGrey, Qt::AlignCenter);
     }
     arrow_img = new ui::ImageView(QStringLiteral("rd_right_arrow_default"), bg_view);
     arrow_img->setObjectName(QStringLiteral("arrow_img"));

@@ -142,7 +142,7 @@ QWidget *AddSceneController::viewForHeader(ui::TableView *, int)
 {
     auto *header = new QWidget;
     auto *label = ui::Widgets::label(header, QStringLiteral("operationsTitle"), {20, 5, 100, 20},
-                                ui::Appearance::systemFont(14, true));
+                                     ui::Appearance::systemFont(14, true));
     label->setText(QStringLiteral("操作列表"));
     return header;
 }

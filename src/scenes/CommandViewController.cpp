@@ -116,7 +116,8 @@ void CommandViewController::buildControls()
     buttons[Control::AddTemp]->setImage(QStringLiteral("room_detail_plus"));
     buttons[Control::AddTemp]->setImage(QStringLiteral("room_detail_plus_gray"), ui::ImageButton::Disabled);
     m_labelTemp = ui::Widgets::label(root, QStringLiteral("label_temp"), {(w - 100) / 2, tempRow - 8, 76, 64},
-                                ui::Appearance::systemFont(48, true), kFigureOff, Qt::AlignRight | Qt::AlignVCenter);
+                                     ui::Appearance::systemFont(48, true), kFigureOff,
+                                     Qt::AlignRight | Qt::AlignVCenter);
     m_tempUnit = new ui::ImageView(root);
     m_tempUnit->setObjectName(QStringLiteral("temp_unit"));
     m_tempUnit->setGeometry((w - 100) / 2 + 78, tempRow + 4, 22, 22);

@@ -26,8 +26,8 @@ public:
     RoomCell() : ui::TableViewCell(QStringLiteral("RoomCell"))
     {
         setBackgroundImage(QStringLiteral("scene_home_cell_normal"), QStringLiteral("scene_home_cell_selected"));
-        name = ui::Widgets::label(this, QStringLiteral("roomName"), {}, ui::Appearance::systemFont(14, true), ui::Appearance::kBlack,
-                             Qt::AlignCenter);
+        name = ui::Widgets::label(this, QStringLiteral("roomName"), {}, ui::Appearance::systemFont(14, true),
+                                  ui::Appearance::kBlack, Qt::AlignCenter);
         tick = new ui::ImageView(QStringLiteral("scene_cell_tick"), this);
         tick->setObjectName(QStringLiteral("tick"));
         tick->setGeometry(250, 15, 25, 20);

@@ -141,7 +141,7 @@ QWidget *SceneViewController::viewForHeader(ui::TableView *, int section)
     auto *picture = new ui::ImageView(QStringLiteral("scene_cell_head"), header);
     picture->setGeometry(0, 0, ui::Metrics::width(), kHeaderHeight);
     auto *label = ui::Widgets::label(header, QStringLiteral("sectionTitle%1").arg(section), {20, 10, 100, 30},
-                                ui::Appearance::systemFont(14, true));
+                                     ui::Appearance::systemFont(14, true));
     label->setText(section == 0 ? QStringLiteral("默认情景") : QStringLiteral("自定义情景"));
     return header;
 }

@@ -27,7 +27,7 @@ public:
         resize(ui::Metrics::width(), kRowHeight);
         setBackgroundImage(QStringLiteral("scene_home_cell_normal"), QStringLiteral("scene_home_cell_selected"));
         title = ui::Widgets::label(this, QStringLiteral("title"), {20, 0, 250, kRowHeight},
-                              ui::Appearance::systemFont(14, true));
+                                   ui::Appearance::systemFont(14, true));
         radio = new ui::RadioButton(ChooseSceneViewController::kRadioGroup, 0, 0, this);
         radio->move(280, 10);
     }

@@ -54,8 +54,8 @@ QWidget *CustomDatePicker::makePanel(bool timeMode)
                                                         {w - 60, 0, 60, kBarHeight}, barFont, ui::Appearance::kOrange);
     for (ui::ImageButton *button : {cancel, confirm})
         button->setTitleColor(ui::Appearance::kDarkGrey, ui::ImageButton::Highlighted);
-    ui::Widgets::label(panel, QStringLiteral("time_lab"), {60, 0, w - 120, kBarHeight}, ui::Appearance::systemFont(15, true),
-                  ui::Appearance::kInputText, Qt::AlignCenter);
+    ui::Widgets::label(panel, QStringLiteral("time_lab"), {60, 0, w - 120, kBarHeight}, barFont,
+                       ui::Appearance::kInputText, Qt::AlignCenter);
     auto *line = new QWidget(panel);
     line->setGeometry(0, kBarHeight - 1, w, 1);
     ui::Appearance::setBackgroundColor(line, ui::Appearance::kLine);

@@ -57,7 +57,7 @@ public:
         auto *background = new ui::ImageView(QStringLiteral("scene_cell_bg"), container);
         background->setGeometry(container->rect());
         name = ui::Widgets::label(container, QStringLiteral("name"), {20, 10, 200, 30},
-                             ui::Appearance::systemFont(15, true));
+                                  ui::Appearance::systemFont(15, true));
         onOff = ui::Widgets::button(container, QStringLiteral("switchButton"), {215, 13, 55, 25}, [this, owner] {
             if (owner)
                 owner->clickBtn(row);
@@ -109,7 +109,7 @@ void ScheduleViewController::registerScreens(ui::Storyboard &board, LinkEngine &
 void ScheduleViewController::loadView()
 {
     QWidget *root = ui::ListScreen::getListScreen(m_table, QStringLiteral("table"),
-                                        ui::Metrics::height() - 65 - ui::Metrics::tabBarHeight);
+                                                  ui::Metrics::height() - 65 - ui::Metrics::tabBarHeight);
     m_table->setDataSource(this);
     // Above the list's top, moving with its content.
     m_refreshHeader = new ui::PullToRefreshHeader(m_table);
