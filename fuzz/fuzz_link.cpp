@@ -48,7 +48,7 @@ struct Link
         // room is resolved at once, the group list rebuilt once afterwards.
         center.observe(&roomTab, Notification::k55Command, [this](const QVariantMap &info) {
             if (const auto status = LinkAnswers::from<LinkAnswers::RoomStatus>(info); status && status->room)
-                Tool::resolveRoom(*status->room);
+                WebLists::resolveRoom(*status->room);
             groupsChanged = true;
         });
     }
@@ -82,7 +82,7 @@ struct Link
     void tearDown()
     {
         if (groupsChanged)
-            Tool::getGroupFromRooms();
+            GroupList::getGroupFromRooms();
         groupsChanged = false;
         controller.reset();
         engine.shutDown();

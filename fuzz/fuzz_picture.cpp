@@ -12,7 +12,7 @@
 
 #include "model/Archive.h"
 #include "model/KivoGroup.h"
-#include "services/Tool.h"
+#include "services/PictureFiles.h"
 #include "services/WebLists.h"
 
 #include <QFile>
@@ -26,12 +26,12 @@ constexpr int kGroup = 7;
 
 QImage fromPictureFile(const QByteArray &bytes)
 {
-    QFile file(Tool::getImageUrl(Tool::GroupTilePicture + kGroup));
+    QFile file(PictureFiles::getImageUrl(PictureFiles::GroupTilePicture + kGroup));
     Fuzz::require(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size());
     file.close();
     auto group = std::make_shared<KivoGroup>();
     group->groupID = kGroup;
-    return Tool::getKivoGroupNameAndImg(group)->groupImage;
+    return WebLists::getKivoGroupNameAndImg(group)->groupImage;
 }
 
 QImage downloaded(const QByteArray &bytes)
@@ -49,10 +49,10 @@ void keep(const QImage &image)
     const auto archived = Archive::decode<KivoGroupPtr>(Archive::encode(group));
     Fuzz::require(archived && *archived && !(*archived)->groupImage.isNull());
 
-    Tool::saveImageDocument(image, Tool::GroupTilePicture + kGroup);
+    PictureFiles::saveImageDocument(image, PictureFiles::GroupTilePicture + kGroup);
     auto reread = std::make_shared<KivoGroup>();
     reread->groupID = kGroup;
-    Fuzz::require(Tool::getKivoGroupNameAndImg(reread)->groupImage.size() == image.size());
+    Fuzz::require(WebLists::getKivoGroupNameAndImg(reread)->groupImage.size() == image.size());
 }
 
 } // namespace
@@ -71,6 +71,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QImage image = pictureFile ? fromPictureFile(bytes) : downloaded(bytes);
     if (!image.isNull())
         keep(image);
-    Tool::deleteImageIndex(Tool::GroupTilePicture + kGroup);
+    PictureFiles::deleteImageIndex(PictureFiles::GroupTilePicture + kGroup);
     return 0;
 }

@@ -14,7 +14,7 @@
 #include "platform/CredentialStore.h"
 #include "platform/SettingsStore.h"
 #include "platform/Sqlite.h"
-#include "services/Tool.h"
+#include "services/Settings.h"
 #include "services/UserDatabase.h"
 
 #include <QDir>
@@ -76,17 +76,17 @@ QVariant value(Fuzz::Input &in)
 
 void writeFile(const QByteArray &bytes)
 {
-    QFile file(Tool::getPath());
+    QFile file(UserDatabase::getPath());
     Fuzz::require(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size());
 }
 
 void writeRows(const Shape &shape, Fuzz::Input &in)
 {
     if (!shape.scene) {
-        Tool::createNewTable();
-        Tool::createUserInfoTable();
+        UserDatabase::createNewTable();
+        UserDatabase::createUserInfoTable();
     }
-    Sqlite::Database db(Tool::getPath());
+    Sqlite::Database db(UserDatabase::getPath());
     if (shape.scene) {
         Fuzz::require(db.execute(QLatin1String(shape.scene)));
         Fuzz::require(db.execute(QLatin1String(shape.userInfo)));
@@ -110,23 +110,23 @@ void writeRows(const Shape &shape, Fuzz::Input &in)
 // on top of what they read.
 void readBack(bool wellFormed)
 {
-    Tool::createNewTable();
-    Tool::createUserInfoTable();
+    UserDatabase::createNewTable();
+    UserDatabase::createUserInfoTable();
     // Every read opens the file anew: the look-ups of single rows are
     // bounded, so that an input of many rows stays quick.
-    const QList<SceneMold> scenes = Tool::selectScene();
+    const QList<SceneMold> scenes = UserDatabase::selectScene();
     for (const SceneMold &scene : scenes.first(std::min<qsizetype>(scenes.size(), kLookUps)))
-        Tool::selectSceneForID(scene.ID);
+        UserDatabase::selectSceneForID(scene.ID);
     if (!scenes.isEmpty())
-        Tool::deleteScene(scenes.first().ID);
+        UserDatabase::deleteScene(scenes.first().ID);
 
-    const QList<AccountRecord> records = Tool::selectAllUserInfo();
+    const QList<AccountRecord> records = UserDatabase::selectAllUserInfo();
     for (const AccountRecord &record : records.first(std::min<qsizetype>(records.size(), kLookUps))) {
-        Tool::selectUserInfoForName(record.UserEmail);
+        UserDatabase::selectUserInfoForName(record.UserEmail);
         // The record an offline login needs survives its own renewal.
-        Tool::replaceUserInfo(record);
+        UserDatabase::replaceUserInfo(record);
         if (wellFormed) {
-            const AccountRecord renewed = Tool::selectUserInfoForName(record.UserEmail);
+            const AccountRecord renewed = UserDatabase::selectUserInfoForName(record.UserEmail);
             Fuzz::require(renewed.macAddress == record.macAddress && renewed.UserSessionID == record.UserSessionID);
         }
     }
@@ -139,7 +139,7 @@ std::unique_ptr<MemoryCredentialStore> g_credentials;
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     Fuzz::initialize("fuzz_userdb");
-    Tool::saveSessionID(kSession);
+    Settings::saveSessionID(kSession);
     return 0;
 }
 

@@ -1,11 +1,10 @@
 #include "groups/GroupScrollViewController.h"
 
 #include "model/SharedState.h"
-#include "platform/SettingsStore.h"
 #include "rooms/RoomDetailViewController.h"
 #include "rooms/RoomViewController.h"
+#include "services/Settings.h"
 #include "services/SettingsKeys.h"
-#include "services/Tool.h"
 #include "shell/CustomTabBar.h"
 #include "ui/Appearance.h"
 #include "ui/BarButton.h"
@@ -95,7 +94,7 @@ void GroupScrollViewController::viewWillAppear(bool animated)
     ui::PagedContainer::viewWillAppear(animated);
     CustomTabBar::hideTabBarFor(this);
     // The pages drive their group with group commands while they are shown.
-    SettingsStore::settings().setValue(SettingsKeys::GroupControl, true);
+    Settings::saveBool(true, SettingsKeys::GroupControl);
     showTitle(currentIndex());
 }
 
@@ -109,14 +108,14 @@ void GroupScrollViewController::viewDidAppear(bool)
 
 void GroupScrollViewController::viewWillDisappear(bool)
 {
-    SettingsStore::settings().setValue(SettingsKeys::GroupControl, false);
+    Settings::saveBool(false, SettingsKeys::GroupControl);
 }
 
 void GroupScrollViewController::currentPageChanged(int index)
 {
     showTitle(index);
     if (const int position = SharedState::shared().groupIndexOf(currentGroupNumber()); position >= 0)
-        Tool::saveObject(position, QLatin1String(SettingsKeys::GroupIndex));
+        Settings::saveObject(position, SettingsKeys::GroupIndex);
 }
 
 void GroupScrollViewController::showTitle(int index)
@@ -129,9 +128,8 @@ void GroupScrollViewController::showTitle(int index)
 
 void GroupScrollViewController::scanRoom()
 {
-    QSettings &settings = SettingsStore::settings();
-    settings.setValue(SettingsKeys::GroupTitle, title());
-    settings.setValue(SettingsKeys::FromGroup, true);
+    Settings::saveObject(title(), SettingsKeys::GroupTitle);
+    Settings::saveBool(true, SettingsKeys::FromGroup);
     performSegue(QStringLiteral("ScanRoomSegue"));
 }
 

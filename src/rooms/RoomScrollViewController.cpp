@@ -2,11 +2,10 @@
 
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
-#include "platform/SettingsStore.h"
 #include "rooms/RoomDetailViewController.h"
 #include "rooms/RoomEditViewController.h"
+#include "services/Settings.h"
 #include "services/SettingsKeys.h"
-#include "services/Tool.h"
 #include "shell/CustomTabBar.h"
 #include "ui/Appearance.h"
 #include "ui/BarButton.h"
@@ -90,7 +89,7 @@ void RoomScrollViewController::viewWillAppear(bool animated)
 void RoomScrollViewController::currentPageChanged(int index)
 {
     setTitle(roomTitle(index));
-    Tool::saveObject(index, QLatin1String(SettingsKeys::RoomIndex));
+    Settings::saveObject(index, QLatin1String(SettingsKeys::RoomIndex));
 }
 
 QString RoomScrollViewController::roomTitle(int index) const
@@ -114,7 +113,7 @@ void RoomScrollViewController::prepareForSegue(ui::Segue &segue)
 
 void RoomScrollViewController::editRoom()
 {
-    SettingsStore::settings().setValue(QLatin1String(SettingsKeys::RoomTitle), roomTitle(currentIndex()));
+    Settings::saveObject(roomTitle(currentIndex()), SettingsKeys::RoomTitle);
     performSegue(QStringLiteral("RoomEditSegue"));
 }
 

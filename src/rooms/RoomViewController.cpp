@@ -7,23 +7,24 @@
 #include "platform/Alerts.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
-#include "platform/SettingsStore.h"
 #include "rooms/GroupScreen.h"
 #include "rooms/RoomScrollViewController.h"
 #include "services/GroupList.h"
 #include "services/SessionCredentials.h"
+#include "services/Settings.h"
 #include "services/SettingsKeys.h"
-#include "services/Tool.h"
 #include "services/UserDatabase.h"
 #include "services/WebLists.h"
 #include "shell/CustomTabBar.h"
 #include "ui/AnswerWait.h"
+#include "ui/Appearance.h"
 #include "ui/BarButton.h"
 #include "ui/ImageButton.h"
 #include "ui/NavigationController.h"
 #include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
 #include "ui/SwitchAllButtons.h"
+#include "ui/Widgets.h"
 
 #include <QPointer>
 #include <QThreadPool>
@@ -43,7 +44,7 @@ bool isReachable(const KivoDevice &room) { return room.wifiHost && !room.MAC.isE
 
 RoomViewController::RoomViewController(LinkEngine &engine, QObject *parent)
     : ui::ViewController(parent), m_engine(engine), m_refresh([this] { refreshView(shownRooms()); }),
-      m_groupListRebuild([] { Tool::getGroupFromRooms(); }), m_wait(this)
+      m_groupListRebuild([] { GroupList::getGroupFromRooms(); }), m_wait(this)
 {
 }
 
@@ -147,16 +148,10 @@ void RoomViewController::initWithOpenButton()
 void RoomViewController::makeGroupBarButtons()
 {
     navigationItem().setLeftView(ui::BarButton::back(this, [this] { backToPreviousView(); }));
-    auto *edit = ui::ImageButton::make(QSize(50, 44), [this] { editGroup(); });
-    edit->setObjectName(QStringLiteral("editButton"));
-    edit->setTitle(QStringLiteral("编辑"));
-    QFont font;
-    font.setPixelSize(15);
-    edit->setTitleFont(font);
-    edit->setTitleColor(Qt::white);
-    edit->setBackgroundImage(QStringLiteral("nav_btn_normal"));
-    edit->setBackgroundImage(QStringLiteral("nav_btn_selected"), ui::ImageButton::Highlighted);
-    navigationItem().setRightView(edit);
+    navigationItem().setRightView(ui::Widgets::titleButton(
+        nullptr, QStringLiteral("editButton"), QStringLiteral("编辑"), {0, 0, 50, 44}, ui::Appearance::systemFont(15),
+        ui::Appearance::kWhite, [this] { editGroup(); },
+        {.background = QStringLiteral("nav_btn_normal"), .highlighted = QStringLiteral("nav_btn_selected")}));
 }
 
 // ---- Tiles ------------------------------------------------------------------------------------
@@ -194,7 +189,7 @@ void RoomViewController::getUserWiFiHost()
     // Every request is answered alike: the first answer, to this one or an
     // earlier one, ends the asking.
     m_engine
-        .send0ECommandFrame(Tool::getObjectForKey(SettingsKeys::UserEmail).toString(),
+        .send0ECommandFrame(Settings::getObjectForKey(SettingsKeys::UserEmail).toString(),
                             SessionCredentials::passwordDigest())
         ->onFinished(this, [this](const LinkReply &answer) {
             if (answer.isAnswered())
@@ -227,11 +222,11 @@ void RoomViewController::saveAccountRecord()
     const std::optional<QString> password = SessionCredentials::storedPassword();
     if (!password)
         return; // no record without its password: the store cannot keep one
-    const AccountRecord record{Tool::getObjectForKey(SettingsKeys::UserEmail).toString(), *password,
-                               Tool::getSessionID(), macs.join(QLatin1Char(','))};
+    const AccountRecord record{Settings::getObjectForKey(SettingsKeys::UserEmail).toString(), *password,
+                               Settings::getSessionID(), macs.join(QLatin1Char(','))};
     QThreadPool::globalInstance()->start([record] {
-        Tool::createUserInfoTable();
-        Tool::replaceUserInfo(record);
+        UserDatabase::createUserInfoTable();
+        UserDatabase::replaceUserInfo(record);
     });
 }
 
@@ -294,7 +289,7 @@ void RoomViewController::didParsed55Command(const KivoDevicePtr &room)
 {
     // The answer changes its room alone: its tile now, the group list once this turn.
     if (room) {
-        Tool::resolveAnsweredRoom(*room);
+        WebLists::resolveAnsweredRoom(*room);
         m_tiles.update(*room);
     }
     m_groupListRebuild.request();
@@ -302,9 +297,9 @@ void RoomViewController::didParsed55Command(const KivoDevicePtr &room)
 
 void RoomViewController::initializeScene()
 {
-    Tool::createNewTable();
-    if (Tool::selectScene().isEmpty())
-        Tool::initDefaultScene();
+    UserDatabase::createNewTable();
+    if (UserDatabase::selectScene().isEmpty())
+        UserDatabase::initDefaultScene();
 }
 
 // ---- Answers while shown ----------------------------------------------------------------------
@@ -368,7 +363,7 @@ void RoomViewController::removeFromGroup(TiloItem *item)
     if (index < 0 || index >= g->deviceArray.size())
         return;
     const KivoDevicePtr room = g->deviceArray.at(index);
-    const LinkReplyPtr reply = Tool::leaveGroup(m_engine, room, g->groupID);
+    const LinkReplyPtr reply = GroupList::leaveGroup(m_engine, room, g->groupID);
     if (!reply) {
         // No slot holds the number: nothing for the controller to do.
         leftGroup(room, item);
@@ -433,7 +428,7 @@ void RoomViewController::launcherViewItemSelected(TiloItem *item)
     if (index < 0 || index >= rooms.size())
         return;
     m_openedRoom = rooms.at(index);
-    SettingsStore::settings().setValue(SettingsKeys::RoomIndex, index);
+    Settings::saveObject(index, SettingsKeys::RoomIndex);
     performSegue(QStringLiteral("RoomScrollSegue"));
 }
 
@@ -473,18 +468,17 @@ void RoomViewController::launcherViewDidReorderItems(TiloView *, const QList<int
 
 void RoomViewController::backToPreviousView()
 {
-    SettingsStore::settings().setValue(SettingsKeys::FromGroup, false);
+    Settings::saveBool(false, SettingsKeys::FromGroup);
     if (navigationController())
         navigationController()->pop(true);
 }
 
 void RoomViewController::editGroup()
 {
-    auto &settings = SettingsStore::settings();
-    settings.setValue(SettingsKeys::AddGroup, false);
-    settings.setValue(SettingsKeys::GroupTitle, title());
+    Settings::saveBool(false, SettingsKeys::AddGroup);
+    Settings::saveObject(title(), SettingsKeys::GroupTitle);
     // "GroupIndex": the group's place in groupList now.
     if (const int index = m_groupNumber ? SharedState::shared().groupIndexOf(*m_groupNumber) : -1; index >= 0)
-        settings.setValue(SettingsKeys::GroupIndex, index);
+        Settings::saveObject(index, SettingsKeys::GroupIndex);
     performSegue(QStringLiteral("GroupEditSegue"));
 }

@@ -24,7 +24,7 @@ struct AccountRecord
 // session and the remembered accounts. Every operation opens and closes its
 // own connection and binds every value; a file that cannot be opened makes
 // reads empty and writes do nothing. "Session" is the current session identifier.
-namespace Tool {
+namespace UserDatabase {
 
 QString getPath();
 
@@ -65,4 +65,4 @@ AccountRecord selectUserInfoForName(const QString &userName); // an empty record
 void replaceUserPassword(const QString &userName, const QString &password);
 void deleteUserInfoForName(const QString &userName);
 
-} // namespace Tool
+} // namespace UserDatabase

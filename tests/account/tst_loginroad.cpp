@@ -12,9 +12,10 @@
 #include "platform/LinkSocket.h"
 #include "platform/NotificationCenter.h"
 #include "rooms/RoomViewController.h"
+#include "services/AccountSecrets.h"
 #include "services/SessionCredentials.h"
+#include "services/Settings.h"
 #include "services/SettingsKeys.h"
-#include "services/Tool.h"
 #include "services/UserDatabase.h"
 #include "shell/CustomTabBar.h"
 #include "shell/ShellWindow.h"
@@ -70,7 +71,7 @@ struct Road
         far.addRoom(QStringLiteral("0B000000000003"));
         started = local.start() && far.start() && relay.start();
         relay.carry(far);
-        relay.addAccount(kUser, Tool::MD5(kPassword), {kLocalMac, kFarMac});
+        relay.addAccount(kUser, AccountSecrets::MD5(kPassword), {kLocalMac, kFarMac});
         web.configureClient();
         web.sessionId = kSession;
         Config::setValue("RelayServer", "127.0.0.1");
@@ -189,7 +190,7 @@ void checkFilesAfterLogin(const Road &r)
 {
     QThreadPool::globalInstance()->waitForDone(); // the account record's save
     const QString folder = QFileInfo(r.env.settingsFile()).path();
-    const QString digest = Tool::MD5(kPassword);
+    const QString digest = AccountSecrets::MD5(kPassword);
     QCOMPARE(filesHolding(folder, kPassword.toUtf8()), QStringList());
     QCOMPARE(filesHolding(folder, digest.toLatin1()), QStringList());
     QCOMPARE(filesHolding(folder, digest.toLower().toLatin1()), QStringList());
@@ -198,7 +199,7 @@ void checkFilesAfterLogin(const Road &r)
     for (const QString &file : withSession)
         QVERIFY2(file == "kivo.ini" || file == "Documents/user.db", qPrintable(file));
     QCOMPARE(unixMode(r.env.settingsFile()), 0600);
-    QCOMPARE(unixMode(Tool::getPath()), 0600);
+    QCOMPARE(unixMode(UserDatabase::getPath()), 0600);
 }
 
 } // namespace
@@ -218,7 +219,7 @@ private slots:
         r.logIn(QStringLiteral(" ab "), kPassword);
         QVERIFY(r.relay.frames(0x01).isEmpty());
         r.env.clock.advance(LoginViewController::kStartLoginDelayMs);
-        const QString digest = Tool::MD5(kPassword);
+        const QString digest = AccountSecrets::MD5(kPassword);
         QVERIFY(waitUntil([&] { return !r.relay.frames(0x01).isEmpty(); }));
         QCOMPARE(r.relay.frames(0x01).first(), expectedAccountFrame(0x01, kUser, digest));
         QVERIFY(waitUntil([&] { return !r.web.requestsFor(QStringLiteral("Login")).isEmpty(); }));
@@ -294,7 +295,7 @@ private slots:
         QCOMPARE(r.overlay()->text(), QStringLiteral("OK"));
         QVERIFY(!r.local.room(kFaultyRoom));
         QCOMPARE(r.pageSizes(), QList<int>{6});
-        QCOMPARE(Tool::selectUserInfoForName(kUser).UserPassword, kPassword); // remembered for offline logins
+        QCOMPARE(UserDatabase::selectUserInfoForName(kUser).UserPassword, kPassword); // remembered for offline logins
         checkFilesAfterLogin(r);
     }
 
@@ -314,14 +315,14 @@ private slots:
         r.env.clock.advance(LoginViewController::kStartLoginDelayMs);
         QVERIFY(waitUntil([&] { return r.deviceLists == 2; }));
         QCOMPARE(r.relay.frames(0x0E).size(), 1);
-        QCOMPARE(r.relay.frames(0x0E).first(), expectedAccountFrame(0x0E, kUser, Tool::MD5(kPassword)));
+        QCOMPARE(r.relay.frames(0x0E).first(), expectedAccountFrame(0x0E, kUser, AccountSecrets::MD5(kPassword)));
         QCOMPARE(r.state().roomList.size(), 7);
         QVERIFY(waitUntil([&] { return r.everyRoomAnswered(); }));
         QCOMPARE(r.pageSizes(), (QList<int>{6, 1}));
 
         QCOMPARE(r.env.alerts.shown.size(), size_t(1));
         QCOMPARE(r.env.alerts.shown.front().message, SessionCredentials::notKeptNotice());
-        QVERIFY(Tool::selectAllUserInfo().isEmpty()); // no account record without its password
+        QVERIFY(UserDatabase::selectAllUserInfo().isEmpty()); // no account record without its password
         checkFilesAfterLogin(r);
     }
 
@@ -331,9 +332,9 @@ private slots:
         QVERIFY(r.started);
         r.relay.refuse();
         QVERIFY(r.startLinks(false));
-        Tool::saveBool(true, SettingsKeys::everLogin);
-        Tool::createUserInfoTable();
-        Tool::replaceUserInfo({kUser, kPassword, QStringLiteral("S-7"), kLocalMac + QLatin1Char(',') + kFarMac});
+        Settings::saveBool(true, SettingsKeys::everLogin);
+        UserDatabase::createUserInfoTable();
+        UserDatabase::replaceUserInfo({kUser, kPassword, QStringLiteral("S-7"), kLocalMac + QLatin1Char(',') + kFarMac});
 
         r.logIn(kUser, kPassword);
         r.env.clock.advance(LoginViewController::kStartLoginDelayMs);

@@ -19,7 +19,7 @@
 #include "rooms/RoomDetailViewController.h"
 #include "rooms/RoomScrollViewController.h"
 #include "rooms/RoomViewController.h"
-#include "services/Tool.h"
+#include "services/Settings.h"
 #include "shell/CustomTabBar.h"
 #include "shell/ShellWindow.h"
 #include "support/UiTestSupport.h"
@@ -46,7 +46,7 @@ struct Road
         controller.room(kRooms[3])->block[6] = 1; // the fourth unit is in group 1
         started = controller.start() && relay.start();
         web.configureClient();
-        Tool::saveSessionID(QStringLiteral("S-1"));
+        Settings::saveSessionID(QStringLiteral("S-1"));
         Config::setValue("RelayServer", "127.0.0.1");
         Config::setValue("RelayPort", QString::number(relay.port()));
         Config::setValue("DiscoveryAddress", "127.0.0.1");
