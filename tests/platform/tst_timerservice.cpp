@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <memory>
+
 class TimerServiceTest : public QObject
 {
     Q_OBJECT
@@ -45,6 +47,26 @@ private slots:
         clock.advance(1000); // the owner is gone: nothing fires
         QCOMPARE(fired, 1);
         QCOMPARE(clock.activeCount(), 0);
+        TimerService::setInstance(nullptr);
+    }
+
+    // A handle that outlives its clock (a test's clock, destroyed with its
+    // case) is stopped, and starts again on the clock in place.
+    void handleOutlivesItsClock()
+    {
+        QObject owner;
+        Timer guard;
+        auto clock = std::make_unique<ManualClock>();
+        TimerService::setInstance(clock.get());
+        guard.singleShot(&owner, 1000, [] {});
+        clock.reset();
+        ManualClock next;
+        TimerService::setInstance(&next);
+        QVERIFY(!guard.isActive());
+        bool fired = false;
+        guard.singleShot(&owner, 1000, [&] { fired = true; });
+        next.advance(1000);
+        QVERIFY(fired);
         TimerService::setInstance(nullptr);
     }
 
