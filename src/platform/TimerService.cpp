@@ -60,6 +60,9 @@ TimerService::Id QtTimerService::start(QObject *owner, int intervalMs, bool repe
 {
     const Id id = m_next++;
     auto *timer = new QTimer(owner);
+    // Qt's default coarse timers fire up to 5 % early or late: an 8 s guard
+    // would still be up at 8.4 s. Every delay here fires when it is asked to.
+    timer->setTimerType(Qt::PreciseTimer);
     timer->setInterval(intervalMs);
     timer->setSingleShot(!repeats);
     QObject::connect(timer, &QTimer::timeout, timer, [this, id, timer, repeats, callback = std::move(callback)] {

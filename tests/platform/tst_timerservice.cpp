@@ -1,6 +1,7 @@
 #include "platform/TimerService.h"
 
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -78,6 +79,19 @@ private slots:
         t.singleShot(&owner, 1, [&] { fired = true; });
         QTRY_VERIFY(fired);
         QVERIFY(!t.isActive());
+    }
+
+    // The real timers are precise ones, not Qt's default coarse ones.
+    void realTimersArePrecise()
+    {
+        QObject owner;
+        Timer guard, poll;
+        guard.singleShot(&owner, 8000, [] {});
+        poll.start(&owner, 3000, true, [] {});
+        const auto timers = owner.findChildren<QTimer *>();
+        QCOMPARE(timers.size(), 2);
+        for (const QTimer *timer : timers)
+            QCOMPARE(timer->timerType(), Qt::PreciseTimer);
     }
 };
 
