@@ -47,17 +47,19 @@ QString setAside(const QString &path)
     return aside;
 }
 
+// The files checked in this run, by path.
+QMutex g_checkedLock;
+QSet<QString> g_checked;
+
 QString checkedPath()
 {
-    static QMutex lock;
-    static QSet<QString> checked;
     const QString path = Tool::getPath();
-    QMutexLocker locker(&lock);
-    if (checked.contains(path))
+    QMutexLocker locker(&g_checkedLock);
+    if (g_checked.contains(path))
         return path;
     switch (Sqlite::checkFile(path)) {
     case Sqlite::FileState::Intact:
-        checked.insert(path);
+        g_checked.insert(path);
         break;
     case Sqlite::FileState::Damaged: {
         const QString aside = setAside(path);
@@ -67,7 +69,7 @@ QString checkedPath()
             qCWarning(lcDatabase).noquote() << "user database:" << path << "is not a database; kept as" << aside
                                  << "and started anew";
         }
-        checked.insert(path);
+        g_checked.insert(path);
         break;
     }
     case Sqlite::FileState::Unknown:
@@ -228,6 +230,12 @@ namespace Tool {
 QString getPath()
 {
     return SettingsStore::documentsDirectory() + QStringLiteral("/user.db");
+}
+
+void forgetDatabaseChecks()
+{
+    QMutexLocker locker(&g_checkedLock);
+    g_checked.clear();
 }
 
 void createNewTable()
