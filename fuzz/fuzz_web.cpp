@@ -113,6 +113,9 @@ void tearDown()
             Tool::removeObjectForKey(archive);
     if (Tool::getSessionID() != kSession)
         Tool::saveSessionID(kSession);
+    // A settings change posts its write to the event loop, which no one runs
+    // here: unrun, those events would pile up with every input.
+    Fuzz::runQueuedEvents();
 }
 
 } // namespace
