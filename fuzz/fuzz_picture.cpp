@@ -1,9 +1,9 @@
 // Pictures from outside: bytes downloaded from a record's picture address
-// (decoded by their content, as the picture loader does) or found in a
-// picture file of the documents folder (read back when a group takes its
-// pictures). A picture that decodes is then kept as the application keeps
-// pictures: saved as the group's picture file and archived with its record,
-// and both must give it back.
+// (decoded as the picture loader decodes them, within its 8 MB and 32 MB
+// limits) or found in a picture file of the documents folder (read back when
+// a group takes its pictures). A picture that decodes is then kept as the
+// application keeps pictures: saved as the group's picture file and archived
+// with its record, and both must give it back.
 //
 // Input: a selector byte (bit 0: the bytes are a picture file, else a
 // download), then the picture's bytes.
@@ -12,6 +12,7 @@
 
 #include "model/Archive.h"
 #include "model/KivoGroup.h"
+#include "platform/Pictures.h"
 #include "services/PictureFiles.h"
 #include "services/WebLists.h"
 
@@ -32,13 +33,6 @@ QImage fromPictureFile(const QByteArray &bytes)
     auto group = std::make_shared<KivoGroup>();
     group->groupID = kGroup;
     return WebLists::getKivoGroupNameAndImg(group)->groupImage;
-}
-
-QImage downloaded(const QByteArray &bytes)
-{
-    QImage image;
-    image.loadFromData(bytes);
-    return image;
 }
 
 void keep(const QImage &image)
@@ -68,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Fuzz::Input in(data, size);
     const bool pictureFile = in.byte() & 0x01;
     const QByteArray bytes = in.rest();
-    const QImage image = pictureFile ? fromPictureFile(bytes) : downloaded(bytes);
+    const QImage image = pictureFile ? fromPictureFile(bytes) : Pictures::fromDownload(bytes);
     if (!image.isNull())
         keep(image);
     PictureFiles::deleteImageIndex(PictureFiles::GroupTilePicture + kGroup);

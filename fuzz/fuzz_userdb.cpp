@@ -1,6 +1,8 @@
 // The user database read back: scenes and remembered accounts taken from a
 // "user.db" that is whatever the input makes it, then the writes a login and
-// the scene tab make on top of what they read.
+// the scene tab make on top of what they read. Every input is a new start:
+// its file is checked at its first use, and a damaged one is set aside (the
+// log ends with how many were).
 //
 // Input: a mode byte, then
 // - mode bit 0 clear: the bytes of the file;
@@ -20,6 +22,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -133,6 +137,14 @@ void readBack(bool wellFormed)
 }
 
 std::unique_ptr<MemoryCredentialStore> g_credentials;
+unsigned long g_inputs = 0;
+unsigned long g_setAside = 0;
+
+void reportSetAside()
+{
+    std::fprintf(stderr, "fuzz_userdb: %lu of %lu inputs had their user.db set aside as damaged\n", g_setAside,
+                 g_inputs);
+}
 
 } // namespace
 
@@ -140,11 +152,14 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     Fuzz::initialize("fuzz_userdb");
     Settings::saveSessionID(kSession);
+    std::atexit(reportSetAside);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
+    ++g_inputs;
+    UserDatabase::forgetDatabaseChecks();
     g_credentials = std::make_unique<MemoryCredentialStore>();
     CredentialStore::setInstance(g_credentials.get());
     Fuzz::Input in(data, size);
@@ -158,6 +173,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // A database that was not one may have been moved aside: the folder goes.
     const QString documents = SettingsStore::documentsDirectory();
+    if (!QDir(documents).entryList({QStringLiteral("user.db.corrupt-*")}, QDir::Files).isEmpty())
+        ++g_setAside;
     QDir(documents).removeRecursively();
     QDir().mkpath(documents);
     CredentialStore::setInstance(nullptr);

@@ -113,6 +113,9 @@ void tearDown()
             Settings::removeObjectForKey(archive);
     if (Settings::getSessionID() != kSession)
         Settings::saveSessionID(kSession);
+    // A settings change posts its write to the event loop, which no one runs
+    // here: unrun, those events would pile up with every input.
+    Fuzz::runQueuedEvents();
 }
 
 } // namespace

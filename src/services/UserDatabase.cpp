@@ -60,18 +60,20 @@ QString setAside(const QString &path)
     return aside;
 }
 
+// The files checked in this run, by path.
+QMutex g_checkedLock;
+QSet<QString> g_checked;
+
 QString checkedPath()
 {
-    static QMutex lock;
-    static QSet<QString> checked;
     const QString path = UserDatabase::getPath();
-    QMutexLocker locker(&lock);
-    if (checked.contains(path))
+    QMutexLocker locker(&g_checkedLock);
+    if (g_checked.contains(path))
         return path;
     const Sqlite::FileState state = Sqlite::checkFile(path, {kSceneTable, kUserInfoTable});
     switch (state) {
     case Sqlite::FileState::Intact:
-        checked.insert(path);
+        g_checked.insert(path);
         break;
     case Sqlite::FileState::Damaged:
     case Sqlite::FileState::Foreign: {
@@ -83,7 +85,7 @@ QString checkedPath()
         else
             qCWarning(lcDatabase).noquote()
                 << QStringLiteral("user database: %1 %2; kept as %3 and started anew").arg(path, what, aside);
-        checked.insert(path);
+        g_checked.insert(path);
         break;
     }
     case Sqlite::FileState::Unknown:
@@ -244,6 +246,12 @@ namespace UserDatabase {
 QString getPath()
 {
     return SettingsStore::documentsDirectory() + QStringLiteral("/user.db");
+}
+
+void forgetDatabaseChecks()
+{
+    QMutexLocker locker(&g_checkedLock);
+    g_checked.clear();
 }
 
 void createNewTable()

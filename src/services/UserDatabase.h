@@ -27,6 +27,9 @@ struct AccountRecord
 namespace UserDatabase {
 
 QString getPath();
+// Forgets which files this run has checked: the next use checks user.db
+// again, as at a new start (the fuzz target starts anew with every input).
+void forgetDatabaseChecks();
 
 void createNewTable();
 void insertScene(const SceneMold &scene);

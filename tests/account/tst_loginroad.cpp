@@ -238,7 +238,8 @@ private slots:
         QCOMPARE(r.far.frames(0x7B).size(), 1); // carried by the relay
         QCOMPARE(r.state().roomList.size(), 7);
         QVERIFY(!r.overlay()->isShown()); // the loading text went with the first device list
-        QCOMPARE(r.pageSizes(), (QList<int>{6, 1}));
+        // The grid is drawn at the next turn of the event loop.
+        QVERIFY(waitUntil([&] { return r.pageSizes() == QList<int>{6, 1}; }));
 
         // The status of every room; the poll stops once all have answered.
         QVERIFY(waitUntil([&] { return r.everyRoomAnswered(); }));
@@ -294,7 +295,7 @@ private slots:
         QCOMPARE(dataOf(r.local.frames(0x7E).last()), QByteArray::fromHex(kFaultyRoom.toLatin1()));
         QCOMPARE(r.overlay()->text(), QStringLiteral("OK"));
         QVERIFY(!r.local.room(kFaultyRoom));
-        QCOMPARE(r.pageSizes(), QList<int>{6});
+        QVERIFY(waitUntil([&] { return r.pageSizes() == QList<int>{6}; }));
         QCOMPARE(UserDatabase::selectUserInfoForName(kUser).UserPassword, kPassword); // remembered for offline logins
         checkFilesAfterLogin(r);
     }

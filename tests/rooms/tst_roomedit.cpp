@@ -227,6 +227,8 @@ private slots:
         f.room->room_id = "12";
         f.web.setJson("Update_Room", {{"code", 0}}); // no "roomid": the id stays
         f.choosePhoto();
+        // The editor is deleted once it has closed.
+        const QImage chosen = f.editor->roomImage();
         f.typeName("书房+1&2");
         f.save();
         QVERIFY(waitUntil([&] { return !f.editorOpen(); }));
@@ -238,7 +240,7 @@ private slots:
         QByteArray jpeg;
         QBuffer buffer(&jpeg);
         buffer.open(QIODevice::WriteOnly);
-        QVERIFY(f.editor->roomImage().save(&buffer, "JPG", 50));
+        QVERIFY(chosen.save(&buffer, "JPG", 50));
         const QString base64 = QString::fromLatin1(jpeg.toBase64());
         QVERIFY(base64.contains('+'));
         QCOMPARE(uploads.first().field("imgdata"), base64);
