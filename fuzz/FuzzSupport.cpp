@@ -83,3 +83,15 @@ QByteArray Input::bytes(std::size_t count)
 }
 
 } // namespace Fuzz
+
+// AddressSanitizer keeps a stack for every allocation and release, for its
+// reports. Its fast unwinder follows frame pointers, which Debian's Qt is
+// built without: past the first two frames it reads whatever that register
+// holds, nearly every such stack is new, and its store grew without end (by
+// millions of stacks, hundreds of megabytes, in minutes). Two frames are
+// what it can tell; for whole stacks, run the crashing input again with
+// ASAN_OPTIONS=malloc_context_size=30:fast_unwind_on_malloc=0.
+extern "C" const char *__asan_default_options()
+{
+    return "malloc_context_size=2";
+}

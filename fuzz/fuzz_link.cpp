@@ -10,13 +10,17 @@
 //   that every handler runs: per frame its function code, a route byte (bit 0:
 //   on the relay connection), the source address (7 bytes), a length byte and
 //   the data.
-// The engine, its lists and its connections are made once and reset per input.
+// Every input finds answers of each kind owed on both connections, as after
+// the requests of a session, so that the handlers run past the matching of an
+// answer to its request. The engine, its lists and its connections are made
+// once and reset per input.
 
 #include "FuzzSupport.h"
 
 #include "link/Frame.h"
 #include "link/LinkAnswers.h"
 #include "link/ProtocolCommonV2.h"
+#include "link/ScheduleFrames.h"
 #include "model/SharedState.h"
 #include "peers/PeerFrames.h"
 #include "platform/LinkSocket.h"
@@ -31,11 +35,44 @@
 
 namespace {
 
+// The engine of the target: its connections are never open, and what is
+// written to them counts as sent, so that their answers are owed.
+class FuzzEngine : public ProtocolCommonV2
+{
+public:
+    using ProtocolCommonV2::ProtocolCommonV2;
+
+    // A few answers of every function code the engine matches to a request,
+    // owed on the connection by no subject in particular.
+    void oweAnswers(LinkSocket *connection)
+    {
+        constexpr int kEach = 3;
+        for (const std::uint8_t code : {0x01, 0x02, 0x09, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x48, 0x51, 0x77, 0x7B, 0x7E})
+            for (int i = 0; i < kEach; ++i)
+                owe(connection, code, 0);
+        for (int i = 0; i < kEach; ++i) {
+            owe(connection, 0x78, ScheduleFrames::Add);
+            owe(connection, 0x78, ScheduleFrames::Delete);
+        }
+    }
+
+protected:
+    bool writeFrame(LinkSocket *, const QByteArray &) override { return true; }
+
+private:
+    void owe(LinkSocket *connection, std::uint8_t code, int kind)
+    {
+        const LinkReplyPtr reply = newReply(code);
+        request(reply, connection, Frame::build(code, {}), 0, {}, kind);
+        sealed(reply);
+    }
+};
+
 struct Link
 {
     SharedState &state = SharedState::shared();
     NotificationCenter &center = NotificationCenter::defaultCenter();
-    ProtocolCommonV2 engine{state, center};
+    FuzzEngine engine{state, center};
     QObject roomTab;
     std::shared_ptr<LinkSocket> controller;
     Frame::Cutter cutter; // a second cutter on the controller's bytes, to check what it takes
@@ -48,7 +85,7 @@ struct Link
         // room is resolved at once, the group list rebuilt once afterwards.
         center.observe(&roomTab, Notification::k55Command, [this](const QVariantMap &info) {
             if (const auto status = LinkAnswers::from<LinkAnswers::RoomStatus>(info); status && status->room)
-                Tool::resolveRoom(*status->room);
+                WebLists::resolveRoom(*status->room);
             groupsChanged = true;
         });
     }
@@ -75,6 +112,8 @@ struct Link
             room->wifiHost = local;
             state.roomList.append(room);
         }
+        engine.oweAnswers(controller.get());
+        engine.oweAnswers(state.serverSocket.get());
     }
 
     // Everything an input made goes before the next one: memory stays flat,
@@ -82,7 +121,7 @@ struct Link
     void tearDown()
     {
         if (groupsChanged)
-            Tool::getGroupFromRooms();
+            GroupList::getGroupFromRooms();
         groupsChanged = false;
         controller.reset();
         engine.shutDown();

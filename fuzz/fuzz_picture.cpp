@@ -1,9 +1,9 @@
 // Pictures from outside: bytes downloaded from a record's picture address
-// (decoded by their content, as the picture loader does) or found in a
-// picture file of the documents folder (read back when a group takes its
-// pictures). A picture that decodes is then kept as the application keeps
-// pictures: saved as the group's picture file and archived with its record,
-// and both must give it back.
+// (decoded as the picture loader decodes them, within its 8 MB and 32 MB
+// limits) or found in a picture file of the documents folder (read back when
+// a group takes its pictures). A picture that decodes is then kept as the
+// application keeps pictures: saved as the group's picture file and archived
+// with its record, and both must give it back.
 //
 // Input: a selector byte (bit 0: the bytes are a picture file, else a
 // download), then the picture's bytes.
@@ -12,7 +12,8 @@
 
 #include "model/Archive.h"
 #include "model/KivoGroup.h"
-#include "services/Tool.h"
+#include "platform/Pictures.h"
+#include "services/PictureFiles.h"
 #include "services/WebLists.h"
 
 #include <QFile>
@@ -26,33 +27,26 @@ constexpr int kGroup = 7;
 
 QImage fromPictureFile(const QByteArray &bytes)
 {
-    QFile file(Tool::getImageUrl(Tool::GroupTilePicture + kGroup));
+    QFile file(PictureFiles::getImageUrl(PictureFiles::GroupTilePicture + kGroup));
     Fuzz::require(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size());
     file.close();
     auto group = std::make_shared<KivoGroup>();
     group->groupID = kGroup;
-    return Tool::getKivoGroupNameAndImg(group)->groupImage;
-}
-
-QImage downloaded(const QByteArray &bytes)
-{
-    QImage image;
-    image.loadFromData(bytes);
-    return image;
+    return WebLists::getKivoGroupNameAndImg(group)->pic;
 }
 
 void keep(const QImage &image)
 {
     auto group = std::make_shared<KivoGroup>();
     group->groupID = kGroup;
-    group->groupImage = image;
+    group->pic = image;
     const auto archived = Archive::decode<KivoGroupPtr>(Archive::encode(group));
-    Fuzz::require(archived && *archived && !(*archived)->groupImage.isNull());
+    Fuzz::require(archived && *archived && !(*archived)->pic.isNull());
 
-    Tool::saveImageDocument(image, Tool::GroupTilePicture + kGroup);
+    PictureFiles::saveImageDocument(image, PictureFiles::GroupTilePicture + kGroup);
     auto reread = std::make_shared<KivoGroup>();
     reread->groupID = kGroup;
-    Fuzz::require(Tool::getKivoGroupNameAndImg(reread)->groupImage.size() == image.size());
+    Fuzz::require(WebLists::getKivoGroupNameAndImg(reread)->pic.size() == image.size());
 }
 
 } // namespace
@@ -68,9 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Fuzz::Input in(data, size);
     const bool pictureFile = in.byte() & 0x01;
     const QByteArray bytes = in.rest();
-    const QImage image = pictureFile ? fromPictureFile(bytes) : downloaded(bytes);
+    const QImage image = pictureFile ? fromPictureFile(bytes) : Pictures::fromDownload(bytes);
     if (!image.isNull())
         keep(image);
-    Tool::deleteImageIndex(Tool::GroupTilePicture + kGroup);
+    PictureFiles::deleteImageIndex(PictureFiles::GroupTilePicture + kGroup);
     return 0;
 }

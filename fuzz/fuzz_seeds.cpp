@@ -14,7 +14,7 @@
 #include "model/Operation.h"
 #include "peers/PeerFrames.h"
 #include "platform/Sqlite.h"
-#include "services/Tool.h"
+#include "services/Settings.h"
 #include "services/UserDatabase.h"
 
 #include <QBuffer>
@@ -325,18 +325,18 @@ void archiveSeeds()
     room->sleep = 1;
     room->wifiHost = host;
     room->pic = drawing(4, 4);
-    room->room_id = QStringLiteral("5");
+    room->web_id = QStringLiteral("5");
     room->image_url = QStringLiteral("http://127.0.0.1/a.png");
 
     auto bare = std::make_shared<KivoDevice>();
     bare->MAC = QLatin1String(kR2);
 
     auto group = std::make_shared<KivoGroup>();
-    group->groupName = QStringLiteral("一楼");
+    group->name = QStringLiteral("一楼");
     group->groupID = 3;
-    group->groupImage = drawing(3, 3);
-    group->img_url = QStringLiteral("http://127.0.0.1/g");
-    group->groupState = 85;
+    group->pic = drawing(3, 3);
+    group->image_url = QStringLiteral("http://127.0.0.1/g");
+    group->state = 85;
 
     auto module = std::make_shared<KivoRFModule>();
     module->MAC = QLatin1String(kC2);
@@ -379,10 +379,10 @@ void archiveSeeds()
 void userDatabaseSeeds()
 {
     // A file as the application leaves it.
-    QFile::remove(Tool::getPath());
-    Tool::saveSessionID(QStringLiteral("S-1"));
-    Tool::createNewTable();
-    Tool::createUserInfoTable();
+    QFile::remove(UserDatabase::getPath());
+    Settings::saveSessionID(QStringLiteral("S-1"));
+    UserDatabase::createNewTable();
+    UserDatabase::createUserInfoTable();
     SceneMold scene;
     scene.ID = QStringLiteral("-1");
     scene.title = QStringLiteral("睡眠");
@@ -390,19 +390,19 @@ void userDatabaseSeeds()
     scene.type = QStringLiteral("0");
     scene.handle_type = QStringLiteral("43:1-0A0B0C0D0E0F10");
     scene.time = QStringLiteral("2014/05/01 08:00:00");
-    Tool::insertScene(scene);
+    UserDatabase::insertScene(scene);
     scene.ID = QStringLiteral("7");
     scene.type = QStringLiteral("1");
-    Tool::insertScene(scene);
-    Tool::replaceUserInfo({QStringLiteral("user@example.com"), QStringLiteral("secret"), QStringLiteral("S-1"),
+    UserDatabase::insertScene(scene);
+    UserDatabase::replaceUserInfo({QStringLiteral("user@example.com"), QStringLiteral("secret"), QStringLiteral("S-1"),
                            QStringLiteral("B53715C01E0000,C1C1C1C1C1C1C1")});
     {
         // On small pages, so that the seed stays small.
-        Sqlite::Database db(Tool::getPath());
+        Sqlite::Database db(UserDatabase::getPath());
         db.execute(QStringLiteral("pragma page_size=512"));
         db.execute(QStringLiteral("vacuum"));
     }
-    QFile file(Tool::getPath());
+    QFile file(UserDatabase::getPath());
     file.open(QIODevice::ReadOnly);
     write("userdb", QStringLiteral("file"), QByteArray(1, '\x00') + file.readAll());
     write("userdb", QStringLiteral("file-truncated"), QByteArray(1, '\x00') + QByteArray("SQLite format 3\0", 16));

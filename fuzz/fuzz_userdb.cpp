@@ -1,6 +1,8 @@
 // The user database read back: scenes and remembered accounts taken from a
 // "user.db" that is whatever the input makes it, then the writes a login and
-// the scene tab make on top of what they read.
+// the scene tab make on top of what they read. Every input is a new start:
+// its file is checked at its first use, and a damaged one is set aside (the
+// log ends with how many were).
 //
 // Input: a mode byte, then
 // - mode bit 0 clear: the bytes of the file;
@@ -14,12 +16,14 @@
 #include "platform/CredentialStore.h"
 #include "platform/SettingsStore.h"
 #include "platform/Sqlite.h"
-#include "services/Tool.h"
+#include "services/Settings.h"
 #include "services/UserDatabase.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -76,17 +80,17 @@ QVariant value(Fuzz::Input &in)
 
 void writeFile(const QByteArray &bytes)
 {
-    QFile file(Tool::getPath());
+    QFile file(UserDatabase::getPath());
     Fuzz::require(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size());
 }
 
 void writeRows(const Shape &shape, Fuzz::Input &in)
 {
     if (!shape.scene) {
-        Tool::createNewTable();
-        Tool::createUserInfoTable();
+        UserDatabase::createNewTable();
+        UserDatabase::createUserInfoTable();
     }
-    Sqlite::Database db(Tool::getPath());
+    Sqlite::Database db(UserDatabase::getPath());
     if (shape.scene) {
         Fuzz::require(db.execute(QLatin1String(shape.scene)));
         Fuzz::require(db.execute(QLatin1String(shape.userInfo)));
@@ -110,41 +114,52 @@ void writeRows(const Shape &shape, Fuzz::Input &in)
 // on top of what they read.
 void readBack(bool wellFormed)
 {
-    Tool::createNewTable();
-    Tool::createUserInfoTable();
+    UserDatabase::createNewTable();
+    UserDatabase::createUserInfoTable();
     // Every read opens the file anew: the look-ups of single rows are
     // bounded, so that an input of many rows stays quick.
-    const QList<SceneMold> scenes = Tool::selectScene();
+    const QList<SceneMold> scenes = UserDatabase::selectScene();
     for (const SceneMold &scene : scenes.first(std::min<qsizetype>(scenes.size(), kLookUps)))
-        Tool::selectSceneForID(scene.ID);
+        UserDatabase::selectSceneForID(scene.ID);
     if (!scenes.isEmpty())
-        Tool::deleteScene(scenes.first().ID);
+        UserDatabase::deleteScene(scenes.first().ID);
 
-    const QList<AccountRecord> records = Tool::selectAllUserInfo();
+    const QList<AccountRecord> records = UserDatabase::selectAllUserInfo();
     for (const AccountRecord &record : records.first(std::min<qsizetype>(records.size(), kLookUps))) {
-        Tool::selectUserInfoForName(record.UserEmail);
+        UserDatabase::selectUserInfoForName(record.UserEmail);
         // The record an offline login needs survives its own renewal.
-        Tool::replaceUserInfo(record);
+        UserDatabase::replaceUserInfo(record);
         if (wellFormed) {
-            const AccountRecord renewed = Tool::selectUserInfoForName(record.UserEmail);
+            const AccountRecord renewed = UserDatabase::selectUserInfoForName(record.UserEmail);
             Fuzz::require(renewed.macAddress == record.macAddress && renewed.UserSessionID == record.UserSessionID);
         }
     }
 }
 
 std::unique_ptr<MemoryCredentialStore> g_credentials;
+unsigned long g_inputs = 0;
+unsigned long g_setAside = 0;
+
+void reportSetAside()
+{
+    std::fprintf(stderr, "fuzz_userdb: %lu of %lu inputs had their user.db set aside as damaged\n", g_setAside,
+                 g_inputs);
+}
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     Fuzz::initialize("fuzz_userdb");
-    Tool::saveSessionID(kSession);
+    Settings::saveSessionID(kSession);
+    std::atexit(reportSetAside);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
+    ++g_inputs;
+    UserDatabase::forgetDatabaseChecks();
     g_credentials = std::make_unique<MemoryCredentialStore>();
     CredentialStore::setInstance(g_credentials.get());
     Fuzz::Input in(data, size);
@@ -158,6 +173,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // A database that was not one may have been moved aside: the folder goes.
     const QString documents = SettingsStore::documentsDirectory();
+    if (!QDir(documents).entryList({QStringLiteral("user.db.corrupt-*")}, QDir::Files).isEmpty())
+        ++g_setAside;
     QDir(documents).removeRecursively();
     QDir().mkpath(documents);
     CredentialStore::setInstance(nullptr);

@@ -11,9 +11,9 @@
 
 #include "model/Archive.h"
 #include "model/SharedState.h"
+#include "services/Settings.h"
 #include "services/SettingsKeys.h"
 #include "services/StoreVersion.h"
-#include "services/Tool.h"
 #include "services/UserDatabase.h"
 #include "services/WebLists.h"
 #include "services/WebService.h"
@@ -44,15 +44,15 @@ constexpr int kContentTypeFromInput = int(std::size(kContentTypes));
 // user's, which the answer may name to drop or replace.
 void setUpScenes()
 {
-    QFile::remove(Tool::getPath());
-    Tool::createNewTable();
+    QFile::remove(UserDatabase::getPath());
+    UserDatabase::createNewTable();
     for (const auto &[id, type] : {std::pair{"-1", "0"}, std::pair{"7", "1"}, std::pair{"8", "1"}}) {
         SceneMold scene;
         scene.ID = QLatin1String(id);
         scene.type = QLatin1String(type);
         scene.title = QStringLiteral("场景") + scene.ID;
         scene.time = QStringLiteral("2014/05/01 08:00:00");
-        Tool::insertScene(scene);
+        UserDatabase::insertScene(scene);
     }
 }
 
@@ -61,7 +61,7 @@ void setUpScenes()
 template <class Record>
 void requireTaken(const WebAnswer &answer, const QList<Record> &list, const QString &key)
 {
-    const auto archived = Tool::getValueForKey<QList<Record>>(key);
+    const auto archived = Settings::getValueForKey<QList<Record>>(key);
     if (!answer.isObject || !answer.accepted() || answer.object.value(QStringLiteral("List")).isNull())
         Fuzz::require(list.isEmpty() && !archived);
     else
@@ -77,26 +77,26 @@ void take(Reader reader, const WebAnswer &answer)
         // one it was given.
         const QString session = WebJson::text(answer.object.value(QStringLiteral("session_id")));
         if (!answer.failed && answer.accepted() && !session.trimmed().isEmpty()) {
-            Tool::saveSessionID(session);
-            Fuzz::require(Tool::getSessionID() == session);
+            Settings::saveSessionID(session);
+            Fuzz::require(Settings::getSessionID() == session);
         }
         break;
     }
     case Rooms:
-        Tool::takeRoomList(answer, kSession);
+        WebLists::takeRoomList(answer, kSession);
         requireTaken(answer, state.webRoomList, SettingsKeys::roomInfo(kSession));
         break;
     case Groups:
-        Tool::takeGroupList(answer, kSession);
+        WebLists::takeGroupList(answer, kSession);
         requireTaken(answer, state.webGroupList, SettingsKeys::groupInfo(kSession));
         break;
     case Scenes:
         setUpScenes();
-        Tool::takeSceneList(answer, kSession);
-        Tool::selectScene();
+        UserDatabase::takeSceneList(answer, kSession);
+        UserDatabase::selectScene();
         break;
     case StoreLookup:
-        Tool::readStoreAnswer(answer);
+        StoreVersion::readStoreAnswer(answer);
         break;
     case kReaders:
         break;
@@ -109,10 +109,13 @@ void tearDown()
     state.webRoomList.clear();
     state.webGroupList.clear();
     for (const QString &archive : {SettingsKeys::roomInfo(kSession), SettingsKeys::groupInfo(kSession)})
-        if (Tool::getObjectForKey(archive).isValid())
-            Tool::removeObjectForKey(archive);
-    if (Tool::getSessionID() != kSession)
-        Tool::saveSessionID(kSession);
+        if (Settings::getObjectForKey(archive).isValid())
+            Settings::removeObjectForKey(archive);
+    if (Settings::getSessionID() != kSession)
+        Settings::saveSessionID(kSession);
+    // A settings change posts its write to the event loop, which no one runs
+    // here: unrun, those events would pile up with every input.
+    Fuzz::runQueuedEvents();
 }
 
 } // namespace
@@ -120,7 +123,7 @@ void tearDown()
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     Fuzz::initialize("fuzz_web");
-    Tool::saveSessionID(kSession);
+    Settings::saveSessionID(kSession);
     return 0;
 }
 

@@ -6,9 +6,9 @@
 #include "ui/ImageView.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
+#include "ui/ScreenBackground.h"
 #include "ui/ScrollView.h"
 #include "ui/Storyboard.h"
-#include "ui/ToolViews.h"
 
 ExplainViewController::ExplainViewController(bool showsConfigButton, QObject *parent)
     : ui::ViewController(parent), m_showsConfigButton(showsConfigButton)
@@ -30,7 +30,7 @@ void ExplainViewController::loadView()
 {
     auto *root = new QWidget;
     root->resize(ui::Metrics::screenSize());
-    Tool::getBackgroundImg(root);
+    ui::ScreenBackground::getBackgroundImg(root);
 
     const int top = int(ui::Metrics::contentTopInset());
     m_imageScroll = new ui::ScrollView(root, Qt::Vertical);

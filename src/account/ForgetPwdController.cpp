@@ -7,7 +7,6 @@
 #include "services/AccountChanges.h"
 #include "services/ControllerList.h"
 #include "services/FormCheck.h"
-#include "services/Tool.h"
 #include "ui/AnswerWait.h"
 #include "ui/Appearance.h"
 #include "ui/BarButton.h"
@@ -16,9 +15,10 @@
 #include "ui/KeyboardLift.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
+#include "ui/ScreenBackground.h"
 #include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
-#include "ui/ToolViews.h"
+#include "ui/Widgets.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -32,11 +32,7 @@ public:
     MacCell() : ui::TableViewCell(QStringLiteral("cell"))
     {
         setSelectionStyleNone(true);
-        mac = new QLabel(this);
-        mac->setTextFormat(Qt::PlainText);
-        mac->setFont(ui::Appearance::systemFont(13, true));
-        ui::Appearance::setTextColor(mac, ui::Appearance::kOrange);
-        mac->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        mac = ui::Widgets::label(this, {}, {}, ui::Appearance::systemFont(13, true), ui::Appearance::kOrange);
     }
     void resizeEvent(QResizeEvent *) override { mac->setGeometry(12, 0, width() - 12, height()); }
 
@@ -71,8 +67,8 @@ void ForgetPwdController::loadView()
 {
     auto *root = new QWidget;
     root->resize(ui::Metrics::screenSize());
-    Tool::getBackgroundImg(root);
-    ui::ImageButton::make(root->size(), [this] { closedKeyBoard(); }, root);
+    ui::ScreenBackground::getBackgroundImg(root);
+    ui::Widgets::button(root, {}, root->rect(), [this] { closedKeyBoard(); });
 
     m_contentView = new QWidget(root);
     m_contentView->setObjectName(QStringLiteral("content_view"));
@@ -81,9 +77,8 @@ void ForgetPwdController::loadView()
     m_macAdrField = shownField(QStringLiteral("请选择中央控制器的Mac地址"), QRect(30, 0, 260, 40), m_contentView);
     m_macAdrField->setObjectName(QStringLiteral("macAdr_field"));
     m_macAdrField->resize(220, 40);
-    m_arrowsBtn = ui::ImageButton::make(QSize(40, 40), [this] { openlist(); }, m_contentView);
-    m_arrowsBtn->setObjectName(QStringLiteral("arrows_btn"));
-    m_arrowsBtn->move(250, 0);
+    m_arrowsBtn = ui::Widgets::button(m_contentView, QStringLiteral("arrows_btn"), {250, 0, 40, 40},
+                                      [this] { openlist(); });
 
     m_userNameField = shownField(QStringLiteral("用户名"), QRect(30, 55, 260, 40), m_contentView);
     m_userNameField->setObjectName(QStringLiteral("userName_field"));
@@ -103,7 +98,8 @@ void ForgetPwdController::loadView()
     m_nameTable->setObjectName(QStringLiteral("name_table"));
     m_nameTable->setGeometry(30, 40, 260, 0);
     m_nameTable->setDataSource(this);
-    m_nameTable->setStyleSheet(QStringLiteral("background: white;"));
+    m_nameTable->setStyleSheet(
+        QStringLiteral("background: %1;").arg(ui::Appearance::styleColor(ui::Appearance::kWhite)));
     m_nameTable->raise();
 
     setView(root);

@@ -1,11 +1,11 @@
 #include "account/GuideViewController.h"
 
 #include "shell/CustomTabBar.h"
+#include "ui/Animations.h"
 #include "ui/Appearance.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
 #include "ui/Storyboard.h"
-#include "ui/ToolViews.h"
 
 namespace {
 constexpr int kStatusStrip = 20;
@@ -35,7 +35,7 @@ void GuideViewController::viewWillAppear(bool)
         return;
     CustomTabBar::hideTabBarFor(this);
     navigation->setNavigationBarHidden(true);
-    ui::Appearance::setBackgroundColor(view(), Qt::black);
+    ui::Appearance::setBackgroundColor(view(), ui::Appearance::kBlack);
 }
 
 void GuideViewController::viewWillDisappear(bool)
@@ -52,5 +52,5 @@ void GuideViewController::didClickScrollBtn(ui::ImageButton *)
     }
     // The first-launch guide lives as long as its view is on the window.
     connect(view(), &QObject::destroyed, this, &QObject::deleteLater);
-    Tool::endPopupAnimation(view());
+    ui::Animations::endPopupAnimation(view());
 }

@@ -9,10 +9,12 @@
 #include "platform/CredentialStore.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "services/AccountSecrets.h"
 #include "services/FormCheck.h"
 #include "services/SessionCredentials.h"
+#include "services/Settings.h"
 #include "services/SettingsKeys.h"
-#include "services/Tool.h"
+#include "services/UserDatabase.h"
 #include "services/WebLists.h"
 #include "services/WebService.h"
 #include "ui/AnswerWait.h"
@@ -24,8 +26,9 @@
 #include "ui/Images.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
+#include "ui/ScreenBackground.h"
 #include "ui/Storyboard.h"
-#include "ui/ToolViews.h"
+#include "ui/Widgets.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -47,30 +50,14 @@ std::optional<QString> storedPassword(const AccountRecord &record)
 }
 
 // A round check box with its title beside it; selected = on.
-ui::ImageButton *checkBox(const QString &title, const QRect &frame, QWidget *parent)
+ui::ImageButton *checkBox(QWidget *parent, const QString &name, const QString &title, const QRect &frame)
 {
-    auto *box = new ui::ImageButton(parent);
-    box->setGeometry(frame.x(), frame.y(), 22, 22);
-    box->setImage(QStringLiteral("round_white_normal"), ui::ImageButton::Normal);
+    ui::ImageButton *box = ui::Widgets::button(parent, name, {frame.topLeft(), QSize(22, 22)}, {},
+                                               {.image = QStringLiteral("round_white_normal")});
     box->setImage(QStringLiteral("round_btn_selected"), ui::ImageButton::Selected);
-    auto *label = new QLabel(title, parent);
-    label->setGeometry(frame.x() + 28, frame.y(), frame.width() - 28, 22);
-    QFont font;
-    font.setPixelSize(13);
-    label->setFont(font);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ui::Widgets::caption(parent, {}, title, {frame.x() + 28, frame.y(), frame.width() - 28, 22},
+                         ui::Appearance::systemFont(13));
     return box;
-}
-
-// An orange text that opens another screen.
-ui::ImageButton *linkButton(const QString &title, const QRect &frame, QWidget *parent)
-{
-    auto *button = new ui::ImageButton(parent);
-    button->setTitle(title);
-    button->setTitleColor(kOrange);
-    button->setTitleColor(Qt::white, ui::ImageButton::Highlighted);
-    button->setGeometry(frame);
-    return button;
 }
 
 // One remembered account: its user name and the delete button, which carries
@@ -81,16 +68,9 @@ public:
     explicit AccountCell(QWidget *parent = nullptr) : ui::TableViewCell(QStringLiteral("cell"), parent)
     {
         setSelectionStyleNone(true);
-        name = new QLabel(this);
-        QFont font;
-        font.setPixelSize(13);
-        font.setBold(true);
-        name->setFont(font);
-        name->setTextFormat(Qt::PlainText);
-        ui::Appearance::setTextColor(name, kOrange);
-        deleteButton = new ui::ImageButton(this);
-        deleteButton->setObjectName(QStringLiteral("deleteButton"));
-        deleteButton->setImage(QStringLiteral("room_close_normal"));
+        name = ui::Widgets::label(this, {}, {}, ui::Appearance::systemFont(13, true), kOrange);
+        deleteButton = ui::Widgets::button(this, QStringLiteral("deleteButton"), {}, {},
+                                           {.image = QStringLiteral("room_close_normal")});
         deleteButton->setTag(LoginViewController::kRowDeleteTag);
     }
 
@@ -129,7 +109,7 @@ void LoginViewController::loadView()
 {
     auto *root = new QWidget;
     root->resize(ui::Metrics::screenSize());
-    Tool::getBackgroundImg(root);
+    ui::ScreenBackground::getBackgroundImg(root);
 
     m_loginView = new QWidget(root);
     m_loginView->setObjectName(QStringLiteral("login_view"));
@@ -138,17 +118,15 @@ void LoginViewController::loadView()
     m_userName = ui::FormWidgets::inputField(QStringLiteral("用户名"), QRect(30, 20, 260, 40), m_loginView);
     m_userName->setObjectName(QStringLiteral("user_name"));
     m_userName->resize(220, 40); // the list's arrow beside it
-    m_arrowsBtn = ui::ImageButton::make(QSize(40, 40), [this] { pushList(); }, m_loginView);
-    m_arrowsBtn->setObjectName(QStringLiteral("arrows_btn"));
-    m_arrowsBtn->move(250, 20);
+    m_arrowsBtn = ui::Widgets::button(m_loginView, QStringLiteral("arrows_btn"), {250, 20, 40, 40},
+                                      [this] { pushList(); });
 
     m_passWord = ui::FormWidgets::passwordField(QStringLiteral("密码"), QRect(30, 75, 260, 40), m_loginView);
     m_passWord->setObjectName(QStringLiteral("pass_word"));
 
-    m_rememberBtn = checkBox(QStringLiteral("记住密码"), QRect(30, 130, 110, 22), m_loginView);
-    m_rememberBtn->setObjectName(QStringLiteral("remember_btn"));
-    m_autoBtn = checkBox(QStringLiteral("自动登录"), QRect(180, 130, 110, 22), m_loginView);
-    m_autoBtn->setObjectName(QStringLiteral("auto_btn"));
+    m_rememberBtn = checkBox(m_loginView, QStringLiteral("remember_btn"), QStringLiteral("记住密码"),
+                             QRect(30, 130, 110, 22));
+    m_autoBtn = checkBox(m_loginView, QStringLiteral("auto_btn"), QStringLiteral("自动登录"), QRect(180, 130, 110, 22));
     m_autoBtn->setTag(kAutoButtonTag);
     connect(m_rememberBtn, &QAbstractButton::clicked, this, [this] { rememberAndAuto(m_rememberBtn); });
     connect(m_autoBtn, &QAbstractButton::clicked, this, [this] { rememberAndAuto(m_autoBtn); });
@@ -163,24 +141,27 @@ void LoginViewController::loadView()
     m_demoBtn->setGeometry(30, 230, 260, 44);
     connect(m_demoBtn, &QAbstractButton::clicked, this, &LoginViewController::demoLogin);
 
-    m_forgetBtn = linkButton(QStringLiteral("忘记密码?"), QRect(30, 290, 100, 30), m_loginView);
-    m_forgetBtn->setObjectName(QStringLiteral("forget_btn"));
+    // Orange texts that open other screens.
+    m_forgetBtn = ui::Widgets::titleButton(m_loginView, QStringLiteral("forget_btn"), QStringLiteral("忘记密码?"),
+                                           QRect(30, 290, 100, 30), ui::Appearance::systemFont(14), kOrange);
     connect(m_forgetBtn, &QAbstractButton::clicked, this, &LoginViewController::forgetPassword);
-    m_configBtn = linkButton(QStringLiteral("控制器配置帮助"), QRect(150, 290, 140, 30), m_loginView);
-    m_configBtn->setObjectName(QStringLiteral("config_btn"));
+    m_configBtn = ui::Widgets::titleButton(m_loginView, QStringLiteral("config_btn"), QStringLiteral("控制器配置帮助"),
+                                           QRect(150, 290, 140, 30), ui::Appearance::systemFont(14), kOrange);
     connect(m_configBtn, &QAbstractButton::clicked, this, &LoginViewController::configControl);
+    for (ui::ImageButton *link : {m_forgetBtn, m_configBtn})
+        link->setTitleColor(ui::Appearance::kWhite, ui::ImageButton::Highlighted);
 
     // Over the password field when open.
     m_nameTable = new ui::TableView(m_loginView);
     m_nameTable->setObjectName(QStringLiteral("name_table"));
     m_nameTable->setGeometry(30, 60, 260, 0);
     m_nameTable->setDataSource(this);
-    m_nameTable->setStyleSheet(QStringLiteral("background: white;"));
+    m_nameTable->setStyleSheet(
+        QStringLiteral("background: %1;").arg(ui::Appearance::styleColor(ui::Appearance::kWhite)));
     m_nameTable->raise();
 
     // A tap on the background ends editing.
-    auto *background = ui::ImageButton::make(root->size(), [this] { closedKeyBoard(); }, root);
-    background->lower();
+    ui::Widgets::button(root, {}, root->rect(), [this] { closedKeyBoard(); })->lower();
 
     setView(root);
 }
@@ -193,22 +174,22 @@ void LoginViewController::viewDidLoad()
     setListOpen(false);
     m_userArr.clear();
 
-    if (Tool::getBoolForKey(SettingsKeys::RememberPassWord)) {
-        m_userName->setText(Tool::getObjectForKey(SettingsKeys::UserEmail).toString());
-        m_passWord->setText(Tool::getObjectForKey(SettingsKeys::UserPassword).toString());
+    if (Settings::getBoolForKey(SettingsKeys::RememberPassWord)) {
+        m_userName->setText(Settings::getObjectForKey(SettingsKeys::UserEmail).toString());
+        m_passWord->setText(Settings::getObjectForKey(SettingsKeys::UserPassword).toString());
         m_rememberBtn->setSelected(true);
     }
-    const bool autoLogin = Tool::getBoolForKey(SettingsKeys::RememberAutoLogin);
+    const bool autoLogin = Settings::getBoolForKey(SettingsKeys::RememberAutoLogin);
     m_autoBtn->setSelected(autoLogin);
     if (autoLogin)
         goLogin();
 
-    Tool::createUserInfoTable();
-    m_userArr = Tool::selectAllUserInfo();
+    UserDatabase::createUserInfoTable();
+    m_userArr = UserDatabase::selectAllUserInfo();
     m_nameTable->reloadData();
 
-    Tool::firstLaunch();
-    if (Tool::getBoolForKey(SettingsKeys::firstLaunch)) {
+    Settings::firstLaunch();
+    if (Settings::getBoolForKey(SettingsKeys::firstLaunch)) {
         ui::AppWindow *window = ui::AppWindow::current();
         ui::ViewController *guide = ui::Storyboard::main().instantiate(QStringLiteral("GuideViewController"));
         if (window && guide) {
@@ -262,13 +243,13 @@ void LoginViewController::startLogin()
     m_startLoginTimer.stop();
     SharedState &state = SharedState::shared();
     if (m_engine.isServerConnected()) {
-        m_engine.send01CommandFrame(m_username, Tool::MD5(m_password));
+        m_engine.send01CommandFrame(m_username, AccountSecrets::MD5(m_password));
         webServiceLogin();
         state.isRemoteLogin = true;
         return;
     }
     m_wait.end();
-    if (Tool::getBoolForKey(SettingsKeys::everLogin) && !state.hostList.isEmpty()) {
+    if (Settings::getBoolForKey(SettingsKeys::everLogin) && !state.hostList.isEmpty()) {
         loginForLocal();
         return;
     }
@@ -282,7 +263,7 @@ void LoginViewController::startLogin()
 void LoginViewController::webServiceLogin()
 {
     const WebForm form{{QStringLiteral("username"), m_username},
-                       {QStringLiteral("password"), Tool::MD5(m_password)},
+                       {QStringLiteral("password"), AccountSecrets::MD5(m_password)},
                        {QStringLiteral("deviceid"), QString()}};
     WebService::post(QStringLiteral("Login?"), form, this, [this](const WebAnswer &answer) { didLogin(answer); });
 }
@@ -299,15 +280,15 @@ void LoginViewController::didLogin(const WebAnswer &answer)
         m_wait.fail(QStringLiteral("登录失败，用户名或密码错误."));
         return;
     }
-    Tool::saveSessionID(sessionID);
-    Tool::getAllRoomInformation();
-    Tool::getAllGroupInformation();
+    Settings::saveSessionID(sessionID);
+    WebLists::getAllRoomInformation();
+    WebLists::getAllGroupInformation();
     loginSuccess();
 }
 
 void LoginViewController::loginForLocal()
 {
-    const AccountRecord record = Tool::selectUserInfoForName(m_username);
+    const AccountRecord record = UserDatabase::selectUserInfoForName(m_username);
     const std::optional<QString> stored = storedPassword(record);
     if (!stored || *stored != m_password) {
         m_wait.fail(QStringLiteral("登录失败，账号密码错误!"));
@@ -321,10 +302,10 @@ void LoginViewController::loginForLocal()
 
 void LoginViewController::loginSuccess()
 {
-    Tool::saveBool(true, SettingsKeys::everLogin);
+    Settings::saveBool(true, SettingsKeys::everLogin);
     // The password is kept also where no keychain can keep it.
     SessionCredentials::logIn(m_username, m_password);
-    Tool::saveBool(true, SettingsKeys::AppHaveLogin);
+    Settings::saveBool(true, SettingsKeys::AppHaveLogin);
     NotificationCenter::defaultCenter().post(Notification::kLoginSucceed);
     dismiss(true);
 }
@@ -354,13 +335,13 @@ void LoginViewController::getTestDevice()
     }
 
     const QString sessionID = Config::demoSessionId();
-    Tool::saveBool(true, SettingsKeys::everLogin);
-    Tool::saveObject(m_username, SettingsKeys::UserEmail);
-    Tool::saveObject(m_password, SettingsKeys::UserPassword);
-    Tool::saveSessionID(sessionID);
+    Settings::saveBool(true, SettingsKeys::everLogin);
+    Settings::saveObject(m_username, SettingsKeys::UserEmail);
+    Settings::saveObject(m_password, SettingsKeys::UserPassword);
+    Settings::saveSessionID(sessionID);
 
-    Tool::createUserInfoTable();
-    Tool::replaceUserInfo({m_username, m_password, sessionID, QStringLiteral("B53715C01E0000")});
+    UserDatabase::createUserInfoTable();
+    UserDatabase::replaceUserInfo({m_username, m_password, sessionID, QStringLiteral("B53715C01E0000")});
 
     NotificationCenter::defaultCenter().post(Notification::k70Command);
     dismiss(true);
@@ -373,18 +354,18 @@ void LoginViewController::rememberAndAuto(ui::ImageButton *sender)
     if (sender->tag() == kAutoButtonTag) {
         if (!m_autoBtn->isSelected()) {
             m_autoBtn->setSelected(true);
-            Tool::saveBool(true, SettingsKeys::RememberAutoLogin);
+            Settings::saveBool(true, SettingsKeys::RememberAutoLogin);
             m_rememberBtn->setSelected(true);
-            Tool::saveBool(true, SettingsKeys::RememberPassWord);
+            Settings::saveBool(true, SettingsKeys::RememberPassWord);
         } else {
             m_autoBtn->setSelected(false);
-            Tool::saveBool(false, SettingsKeys::RememberAutoLogin);
+            Settings::saveBool(false, SettingsKeys::RememberAutoLogin);
         }
         return;
     }
     const bool on = !sender->isSelected();
     sender->setSelected(on);
-    Tool::saveBool(on, SettingsKeys::RememberPassWord);
+    Settings::saveBool(on, SettingsKeys::RememberPassWord);
 }
 
 // ---- Account list -------------------------------------------------------------------------------
@@ -442,7 +423,7 @@ void LoginViewController::deleteUserInfo(ui::ImageButton *sender)
     if (!ok || row < 0 || row >= m_userArr.size())
         return;
     const AccountRecord record = m_userArr.takeAt(row);
-    Tool::deleteUserInfoForName(record.UserEmail);
+    UserDatabase::deleteUserInfoForName(record.UserEmail);
     m_nameTable->reloadData();
 }
 

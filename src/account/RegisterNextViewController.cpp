@@ -1,14 +1,15 @@
 #include "account/RegisterNextViewController.h"
 
 #include "link/LinkEngine.h"
+#include "services/AccountSecrets.h"
 #include "services/FormCheck.h"
-#include "services/Tool.h"
 #include "ui/BarButton.h"
 #include "ui/FormWidgets.h"
 #include "ui/ImageButton.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
-#include "ui/ToolViews.h"
+#include "ui/ScreenBackground.h"
+#include "ui/Widgets.h"
 
 #include <QLineEdit>
 
@@ -22,9 +23,9 @@ void RegisterNextViewController::loadView()
 {
     auto *root = new QWidget;
     root->resize(ui::Metrics::screenSize());
-    Tool::getBackgroundImg(root);
+    ui::ScreenBackground::getBackgroundImg(root);
     // A tap on the background ends editing.
-    ui::ImageButton::make(root->size(), [this] { closedKeyBoard(); }, root);
+    ui::Widgets::button(root, {}, root->rect(), [this] { closedKeyBoard(); });
 
     m_bgView = new QWidget(root);
     m_bgView->setObjectName(QStringLiteral("bg_view"));
@@ -74,7 +75,7 @@ void RegisterNextViewController::clickConfirm()
         })))
         return;
     // No wait: the engine shows the relay's outcome, and a lost answer leaves the form as it is.
-    m_engine.send02CommandFrame(name, Tool::MD5(password), m_macArr)
+    m_engine.send02CommandFrame(name, AccountSecrets::MD5(password), m_macArr)
         ->onFinished(this, [this](const LinkReply &reply) {
             if (reply.isAnswered() && isShown())
                 backHome();

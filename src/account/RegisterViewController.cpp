@@ -4,6 +4,7 @@
 #include "model/SharedState.h"
 #include "platform/Alerts.h"
 #include "services/ControllerList.h"
+#include "ui/Animations.h"
 #include "ui/Appearance.h"
 #include "ui/BarButton.h"
 #include "ui/FormWidgets.h"
@@ -11,9 +12,10 @@
 #include "ui/ImageView.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
+#include "ui/ScreenBackground.h"
 #include "ui/ScrollView.h"
 #include "ui/Storyboard.h"
-#include "ui/ToolViews.h"
+#include "ui/Widgets.h"
 
 #include <QLabel>
 
@@ -34,10 +36,7 @@ public:
     ControllerCell() : ui::TableViewCell(QStringLiteral("cell"))
     {
         setSelectionStyleNone(true);
-        title = new QLabel(this);
-        title->setTextFormat(Qt::PlainText);
-        title->setFont(ui::Appearance::systemFont(15, true));
-        ui::Appearance::setTextColor(title, ui::Appearance::kInputText);
+        title = ui::Widgets::label(this, {}, {}, ui::Appearance::systemFont(15, true), ui::Appearance::kInputText);
         mark = new ui::ImageView(this);
         mark->setObjectName(QStringLiteral("checkMark"));
     }
@@ -77,17 +76,16 @@ void RegisterViewController::loadView()
 {
     auto *root = new QWidget;
     root->resize(ui::Metrics::screenSize());
-    Tool::getBackgroundImg(root);
+    ui::ScreenBackground::getBackgroundImg(root);
 
     const int top = ui::Metrics::navigationBarHeight;
     m_contentView = new QWidget(root);
     m_contentView->setObjectName(QStringLiteral("contentView"));
     m_contentView->setGeometry(0, top, ui::Metrics::width(), ui::Metrics::height() - top);
 
-    auto *hint = new QLabel(QStringLiteral("请选择要绑定到新账号的中央控制器"), m_contentView);
-    hint->setGeometry(15, 10, ui::Metrics::width() - 30, 30);
-    hint->setFont(ui::Appearance::systemFont(14));
-    ui::Appearance::setTextColor(hint, ui::Appearance::kDarkGrey);
+    ui::Widgets::label(m_contentView, {}, QStringLiteral("请选择要绑定到新账号的中央控制器"),
+                       {15, 10, ui::Metrics::width() - 30, 30}, ui::Appearance::systemFont(14),
+                       ui::Appearance::kDarkGrey);
 
     const int listHeight = m_contentView->height() - 120;
     m_listTable = new ui::TableView(m_contentView);
@@ -117,30 +115,26 @@ QWidget *RegisterViewController::makeProtocolView()
     auto *overlay = new QWidget(view()); // moved over the navigation bar when the screen appears
     overlay->setObjectName(QStringLiteral("protocol_view"));
     overlay->setAttribute(Qt::WA_StyledBackground);
-    overlay->setStyleSheet(QStringLiteral("#protocol_view { background: rgba(0, 0, 0, 160); }"));
+    overlay->setStyleSheet(QStringLiteral("#protocol_view { background: %1; }")
+                               .arg(ui::Appearance::styleColor(ui::Appearance::kDimDeep)));
     overlay->resize(ui::Metrics::width(), ui::Metrics::height());
 
     auto *panel = new QWidget(overlay);
     panel->setObjectName(QStringLiteral("protocol_panel"));
     panel->setAttribute(Qt::WA_StyledBackground);
-    panel->setStyleSheet(QStringLiteral("#protocol_panel { background: white; border-radius: 8px; }"));
+    panel->setStyleSheet(QStringLiteral("#protocol_panel { background: %1; border-radius: 8px; }")
+                             .arg(ui::Appearance::styleColor(ui::Appearance::kWhite)));
     const int panelHeight = ui::Metrics::height() - 120;
     panel->setGeometry(20, 60, ui::Metrics::width() - 40, panelHeight);
 
-    auto *heading = new QLabel(QStringLiteral("用户协议"), panel);
-    heading->setGeometry(0, 10, panel->width(), 30);
-    heading->setAlignment(Qt::AlignCenter);
-    heading->setFont(ui::Appearance::systemFont(17, true));
-    ui::Appearance::setTextColor(heading, ui::Appearance::kInputText);
+    ui::Widgets::label(panel, {}, QStringLiteral("用户协议"), {0, 10, panel->width(), 30},
+                       ui::Appearance::systemFont(17, true), ui::Appearance::kInputText, Qt::AlignCenter);
 
     auto *scroll = new ui::ScrollView(panel, Qt::Vertical);
     scroll->setGeometry(15, 45, panel->width() - 30, panelHeight - 110);
-    auto *terms = new QLabel(QString::fromUtf8(kTerms), scroll->contentView());
-    terms->setObjectName(QStringLiteral("terms"));
-    terms->setTextFormat(Qt::PlainText);
+    QLabel *terms = ui::Widgets::label(scroll->contentView(), QStringLiteral("terms"), QString::fromUtf8(kTerms), {},
+                                       ui::Appearance::systemFont(14), ui::Appearance::kDarkGrey);
     terms->setWordWrap(true);
-    terms->setFont(ui::Appearance::systemFont(14));
-    ui::Appearance::setTextColor(terms, ui::Appearance::kDarkGrey);
     terms->setFixedWidth(scroll->width());
     terms->adjustSize();
     scroll->setContentSize(terms->size());
@@ -170,7 +164,7 @@ void RegisterViewController::viewWillAppear(bool)
     m_protocolView->setParent(stack->view());
     m_protocolView->setGeometry(0, 0, ui::Metrics::width(), ui::Metrics::height());
     m_protocolView->raise();
-    Tool::startPopupAnimation(m_protocolView);
+    ui::Animations::startPopupAnimation(m_protocolView);
 }
 
 void RegisterViewController::viewWillDisappear(bool)
@@ -181,7 +175,7 @@ void RegisterViewController::viewWillDisappear(bool)
 void RegisterViewController::closeProtocol()
 {
     if (m_protocolView)
-        Tool::endPopupAnimation(std::exchange(m_protocolView, nullptr));
+        ui::Animations::endPopupAnimation(std::exchange(m_protocolView, nullptr));
 }
 
 void RegisterViewController::clickProtocol(int tag)

@@ -1,11 +1,11 @@
 #include "account/SystemlayoutController.h"
 
 #include "link/LinkEngine.h"
-#include "link/WireText.h"
 #include "model/SharedState.h"
 #include "platform/Alerts.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "services/FormCheck.h"
 #include "services/PublicMethod.h"
 #include "shell/CustomTabBar.h"
 #include "ui/Animations.h"
@@ -18,9 +18,10 @@
 #include "ui/KeyboardAvoider.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
+#include "ui/ScreenBackground.h"
 #include "ui/ScrollView.h"
 #include "ui/StatusOverlay.h"
-#include "ui/ToolViews.h"
+#include "ui/Widgets.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -64,30 +65,15 @@ const std::array<AddressField, 5> kAddressFields = {{
      QStringLiteral("请输入正确的备选DNS")},
 }};
 
-void showError(const QString &text)
-{
-    ui::StatusOverlay::shared().showError(text, ui::AnswerWait::kTextShownMs);
-}
-
 // Why a text cannot go into 0x48 as it stands, if it cannot.
 std::optional<QString> wireTextFault(const QString &text, const QString &notAscii, const QString &tooLong)
 {
-    const auto bytes = WireText::ascii(text);
-    if (!bytes)
+    if (FormCheck::notAscii(text))
         return notAscii;
-    if (bytes->size() > SystemlayoutController::kMaxWifiTextLength)
+    // One byte per character in ASCII.
+    if (text.size() > SystemlayoutController::kMaxWifiTextLength)
         return tooLong;
     return std::nullopt;
-}
-
-QLabel *label(const QString &text, const QRect &frame, QWidget *parent, int size = 14, bool bold = false)
-{
-    auto *label = new QLabel(text, parent);
-    label->setGeometry(frame);
-    label->setFont(ui::Appearance::systemFont(size, bold));
-    label->setTextFormat(Qt::PlainText);
-    ui::Appearance::setTextColor(label, kDarkGrey);
-    return label;
 }
 
 QLineEdit *inputField(const QString &placeholder, const QRect &frame, QWidget *parent)
@@ -104,20 +90,10 @@ QLineEdit *inputField(const QString &placeholder, const QRect &frame, QWidget *p
     return field;
 }
 
-// The wide blue button of the form, at frame.
-ui::ImageButton *confirmButton(const QString &title, const QRect &frame, QWidget *parent)
-{
-    ui::ImageButton *button = ui::FormWidgets::wideButton(title, parent);
-    button->setGeometry(frame);
-    return button;
-}
-
 // A tap on the bare page ends editing.
 void addBackgroundTap(QWidget *page, std::function<void()> onTap)
 {
-    auto *background = ui::ImageButton::make(page->size(), std::move(onTap), page);
-    background->setObjectName(QStringLiteral("pageBackground"));
-    background->lower();
+    ui::Widgets::button(page, QStringLiteral("pageBackground"), page->rect(), std::move(onTap))->lower();
 }
 
 // One network the controller sees: its name, a lock unless it is open, its signal.
@@ -127,11 +103,8 @@ public:
     explicit WifiCell(QWidget *parent = nullptr) : ui::TableViewCell(QStringLiteral("Cell"), parent)
     {
         setSelectionStyleNone(true);
-        name = new QLabel(this);
-        name->setObjectName(QStringLiteral("wifiName"));
-        name->setFont(ui::Appearance::systemFont(14, true));
-        name->setTextFormat(Qt::PlainText);
-        ui::Appearance::setTextColor(name, ui::Appearance::kInputText);
+        name = ui::Widgets::label(this, QStringLiteral("wifiName"), {}, ui::Appearance::systemFont(14, true),
+                                  ui::Appearance::kInputText);
         lock = new ui::ImageView(this);
         lock->setObjectName(QStringLiteral("wifiLock"));
         sign = new ui::ImageView(this);
@@ -192,14 +165,14 @@ void SystemlayoutController::loadView()
 {
     auto *root = new QWidget;
     root->resize(ui::Metrics::screenSize());
-    Tool::getBackgroundImg(root);
+    ui::ScreenBackground::getBackgroundImg(root);
 
     const int contentTop = int(ui::Metrics::contentTopInset());
     m_toolBar = new MyToolBar(QRect((ui::Metrics::width() - 200) / 2, contentTop + kToolBarGap, 200, 30),
                               {QStringLiteral("网络配置"), QStringLiteral("IP配置")},
                               QStringLiteral("system_toolbar_bg"), QStringLiteral("system_slider"), root);
     m_toolBar->setObjectName(QStringLiteral("toolBar"));
-    m_toolBar->setTextColorNormal(Qt::darkGray, Qt::black, 15);
+    m_toolBar->setTextColorNormal(ui::Appearance::kMidGrey, ui::Appearance::kBlack, 15);
     m_toolBar->setDelegate(this);
 
     const int scrollTop = contentTop + kPagesGap;
@@ -222,27 +195,26 @@ QWidget *SystemlayoutController::buildWifiPage()
     page->setGeometry(0, 0, ui::Metrics::width(), kPageClosedHeight);
     addBackgroundTap(page, [this] { closedKeyBoard(); });
 
-    label(QStringLiteral("中央控制器:"), QRect(20, 5, 85, 30), page);
-    m_macAdrLab = label(QStringLiteral("未找到中央控制器"), QRect(105, 5, 195, 30), page, 14, true);
-    m_macAdrLab->setObjectName(QStringLiteral("macAdr_lab"));
+    ui::Widgets::label(page, {}, QStringLiteral("中央控制器:"), QRect(20, 5, 85, 30), ui::Appearance::systemFont(14),
+                       kDarkGrey);
+    m_macAdrLab = ui::Widgets::label(page, QStringLiteral("macAdr_lab"), QStringLiteral("未找到中央控制器"),
+                                     QRect(105, 5, 195, 30), ui::Appearance::systemFont(14, true), kDarkGrey);
 
     m_wifiTable = new ui::TableView(page);
     m_wifiTable->setObjectName(QStringLiteral("wifi_table"));
     m_wifiTable->setGeometry(10, 40, 300, 200);
-    ui::Appearance::setBackgroundColor(m_wifiTable, QColor(255, 255, 255, 200));
+    ui::Appearance::setBackgroundColor(m_wifiTable, ui::Appearance::kWhiteVeil);
     m_wifiTable->setDataSource(this);
 
-    m_searchBtn = confirmButton(kSearchTitle, QRect(30, 248, 260, 40), page);
+    m_searchBtn = ui::FormWidgets::wideButton(kSearchTitle, page);
     m_searchBtn->setObjectName(QStringLiteral("search_btn"));
+    m_searchBtn->setGeometry(30, 248, 260, 40);
     connect(m_searchBtn, &QAbstractButton::clicked, this, &SystemlayoutController::searchWifi);
 
-    auto *manual = new ui::ImageButton(page);
-    manual->setObjectName(QStringLiteral("manual_btn"));
-    manual->setGeometry(30, 294, 260, 30);
-    manual->setTitle(QStringLiteral("手动输入网络名称"));
-    manual->setTitleColor(kOrange);
+    ui::ImageButton *manual = ui::Widgets::titleButton(page, QStringLiteral("manual_btn"),
+                                                       QStringLiteral("手动输入网络名称"), QRect(30, 294, 260, 30),
+                                                       ui::Appearance::systemFont(14), kOrange);
     manual->setTitleColor(kDarkGrey, ui::ImageButton::Highlighted);
-    manual->setTitleFont(ui::Appearance::systemFont(14));
     connect(manual, &QAbstractButton::clicked, this, &SystemlayoutController::manualInput);
 
     m_manualView = new QWidget(page);
@@ -254,47 +226,45 @@ QWidget *SystemlayoutController::buildWifiPage()
     // A hand-entered name goes as typed.
     m_labWifiName = inputField(QStringLiteral("请输入网络名称"), QRect(30, 0, 260, 40), m_manualView);
     m_labWifiName->setObjectName(QStringLiteral("lab_wifiName"));
-    label(QStringLiteral("加密方式"), QRect(30, 50, 70, 40), m_manualView);
-    m_btnWifiType = new ui::ImageButton(m_manualView);
-    m_btnWifiType->setObjectName(QStringLiteral("btn_wifiType"));
-    m_btnWifiType->setGeometry(100, 50, 190, 40);
-    m_btnWifiType->setBackgroundImage(QStringLiteral("login_input_bg"));
+    ui::Widgets::label(m_manualView, {}, QStringLiteral("加密方式"), QRect(30, 50, 70, 40), ui::Appearance::systemFont(14),
+                       kDarkGrey);
+    m_btnWifiType = ui::Widgets::button(m_manualView, QStringLiteral("btn_wifiType"), {100, 50, 190, 40}, {},
+                                        {.background = QStringLiteral("login_input_bg")});
     m_btnWifiType->setTitleColor(ui::Appearance::kInputText);
     m_btnWifiType->setTitleFont(ui::Appearance::systemFont(14));
     connect(m_btnWifiType, &QAbstractButton::clicked, this, &SystemlayoutController::chooseWifiType);
     (new ui::ImageView(QStringLiteral("arrows_down_normal"), m_manualView))->setGeometry(250, 50, 40, 40);
-    auto *affirm = confirmButton(QStringLiteral("确定"), QRect(30, 105, 260, 44), m_manualView);
+    auto *affirm = ui::FormWidgets::wideButton(QStringLiteral("确定"), m_manualView);
     affirm->setObjectName(QStringLiteral("affirm_btn"));
+    affirm->setGeometry(30, 105, 260, 44);
     connect(affirm, &QAbstractButton::clicked, this, &SystemlayoutController::affirmManualWifi);
 
     // The security list drops down over the confirm button.
     m_wifiTypeView = new QWidget(m_manualView);
     m_wifiTypeView->setObjectName(QStringLiteral("wifiType_view"));
     m_wifiTypeView->setGeometry(100, 90, 190, 0);
-    ui::Appearance::setBackgroundColor(m_wifiTypeView, Qt::white);
+    ui::Appearance::setBackgroundColor(m_wifiTypeView, ui::Appearance::kWhite);
     m_wifiTypeView->hide();
     const QStringList securities = {QStringLiteral("无加密"), QStringLiteral("WEP加密"), QStringLiteral("WPA加密")};
     for (int i = 0; i < securities.size(); ++i) {
-        auto *choice = new ui::ImageButton(m_wifiTypeView);
-        choice->setObjectName(QStringLiteral("wifiType%1").arg(i + 1));
+        ui::ImageButton *choice = ui::Widgets::titleButton(m_wifiTypeView, QStringLiteral("wifiType%1").arg(i + 1),
+                                                           securities.at(i), QRect(0, i * 30, 190, 30),
+                                                           ui::Appearance::systemFont(14), ui::Appearance::kInputText);
         choice->setTag(i + 1);
-        choice->setGeometry(0, i * 30, 190, 30);
-        choice->setTitle(securities.at(i));
-        choice->setTitleColor(ui::Appearance::kInputText);
         choice->setTitleColor(kOrange, ui::ImageButton::Highlighted);
-        choice->setTitleFont(ui::Appearance::systemFont(14));
         connect(choice, &QAbstractButton::clicked, this, [this, choice] { didChooseWifi(choice); });
     }
     m_wifiTypeView->raise();
 
-    m_explainText = label(QStringLiteral("说明:\n"
-                                         "1. 中央控制器通电后, 请让电脑与它处在同一局域网.\n"
-                                         "2. 点击\"自动搜索无线网络\", 选择要加入的网络并输入密码.\n"
-                                         "3. 列表中没有的网络, 可点击\"手动输入网络名称\".\n"
-                                         "4. 需要固定地址时, 请先在\"IP配置\"中填写并保存地址.\n"
-                                         "5. 配置成功后中央控制器会重启, 约40秒后可重新登录."),
-                          QRect(20, kExplainClosedY, 280, kPageClosedHeight - kExplainClosedY - 10), page, 13);
-    m_explainText->setObjectName(QStringLiteral("explain_text"));
+    m_explainText = ui::Widgets::label(page, QStringLiteral("explain_text"),
+                                       QStringLiteral("说明:\n"
+                                                      "1. 中央控制器通电后, 请让电脑与它处在同一局域网.\n"
+                                                      "2. 点击\"自动搜索无线网络\", 选择要加入的网络并输入密码.\n"
+                                                      "3. 列表中没有的网络, 可点击\"手动输入网络名称\".\n"
+                                                      "4. 需要固定地址时, 请先在\"IP配置\"中填写并保存地址.\n"
+                                                      "5. 配置成功后中央控制器会重启, 约40秒后可重新登录."),
+                                       QRect(20, kExplainClosedY, 280, kPageClosedHeight - kExplainClosedY - 10),
+                                       ui::Appearance::systemFont(13), kDarkGrey);
     m_explainText->setWordWrap(true);
     m_explainText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_manualView->raise();
@@ -309,19 +279,19 @@ QWidget *SystemlayoutController::buildIpPage()
     addBackgroundTap(page, [this] { closedKeyBoard(); });
 
     // Clear in the layout: the first autoGetIP() makes it automatic.
-    m_tickBtn = new ui::ImageButton(page);
-    m_tickBtn->setObjectName(QStringLiteral("tick_btn"));
-    m_tickBtn->setGeometry(30, 14, 22, 22);
-    m_tickBtn->setImage(QStringLiteral("round_white_normal"), ui::ImageButton::Normal);
+    m_tickBtn = ui::Widgets::button(page, QStringLiteral("tick_btn"), QRect(30, 14, 22, 22), {},
+                                    {.image = QStringLiteral("round_white_normal")});
     m_tickBtn->setImage(QStringLiteral("round_btn_selected"), ui::ImageButton::Selected);
     connect(m_tickBtn, &QAbstractButton::clicked, this, &SystemlayoutController::autoGetIP);
-    label(QStringLiteral("自动获取IP地址"), QRect(60, 10, 200, 30), page)->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ui::Widgets::caption(page, {}, QStringLiteral("自动获取IP地址"), QRect(60, 10, 200, 30), ui::Appearance::systemFont(14),
+                         kDarkGrey);
 
     std::array<QLineEdit **, 5> fields = {&m_ipAdrField, &m_gatewayField, &m_subnetMaskField, &m_firstDNSField,
                                           &m_secondDNSField};
     for (size_t i = 0; i < kAddressFields.size(); ++i) {
         const int y = 55 + int(i) * 50;
-        label(kAddressFields[i].caption, QRect(20, y, 75, 40), page);
+        ui::Widgets::label(page, {}, kAddressFields[i].caption, QRect(20, y, 75, 40), ui::Appearance::systemFont(14),
+                           kDarkGrey);
         m_imgs[i] = new ui::ImageView(QStringLiteral("login_input_bg"), page);
         m_imgs[i]->setObjectName(QStringLiteral("img%1").arg(i + 1));
         m_imgs[i]->setGeometry(95, y, 205, 40);
@@ -330,8 +300,9 @@ QWidget *SystemlayoutController::buildIpPage()
         *fields[i] = field;
     }
 
-    auto *save = confirmButton(QStringLiteral("保存"), QRect(30, 315, 260, 44), page);
+    auto *save = ui::FormWidgets::wideButton(QStringLiteral("保存"), page);
     save->setObjectName(QStringLiteral("save_btn"));
+    save->setGeometry(30, 315, 260, 44);
     connect(save, &QAbstractButton::clicked, this, &SystemlayoutController::saveConfig);
     return page;
 }
@@ -474,14 +445,14 @@ void SystemlayoutController::sendConfiguration()
     const auto fault = wireTextFault(m_confiDic.WifiPwd, QStringLiteral("密码只能使用英文字母、数字和符号."),
                                      QStringLiteral("密码不能超过255个字符."));
     if (fault) {
-        showError(*fault);
+        ui::Widgets::showError(*fault);
         return;
     }
     // Static addressing rides with every 0x48; without saved addresses the
     // controller would restart on addresses nobody chose.
     if (m_confiDic.WifiIP != 0 && !m_addressesSaved) {
         m_toolBar->selectToolBarIndex(1);
-        showError(QStringLiteral("请先保存IP配置."));
+        ui::Widgets::showError(QStringLiteral("请先保存IP配置."));
         return;
     }
     // Only this write's own acceptance says it is done; a refusal is shown by the engine.
@@ -550,18 +521,18 @@ void SystemlayoutController::affirmManualWifi()
 {
     closedKeyBoard();
     if (m_labWifiName->text().isEmpty()) {
-        showError(QStringLiteral("请输入网络名称."));
+        ui::Widgets::showError(QStringLiteral("请输入网络名称."));
         return;
     }
     if (m_btnWifiType->title(ui::ImageButton::Normal).isEmpty()) {
-        showError(QStringLiteral("请选择网络类型."));
+        ui::Widgets::showError(QStringLiteral("请选择网络类型."));
         return;
     }
     // A name typed by hand goes as typed, in ASCII only.
     const QString typed = m_labWifiName->text();
     if (const auto fault = wireTextFault(typed, QStringLiteral("网络名称只能使用英文字母、数字和符号."),
                                          QStringLiteral("网络名称不能超过255个字符."))) {
-        showError(*fault);
+        ui::Widgets::showError(*fault);
         return;
     }
     m_confiDic.WifiName = typed.toLatin1();
@@ -619,7 +590,7 @@ void SystemlayoutController::saveConfig()
         typed[i] = fields[i]->text();
     // Checked whatever the tick says: the addresses stay for a later switch to static.
     if (const auto fault = addressFault(typed)) {
-        showError(*fault);
+        ui::Widgets::showError(*fault);
         return;
     }
     const auto saved = savedAddresses();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "link/LinkAnswers.h"
-#include "link/SetupFrames.h"
+#include "link/LinkEngine.h"
 #include "platform/OncePerTurn.h"
 #include "platform/TimerService.h"
 #include "shell/MyToolBar.h"
@@ -88,7 +88,7 @@ public:
     void back();
 
     // What the screen holds now (tests and tools).
-    const SetupFrames::WifiSetup &confiDic() const { return m_confiDic; }
+    const LinkEngine::WifiSetup &confiDic() const { return m_confiDic; }
     const QList<LinkAnswers::WifiNetwork> &wifiArr() const { return m_wifiArr; }
     int btnIndex() const { return m_btnIndex; }
     bool addressesSaved() const { return m_addressesSaved; }
@@ -118,7 +118,7 @@ private:
     std::array<QString *, 5> savedAddresses();
 
     LinkEngine &m_engine;
-    SetupFrames::WifiSetup m_confiDic;
+    LinkEngine::WifiSetup m_confiDic;
     bool m_addressesSaved = false;
     QList<LinkAnswers::WifiNetwork> m_wifiArr;
     int m_btnIndex = NoneChosen;

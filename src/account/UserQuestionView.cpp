@@ -7,9 +7,10 @@
 #include "ui/ImageButton.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
+#include "ui/ScreenBackground.h"
 #include "ui/Storyboard.h"
 #include "ui/Tags.h"
-#include "ui/ToolViews.h"
+#include "ui/Widgets.h"
 #include "ui/WrappedLabel.h"
 
 #include <QFile>
@@ -30,12 +31,12 @@ public:
     explicit AnswerCell(QWidget *parent = nullptr) : ui::TableViewCell(QStringLiteral("Cell"), parent)
     {
         setSelectionStyleNone(true);
-        ui::Appearance::setBackgroundColor(this, QColor(0xA8, 0xA8, 0xA8));
+        ui::Appearance::setBackgroundColor(this, ui::Appearance::kAnswerGround);
         answer = new ui::WrappedLabel(this);
         answer->setObjectName(QStringLiteral("answerLabel"));
         ui::setTag(answer, kAnswerLabelTag);
         answer->setFont(ui::Appearance::systemFont(UserQuestionView::kAnswerSize, true));
-        answer->setTextColor(Qt::white);
+        answer->setTextColor(ui::Appearance::kWhite);
     }
 
     ui::WrappedLabel *answer = nullptr;
@@ -77,7 +78,7 @@ void UserQuestionView::loadView()
 {
     auto *root = new QWidget;
     root->resize(ui::Metrics::screenSize());
-    Tool::getBackgroundImg(root);
+    ui::ScreenBackground::getBackgroundImg(root);
     const int top = int(ui::Metrics::contentTopInset());
     m_myTable = new ui::TableView(root);
     m_myTable->setObjectName(QStringLiteral("myTable"));
@@ -135,11 +136,10 @@ int UserQuestionView::heightForHeader(ui::TableView *, int section)
 
 QWidget *UserQuestionView::viewForHeader(ui::TableView *, int section)
 {
-    auto *header = new ui::ImageButton;
-    header->setObjectName(QStringLiteral("question%1").arg(section));
+    ui::ImageButton *header = ui::Widgets::button(
+        nullptr, QStringLiteral("question%1").arg(section), {}, {},
+        {.background = QStringLiteral("set_table_row"), .highlighted = QStringLiteral("set_table_row")});
     header->setTag(section);
-    header->setBackgroundImage(QStringLiteral("set_table_row"), ui::ImageButton::Normal);
-    header->setBackgroundImage(QStringLiteral("set_table_row"), ui::ImageButton::Highlighted);
     connect(header, &QAbstractButton::clicked, this, [this, header] { btnClick(header); });
 
     const QString question = m_listArr.value(section).question;

@@ -5,9 +5,9 @@
 #include "platform/LinkSocket.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
-#include "platform/SettingsStore.h"
+#include "services/Settings.h"
 #include "services/SettingsKeys.h"
-#include "services/Tool.h"
+#include "ui/Appearance.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
 
@@ -35,7 +35,7 @@ bool AppDelegate::application(const QVariantMap &)
     ui::Metrics::setContentTopInset(65.0);
     ui::NavigationBar::Style &bars = ui::NavigationBar::style();
     bars.background = QStringLiteral("nav_bg7");
-    bars.titleColor = Qt::white;
+    bars.titleColor = ui::Appearance::kWhite;
     bars.titleSize = 18;
 
     SharedState &state = m_engine.state();
@@ -48,10 +48,9 @@ bool AppDelegate::application(const QVariantMap &)
     state.webGroupList.clear();
     state.scheduleRecordList.clear();
 
-    Tool::saveBool(false, SettingsKeys::AppHaveLogin);
-    // Context keys are written directly, without the flush.
-    SettingsStore::settings().setValue(SettingsKeys::FromGroup, false);
-    SettingsStore::settings().setValue(SettingsKeys::GroupControl, false);
+    Settings::saveBool(false, SettingsKeys::AppHaveLogin);
+    Settings::saveBool(false, SettingsKeys::FromGroup);
+    Settings::saveBool(false, SettingsKeys::GroupControl);
 
     m_engine.send41CommandFrame();
     m_engine.connectToKivoServer();
@@ -101,7 +100,7 @@ void AppDelegate::applicationDidEnterBackground()
 void AppDelegate::applicationWillEnterForeground()
 {
     m_keepAliveTimer.stop();
-    if (Tool::getBoolForKey(SettingsKeys::AppHaveLogin))
+    if (Settings::getBoolForKey(SettingsKeys::AppHaveLogin))
         return;
     m_engine.state().hostList.clear();
     m_engine.send41CommandFrame();

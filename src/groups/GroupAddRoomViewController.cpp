@@ -9,8 +9,9 @@
 #include "ui/ImageView.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
+#include "ui/ScreenBackground.h"
 #include "ui/Storyboard.h"
-#include "ui/ToolViews.h"
+#include "ui/Widgets.h"
 
 #include <QLabel>
 #include <QSet>
@@ -25,10 +26,7 @@ public:
     {
         setSelectionStyleNone(true);
         setBackgroundImage(QStringLiteral("set_table_row"));
-        lbl_name = new QLabel(this);
-        lbl_name->setObjectName(QStringLiteral("lbl_name"));
-        lbl_name->setTextFormat(Qt::PlainText);
-        lbl_name->setFont(ui::Appearance::systemFont(15));
+        lbl_name = ui::Widgets::label(this, QStringLiteral("lbl_name"), {}, ui::Appearance::systemFont(15));
         iv_select = new ui::ImageView(this);
         iv_select->setObjectName(QStringLiteral("iv_select"));
     }
@@ -36,7 +34,7 @@ public:
     void show(const KivoDevice &room, bool assigned, bool selected)
     {
         lbl_name->setText(room.name.isEmpty() ? QStringLiteral("加载中...") : room.name);
-        ui::Appearance::setTextColor(lbl_name, assigned ? ui::Appearance::kLightGrey : QColor(Qt::black));
+        ui::Appearance::setTextColor(lbl_name, assigned ? ui::Appearance::kLightGrey : ui::Appearance::kBlack);
         iv_select->setImageNamed(assigned   ? QStringLiteral("group_box_disable")
                                  : selected ? QStringLiteral("group_box_selected")
                                             : QStringLiteral("group_box_normal"));
@@ -80,7 +78,7 @@ void GroupAddRoomViewController::viewDidLoad()
     item.setRightView(submitButton);
 
     QWidget *root = view();
-    Tool::getBackgroundImg(root)->lower();
+    ui::ScreenBackground::getBackgroundImg(root)->lower();
     const int top = ui::Metrics::navigationBarHeight;
     m_tvRooms = new ui::TableView(root);
     m_tvRooms->setObjectName(QStringLiteral("tv_rooms"));

@@ -5,12 +5,12 @@
 #include "model/SharedState.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
-#include "platform/SettingsStore.h"
 #include "rooms/RoomImageViewController.h"
 #include "services/GroupList.h"
 #include "services/PhotoUpload.h"
+#include "services/PictureFiles.h"
+#include "services/Settings.h"
 #include "services/SettingsKeys.h"
-#include "services/Tool.h"
 #include "services/WebLists.h"
 #include "services/WebService.h"
 #include "shell/CustomTabBar.h"
@@ -21,9 +21,9 @@
 #include "ui/ImageView.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
-#include "ui/StatusOverlay.h"
+#include "ui/ScreenBackground.h"
 #include "ui/Storyboard.h"
-#include "ui/ToolViews.h"
+#include "ui/Widgets.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -33,11 +33,6 @@ namespace {
 
 constexpr int kTableTop = 222;
 constexpr int kButtonGap = 230; // the button stands this far below the table's height
-
-void showError(const QString &text, int ms = ui::AnswerWait::kTextShownMs)
-{
-    ui::StatusOverlay::shared().showError(text, ms);
-}
 
 QString imageForMode(int mode)
 {
@@ -63,8 +58,10 @@ public:
         iv_bg->setObjectName(QStringLiteral("iv_bg"));
         iv_mode = new ui::ImageView(this);
         iv_mode->setObjectName(QStringLiteral("iv_mode"));
-        lbl_name = label(QStringLiteral("lbl_name"), Qt::AlignLeft | Qt::AlignVCenter);
-        lbl_temp = label(QStringLiteral("lbl_temp"), Qt::AlignRight | Qt::AlignVCenter);
+        lbl_name = ui::Widgets::label(this, QStringLiteral("lbl_name"), {}, ui::Appearance::systemFont(15),
+                                      ui::Appearance::kInputText, Qt::AlignLeft | Qt::AlignVCenter);
+        lbl_temp = ui::Widgets::label(this, QStringLiteral("lbl_temp"), {}, ui::Appearance::systemFont(15),
+                                      ui::Appearance::kInputText, Qt::AlignRight | Qt::AlignVCenter);
     }
 
     void show(const KivoDevice &room, int row, int rows)
@@ -90,18 +87,6 @@ public:
     ui::ImageView *iv_mode = nullptr;
     QLabel *lbl_name = nullptr;
     QLabel *lbl_temp = nullptr;
-
-private:
-    QLabel *label(const QString &name, Qt::Alignment alignment)
-    {
-        auto *l = new QLabel(this);
-        l->setObjectName(name);
-        l->setTextFormat(Qt::PlainText);
-        l->setAlignment(alignment);
-        l->setFont(ui::Appearance::systemFont(15));
-        ui::Appearance::setTextColor(l, ui::Appearance::kInputText);
-        return l;
-    }
 };
 
 // The room of roomList with that address, so that a slot written is the
@@ -161,7 +146,7 @@ void GroupEditViewController::viewDidLoad()
 {
     buildForm();
     m_picture = new EditorPicture(m_ivGroup, Notification::kChangeGroupImage, [this] {
-        SettingsStore::settings().setValue(QLatin1String(SettingsKeys::EditGroup), true);
+        Settings::saveBool(true, SettingsKeys::EditGroup);
         performSegue(QStringLiteral("GroupImageSegue"));
     }, this);
     m_isNew = m_curGroupID == 0;
@@ -191,20 +176,19 @@ void GroupEditViewController::buildForm()
     QWidget *root = view();
     const int w = ui::Metrics::width();
     const int top = ui::Metrics::navigationBarHeight;
-    Tool::getBackgroundImg(root)->lower();
+    ui::ScreenBackground::getBackgroundImg(root)->lower();
     // A tap on the background ends editing.
-    auto *background = ui::ImageButton::make(ui::Metrics::screenSize(), [this] { closedKeyBoard(); }, root);
-    background->setAdjustsImageWhenHighlighted(false);
+    ui::Widgets::button(root, {}, ui::Metrics::screenBounds(), [this] { closedKeyBoard(); })
+        ->setAdjustsImageWhenHighlighted(false);
 
     m_ivGroup = new ui::ImageView(root);
     m_ivGroup->setObjectName(QStringLiteral("iv_group"));
     m_ivGroup->setContentMode(ui::ImageView::ContentMode::AspectFill);
     m_ivGroup->setCornerRadius(5);
     m_ivGroup->setGeometry((w - 96) / 2, top + 10, 96, 90);
-    auto *pictureButton = ui::ImageButton::make(m_ivGroup->size(), [this] { editGroupImageAction(); }, root);
-    pictureButton->setObjectName(QStringLiteral("btn_groupImage"));
-    pictureButton->move(m_ivGroup->pos());
-    pictureButton->setAdjustsImageWhenHighlighted(false);
+    ui::Widgets::button(root, QStringLiteral("btn_groupImage"), m_ivGroup->geometry(),
+                        [this] { editGroupImageAction(); })
+        ->setAdjustsImageWhenHighlighted(false);
 
     m_tfGroupName = ui::FormWidgets::inputField(QStringLiteral("请输入组名"), {20, top + 108, w - 40, 40}, root);
     m_tfGroupName->setObjectName(QStringLiteral("tf_groupName"));
@@ -231,7 +215,7 @@ void GroupEditViewController::viewDidAppear(bool)
 {
     if (!std::exchange(m_groupMissing, false))
         return;
-    showError(QStringLiteral("操作失败"));
+    ui::Widgets::showError(QStringLiteral("操作失败"));
     backToPreviousView();
 }
 
@@ -339,26 +323,26 @@ void GroupEditViewController::completeEdit()
 {
     const QString name = m_tfGroupName->text(); // as typed
     if (name.isEmpty()) {
-        showError(QStringLiteral("请输入组名"));
+        ui::Widgets::showError(QStringLiteral("请输入组名"));
         return;
     }
     if (name.size() < kNameMin || name.size() > kNameMax) {
-        showError(QStringLiteral("分组名请输入2～10个字符"));
+        ui::Widgets::showError(QStringLiteral("分组名请输入2～10个字符"));
         return;
     }
     if (m_roomArray.isEmpty()) {
-        showError(QStringLiteral("请选择房间"));
+        ui::Widgets::showError(QStringLiteral("请选择房间"));
         return;
     }
     if (!checkGroupName(name)) {
-        showError(QStringLiteral("分组名称已存在"), kDuplicateShownMs);
+        ui::Widgets::showError(QStringLiteral("分组名称已存在"), kDuplicateShownMs);
         return;
     }
     if (m_isNew) {
         // Number 0 would mark a free slot, and address every room in a group command.
         m_curGroupID = freeGroupNumber();
         if (m_curGroupID == 0) {
-            showError(QStringLiteral("分组数量已达上限"));
+            ui::Widgets::showError(QStringLiteral("分组数量已达上限"));
             return;
         }
     }
@@ -386,7 +370,7 @@ void GroupEditViewController::updateGroupImage(const SavedForm &form)
 void GroupEditViewController::loadGroupInfo(const SavedForm &form, const QString &pictureUrl)
 {
     const WebForm fields{
-        {QStringLiteral("session_id"), Tool::getSessionID()},
+        {QStringLiteral("session_id"), Settings::getSessionID()},
         {QStringLiteral("group_name"), form.name},
         {QStringLiteral("pic_url"), pictureUrl},
         {QStringLiteral("device_id"), QString::number(m_curGroupID)},
@@ -401,16 +385,16 @@ void GroupEditViewController::loadGroupInfo(const SavedForm &form, const QString
             m_wait.fail(QStringLiteral("分组信息更新失败"));
             return;
         }
-        Tool::getAllGroupInformation();
+        WebLists::getAllGroupInformation();
         m_localSave.singleShot(this, kLocalSaveDelayMs, [this, form, pictureUrl] { addRoomToGroup(form, pictureUrl); });
     });
 }
 
 void GroupEditViewController::addRoomToGroup(const SavedForm &form, const QString &pictureUrl)
 {
-    Tool::saveImageDocument(form.tile, m_curGroupID + Tool::GroupTilePicture);
-    Tool::saveImageDocument(form.detail, m_curGroupID + Tool::GroupDetailPicture);
-    Tool::saveObject(form.name, SettingsKeys::groupName(m_curGroupID));
+    PictureFiles::saveImageDocument(form.tile, m_curGroupID + PictureFiles::GroupTilePicture);
+    PictureFiles::saveImageDocument(form.detail, m_curGroupID + PictureFiles::GroupDetailPicture);
+    Settings::saveObject(form.name, SettingsKeys::groupName(m_curGroupID));
     if (const KivoGroupPtr group = SharedState::shared().groupNumbered(m_curGroupID)) {
         group->name = form.name;
         if (!form.tile.isNull())
@@ -434,7 +418,7 @@ void GroupEditViewController::editGroupSuccess(const QList<KivoDevicePtr> &membe
         wanted << listed(room);
     const QList<KivoDevicePtr> held = roomsHolding(m_curGroupID);
     const ReplyPtr writes =
-        Tool::changeMembers(m_engine, m_curGroupID, missingFrom(held, wanted), missingFrom(wanted, held));
+        GroupList::changeMembers(m_engine, m_curGroupID, missingFrom(held, wanted), missingFrom(wanted, held));
     if (!writes) {
         saveCompleted(); // the controllers hold the members already
         return;
@@ -481,7 +465,7 @@ void GroupEditViewController::backToPreviousView()
 
 void GroupEditViewController::backToRootView()
 {
-    SettingsStore::settings().setValue(QLatin1String(SettingsKeys::FromGroup), false);
+    Settings::saveBool(false, SettingsKeys::FromGroup);
     stopObserving();
     if (ui::NavigationController *navigation = navigationController())
         navigation->popToRoot(true);

@@ -2,14 +2,15 @@
 
 #include "groups/GroupEditViewController.h"
 #include "model/SharedState.h"
-#include "platform/SettingsStore.h"
 #include "services/GroupList.h"
+#include "services/Settings.h"
 #include "services/SettingsKeys.h"
 #include "shell/CustomTabBar.h"
+#include "ui/Appearance.h"
 #include "ui/BarButton.h"
-#include "ui/ImageButton.h"
 #include "ui/NavigationController.h"
 #include "ui/Storyboard.h"
+#include "ui/Widgets.h"
 
 #include <QPointer>
 
@@ -47,16 +48,10 @@ QList<KivoDevicePtr> *GroupMembersViewController::orderedList()
 void GroupMembersViewController::viewDidLoad()
 {
     navigationItem().setLeftView(ui::BarButton::back(this, [this] { backToPreviousView(); }));
-    auto *edit = ui::ImageButton::make(QSize(50, 44), [this] { editGroup(); });
-    edit->setObjectName(QStringLiteral("editButton"));
-    edit->setTitle(QStringLiteral("编辑"));
-    QFont font;
-    font.setPixelSize(15);
-    edit->setTitleFont(font);
-    edit->setTitleColor(Qt::white);
-    edit->setBackgroundImage(QStringLiteral("nav_btn_normal"));
-    edit->setBackgroundImage(QStringLiteral("nav_btn_selected"), ui::ImageButton::Highlighted);
-    navigationItem().setRightView(edit);
+    navigationItem().setRightView(ui::Widgets::titleButton(
+        nullptr, QStringLiteral("editButton"), QStringLiteral("编辑"), {0, 0, 50, 44}, ui::Appearance::systemFont(15),
+        ui::Appearance::kWhite, [this] { editGroup(); },
+        {.background = QStringLiteral("nav_btn_normal"), .highlighted = QStringLiteral("nav_btn_selected")}));
 }
 
 void GroupMembersViewController::viewWillAppear(bool animated)
@@ -81,7 +76,7 @@ void GroupMembersViewController::deleteTile(TiloItem *item)
     if (index < 0 || index >= g->deviceArray.size())
         return;
     const KivoDevicePtr room = g->deviceArray.at(index);
-    const LinkReplyPtr reply = Tool::leaveGroup(m_engine, room, g->groupID);
+    const LinkReplyPtr reply = GroupList::leaveGroup(m_engine, room, g->groupID);
     if (!reply) {
         // No slot holds the number: nothing for the controller to do.
         leftGroup(room, item);
@@ -116,18 +111,17 @@ void GroupMembersViewController::prepareForSegue(ui::Segue &segue)
 
 void GroupMembersViewController::backToPreviousView()
 {
-    SettingsStore::settings().setValue(SettingsKeys::FromGroup, false);
+    Settings::saveBool(false, SettingsKeys::FromGroup);
     if (navigationController())
         navigationController()->pop(true);
 }
 
 void GroupMembersViewController::editGroup()
 {
-    auto &settings = SettingsStore::settings();
-    settings.setValue(SettingsKeys::AddGroup, false);
-    settings.setValue(SettingsKeys::GroupTitle, title());
+    Settings::saveBool(false, SettingsKeys::AddGroup);
+    Settings::saveObject(title(), SettingsKeys::GroupTitle);
     // "GroupIndex": the group's place in groupList now.
     if (const int index = m_groupNumber ? SharedState::shared().groupIndexOf(*m_groupNumber) : -1; index >= 0)
-        settings.setValue(SettingsKeys::GroupIndex, index);
+        Settings::saveObject(index, SettingsKeys::GroupIndex);
     performSegue(QStringLiteral("GroupEditSegue"));
 }

@@ -4,10 +4,9 @@
 #include "link/LinkEngine.h"
 #include "model/RoomParameters.h"
 #include "model/SharedState.h"
-#include "platform/SettingsStore.h"
 #include "rooms/RoomTexts.h"
 #include "services/SettingsKeys.h"
-#include "services/Tool.h"
+#include "services/Settings.h"
 #include "ui/Storyboard.h"
 #include "ui/ViewController.h"
 
@@ -159,20 +158,19 @@ void GroupTarget::becameCurrent(int)
 {
     // "GroupIndex": the group's place in groupList now.
     if (const int position = SharedState::shared().groupIndexOf(m_groupID); position >= 0)
-        Tool::saveObject(position, QLatin1String(SettingsKeys::GroupIndex));
+        Settings::saveObject(position, QLatin1String(SettingsKeys::GroupIndex));
 }
 
 void GroupTarget::pagerShown(bool shown)
 {
     // The pages drive their group with group commands while they are shown.
-    SettingsStore::settings().setValue(SettingsKeys::GroupControl, shown);
+    Settings::saveBool(shown, SettingsKeys::GroupControl);
 }
 
 void GroupTarget::openDetails(ui::ViewController &pager)
 {
-    QSettings &settings = SettingsStore::settings();
-    settings.setValue(SettingsKeys::GroupTitle, title());
-    settings.setValue(SettingsKeys::FromGroup, true);
+    Settings::saveObject(title(), SettingsKeys::GroupTitle);
+    Settings::saveBool(true, SettingsKeys::FromGroup);
     pager.performSegue(QStringLiteral("ScanRoomSegue"));
 }
 

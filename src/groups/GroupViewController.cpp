@@ -7,11 +7,11 @@
 #include "model/SharedState.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
-#include "platform/SettingsStore.h"
 #include "rooms/RoomScrollViewController.h"
 #include "services/GroupList.h"
+#include "services/PictureFiles.h"
+#include "services/Settings.h"
 #include "services/SettingsKeys.h"
-#include "services/Tool.h"
 #include "services/WebLists.h"
 #include "services/WebService.h"
 #include "shell/CustomTabBar.h"
@@ -19,6 +19,7 @@
 #include "ui/BarButton.h"
 #include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
+#include "ui/Widgets.h"
 
 namespace {
 
@@ -30,9 +31,9 @@ const QString kFailed = QStringLiteral("操作失败");
 void deleteWebServeGroup(int groupNumber)
 {
     WebService::post(QStringLiteral("Delete_Group?"),
-                     {{QStringLiteral("session_id"), Tool::getSessionID()},
+                     {{QStringLiteral("session_id"), Settings::getSessionID()},
                       {QStringLiteral("device_id"), QString::number(groupNumber)}},
-                     nullptr, [](const WebAnswer &) { Tool::getAllGroupInformation(); });
+                     nullptr, [](const WebAnswer &) { WebLists::getAllGroupInformation(); });
 }
 
 } // namespace
@@ -109,7 +110,7 @@ void GroupViewController::viewWillDisappear(bool)
 
 void GroupViewController::refreshGroupList()
 {
-    Tool::getGroupFromRooms();
+    GroupList::getGroupFromRooms();
     refreshView(SharedState::shared().groupList);
 }
 
@@ -142,9 +143,8 @@ void GroupViewController::switchAll(bool on)
 
 void GroupViewController::addGroup()
 {
-    QSettings &settings = SettingsStore::settings();
-    settings.setValue(SettingsKeys::GroupTitle, QStringLiteral("添加分组"));
-    settings.setValue(SettingsKeys::AddGroup, true);
+    Settings::saveObject(QStringLiteral("添加分组"), SettingsKeys::GroupTitle);
+    Settings::saveBool(true, SettingsKeys::AddGroup);
     performSegue(QStringLiteral("AddGroupSegue"));
 }
 
@@ -155,7 +155,7 @@ KivoGroupPtr GroupViewController::groupOf(TiloItem *item)
         return nullptr; // not a tile of this grid
     const KivoGroupPtr group = SharedState::shared().groupNumbered(*number);
     if (!group) {
-        ui::StatusOverlay::shared().showError(kFailed, ui::AnswerWait::kTextShownMs);
+        ui::Widgets::showError(kFailed);
         // The grid shows the groups as they are now (a closed tile opens again).
         refreshView(SharedState::shared().groupList);
     }
@@ -172,14 +172,14 @@ void GroupViewController::shouldDeleteGroup(const QVariantMap &userInfo)
     // Frames one after another, none awaited (each room's record frees its
     // slot when its controller has); a member listed twice leaves both slots.
     for (const KivoDevicePtr &member : std::as_const(group->deviceArray))
-        Tool::leaveGroup(m_engine, member, number);
+        GroupList::leaveGroup(m_engine, member, number);
     if (item->delegate())
         item->delegate()->didDeleteItem(item);
     deleteWebServeGroup(number);
-    Tool::deleteImageIndex(number + Tool::GroupTilePicture);
-    Tool::deleteImageIndex(number + Tool::GroupDetailPicture);
-    Tool::removeObjectForKey(SettingsKeys::groupName(number));
-    Tool::forgetWebGroup(number);
+    PictureFiles::deleteImageIndex(number + PictureFiles::GroupTilePicture);
+    PictureFiles::deleteImageIndex(number + PictureFiles::GroupDetailPicture);
+    Settings::removeObjectForKey(SettingsKeys::groupName(number));
+    WebLists::forgetWebGroup(number);
     ui::StatusOverlay::shared().showSuccess(ui::AnswerWait::kSuccessText, ui::AnswerWait::kTextShownMs);
     auto &groups = SharedState::shared().groupList;
     groups.removeOne(group);
@@ -194,8 +194,7 @@ void GroupViewController::launcherViewItemSelected(TiloItem *item)
     if (!group)
         return;
     m_openedGroup = group->groupID;
-    SettingsStore::settings().setValue(SettingsKeys::GroupIndex,
-                                       SharedState::shared().groupIndexOf(m_openedGroup));
+    Settings::saveObject(SharedState::shared().groupIndexOf(m_openedGroup), SettingsKeys::GroupIndex);
     performSegue(QStringLiteral("GroupScrollSegue"));
 }
 

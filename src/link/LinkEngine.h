@@ -2,6 +2,8 @@
 
 #include "link/LinkReply.h"
 #include "link/RoomFrames.h"
+#include "link/ScheduleAdd.h"
+#include "link/ScheduleFrames.h"
 #include "link/SetupFrames.h"
 #include "model/KivoDevice.h"
 #include "model/ScheduleMold.h"
@@ -85,13 +87,21 @@ public:
     // (a name or password too long for its count byte, a password that is
     // not ASCII, a bad static address).
     virtual void send47CommandFrame() = 0;
+    // The network settings that send48CommandFrame writes.
+    using WifiSetup = SetupFrames::WifiSetup;
     virtual LinkReplyPtr send48CommandFrame(const SetupFrames::WifiSetup &setup) = 0;
     // Sets every controller's clock to the local time now ("51Command").
     virtual LinkReplyPtr getWifiHostTime() = 0;
 
-    // Schedules: manage type 0 adds (one operation every 2.0 s; "78Command"
-    // per record stored; answered by the first record stored), 2 deletes
-    // every record of the schedule's name.
+    // Schedules: manage type 0 (kScheduleAdd) adds (one operation every 2.0 s,
+    // kScheduleOperationIntervalMs; "78Command" per record stored; answered
+    // by the first record stored), 2 (kScheduleDelete) deletes every record
+    // of the schedule's name. A schedule being added carries the record
+    // number kNewScheduleRecord.
+    static constexpr int kScheduleAdd = ScheduleFrames::Add;
+    static constexpr int kScheduleDelete = ScheduleFrames::Delete;
+    static constexpr int kNewScheduleRecord = ScheduleFrames::NewRecord;
+    static constexpr int kScheduleOperationIntervalMs = ScheduleAdd::IntervalMs;
     virtual LinkReplyPtr send78CommandFrame(int manageType, const ScheduleMold &andScheduleInfo) = 0;
     // Every controller's records: "79Command" {"schedule": ScheduleMoldPtr} each.
     virtual void send79CommandFrame() = 0;

@@ -7,7 +7,7 @@
 
 // What a room and a group both are, under the same names: what a tile and a
 // control page show of either, and the function settings they share. A
-// group's values are its members' common ones (Tool::getGroupFromRooms).
+// group's values are its members' common ones (GroupList::getGroupFromRooms).
 struct UnitRecord : UnitFunctions
 {
     QString name;

@@ -1,5 +1,8 @@
 #include "platform/Pictures.h"
 
+#include <QBuffer>
+#include <QImageReader>
+
 namespace {
 std::function<QImage(const QString &)> &loader()
 {
@@ -18,6 +21,17 @@ QImage named(const QString &name)
 void setLoader(std::function<QImage(const QString &)> l)
 {
     loader() = std::move(l);
+}
+
+QImage fromDownload(const QByteArray &bytes)
+{
+    if (bytes.isEmpty() || bytes.size() > kMaxDownloadBytes)
+        return {};
+    QBuffer body;
+    body.setData(bytes);
+    QImageReader reader(&body);
+    reader.setAllocationLimit(kDecodeLimitMb);
+    return reader.read();
 }
 
 } // namespace Pictures

@@ -37,27 +37,32 @@ Timer::~Timer()
 void Timer::start(QObject *owner, int intervalMs, bool repeats, TimerService::Callback callback)
 {
     stop();
-    m_service = &TimerService::instance();
-    m_id = m_service->start(owner, intervalMs, repeats, std::move(callback));
+    TimerService &service = TimerService::instance();
+    m_service = service.m_self;
+    m_id = service.start(owner, intervalMs, repeats, std::move(callback));
 }
 
 void Timer::stop()
 {
-    if (m_service && m_id)
-        m_service->stop(m_id);
-    m_service = nullptr;
+    if (const auto service = m_service.lock(); service && m_id)
+        service->stop(m_id);
+    m_service.reset();
     m_id = 0;
 }
 
 bool Timer::isActive() const
 {
-    return m_service && m_id && m_service->isActive(m_id);
+    const auto service = m_service.lock();
+    return service && m_id && service->isActive(m_id);
 }
 
 TimerService::Id QtTimerService::start(QObject *owner, int intervalMs, bool repeats, Callback callback)
 {
     const Id id = m_next++;
     auto *timer = new QTimer(owner);
+    // Qt's default coarse timers fire up to 5 % early or late: an 8 s guard
+    // would still be up at 8.4 s. Every delay here fires when it is asked to.
+    timer->setTimerType(Qt::PreciseTimer);
     timer->setInterval(intervalMs);
     timer->setSingleShot(!repeats);
     QObject::connect(timer, &QTimer::timeout, timer, [this, id, timer, repeats, callback = std::move(callback)] {

@@ -17,6 +17,9 @@ public:
     using Callback = std::function<void()>;
     using Id = std::uint64_t;
 
+    TimerService() = default;
+    TimerService(const TimerService &) = delete;
+    TimerService &operator=(const TimerService &) = delete;
     virtual ~TimerService() = default;
 
     // Starts a timer; the callback is dropped when the owner is destroyed.
@@ -29,6 +32,12 @@ public:
     static TimerService &instance();
     // Installs the service every later Timer uses (tests); nullptr restores the real one.
     static void setInstance(TimerService *service);
+
+private:
+    friend class Timer;
+    // Handles reach their service through this: a service that is destroyed
+    // (a test's clock) leaves its handles stopped, never pointing at freed memory.
+    const std::shared_ptr<TimerService> m_self{this, [](TimerService *) {}};
 };
 
 // A timer handle owned by the code that uses it: starting it again replaces
@@ -50,7 +59,7 @@ public:
     bool isActive() const;
 
 private:
-    TimerService *m_service = nullptr;
+    std::weak_ptr<TimerService> m_service;
     TimerService::Id m_id = 0;
 };
 

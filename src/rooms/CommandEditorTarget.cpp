@@ -3,7 +3,7 @@
 #include "model/RoomParameters.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
-#include "services/Tool.h"
+#include "model/CyclingValue.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ int CommandEditorTarget::flagState(int offset) const
 int CommandEditorTarget::nextFlag(int offset) const
 {
     const int *field = functionField(*m_working, offset);
-    return Tool::getState(field ? *field : 0, 2);
+    return CyclingValue::getState(field ? *field : 0, 2);
 }
 
 void CommandEditorTarget::request(const SentChange &change, Working &, ControlScreen &screen)

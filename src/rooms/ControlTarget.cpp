@@ -2,11 +2,10 @@
 
 #include "link/LinkEngine.h"
 #include "model/RoomParameters.h"
-#include "platform/SettingsStore.h"
 #include "rooms/RoomEditViewController.h"
 #include "rooms/RoomTexts.h"
 #include "services/SettingsKeys.h"
-#include "services/Tool.h"
+#include "services/Settings.h"
 #include "ui/AnswerWait.h"
 #include "ui/Storyboard.h"
 #include "ui/ViewController.h"
@@ -100,12 +99,12 @@ public:
     // opens the room editor for it.
     QString title() const override { return m_room->name; }
     bool isGone() const override { return false; }
-    void becameCurrent(int index) override { Tool::saveObject(index, QLatin1String(SettingsKeys::RoomIndex)); }
+    void becameCurrent(int index) override { Settings::saveObject(index, QLatin1String(SettingsKeys::RoomIndex)); }
     void pagerShown(bool) override {}
     Details details() const override { return {QStringLiteral("编辑"), QStringLiteral("btn_edit")}; }
     void openDetails(ui::ViewController &pager) override
     {
-        SettingsStore::settings().setValue(QLatin1String(SettingsKeys::RoomTitle), title());
+        Settings::saveObject(title(), SettingsKeys::RoomTitle);
         pager.performSegue(QStringLiteral("RoomEditSegue"));
     }
     void prepareForSegue(ui::Segue &segue) const override

@@ -12,6 +12,7 @@
 #include "ui/Images.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
+#include "ui/Widgets.h"
 
 #include <QLabel>
 
@@ -38,82 +39,19 @@ BottomLayout bottomLayout()
     return {230, 6, 64, 124, 48, 28, 116, 157};
 }
 
-QLabel *makeLabel(const QString &name, const QString &text, const QRect &frame, int pointSize, QWidget *parent,
-                  Qt::Alignment alignment = Qt::AlignCenter)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setGeometry(frame);
-    label->setAlignment(alignment);
-    label->setFont(ui::Appearance::systemFont(pointSize));
-    ui::Appearance::setTextColor(label, kWhite);
-    return label;
-}
-
-// The pictures of a button: its image and the backgrounds of its states.
-struct ButtonLook
-{
-    QString image;
-    QString background;
-    QString highlighted;
-    QString selected;
-    QString disabled;
-    QMargins insets;
-};
-
-ui::ImageButton *makeButton(const QString &name, const QRect &frame, QWidget *parent, std::function<void()> action,
-                            const ButtonLook &look = {})
-{
-    auto *button = ui::ImageButton::make(frame.size(), std::move(action), parent);
-    button->setObjectName(name);
-    button->move(frame.topLeft());
-    const std::pair<QString, ui::ImageButton::State> backgrounds[] = {
-        {look.background, ui::ImageButton::Normal},
-        {look.highlighted, ui::ImageButton::Highlighted},
-        {look.selected, ui::ImageButton::Selected},
-        {look.disabled, ui::ImageButton::Disabled},
-    };
-    for (const auto &[picture, state] : backgrounds)
-        if (!picture.isEmpty())
-            button->setBackgroundImage(picture, state);
-    if (!look.image.isEmpty())
-        button->setImage(look.image);
-    if (!look.insets.isNull())
-        button->setContentInsets(look.insets);
-    return button;
-}
-
 // A round key of the bottom panel with its picture, dimmed while disabled.
-ButtonLook keyLook(const QString &image)
+ui::Widgets::ButtonLook keyLook(const QString &image)
 {
     return {.image = image, .background = QStringLiteral("room_modeBtn_gray_normal"),
             .highlighted = QStringLiteral("room_detail_modeBtn_open")};
 }
 
 // A function toggle: its picture on a tile that turns orange while selected.
-ButtonLook toggleLook(const QString &image)
+ui::Widgets::ButtonLook toggleLook(const QString &image)
 {
     return {.image = image, .background = QStringLiteral("rd_func_btn_default"),
             .selected = QStringLiteral("rd_func_btn_selected"), .disabled = QStringLiteral("rd_func_gray_normal"),
             .insets = {12, 12, 12, 12}};
-}
-
-ui::ImageButton *makeTextButton(const QString &name, const QString &title, const QRect &frame, QWidget *parent,
-                                std::function<void()> action)
-{
-    auto *button = makeButton(name, frame, parent, std::move(action),
-                              {.background = QStringLiteral("round_white_normal")});
-    button->setTitle(title);
-    button->setTitleColor(kOrange);
-    button->setTitleFont(ui::Appearance::systemFont(15));
-    return button;
-}
-
-void showError(const QString &text)
-{
-    ui::StatusOverlay::shared().showError(text, ui::AnswerWait::kTextShownMs);
 }
 
 class RoomTextCell : public ui::TableViewCell
@@ -123,8 +61,7 @@ public:
         : ui::TableViewCell(reuseIdentifier)
     {
         setSelectionStyleNone(true);
-        label = makeLabel(labelName, {}, {}, pointSize, this);
-        ui::Appearance::setTextColor(label, color);
+        label = ui::Widgets::label(this, labelName, {}, ui::Appearance::systemFont(pointSize), color, Qt::AlignCenter);
     }
     void resizeEvent(QResizeEvent *) override { label->setGeometry(rect().adjusted(10, 0, -10, 0)); }
     QLabel *label;
@@ -177,16 +114,17 @@ void RoomDetailViewController::buildControls()
     m_ivRoomImage->setGeometry(0, 0, w, top);
     auto *shade = new QWidget(root);
     shade->setAttribute(Qt::WA_StyledBackground);
-    shade->setStyleSheet(QStringLiteral("background-color: rgba(0, 0, 0, 90);"));
+    shade->setStyleSheet(
+        QStringLiteral("background-color: %1;").arg(ui::Appearance::styleColor(ui::Appearance::kPhotoShade)));
     shade->setGeometry(0, top - 76, w, 76);
-    m_labelTemp = makeLabel(QStringLiteral("label_temp"), {}, {14, top - 74, 84, 68}, 52, root,
-                            Qt::AlignRight | Qt::AlignVCenter);
+    m_labelTemp = ui::Widgets::label(root, QStringLiteral("label_temp"), {14, top - 74, 84, 68},
+                                     ui::Appearance::systemFont(52), kWhite, Qt::AlignRight | Qt::AlignVCenter);
     m_labelTemp->setFont(ui::Appearance::systemFont(52, true));
     m_ivTempUnit = new ui::ImageView(QStringLiteral("room_detail_tempUnit"), root);
     m_ivTempUnit->setObjectName(QStringLiteral("iv_tempUnit"));
     m_ivTempUnit->setGeometry(100, top - 64, 24, 24);
-    m_labelMode = makeLabel(QStringLiteral("label_mode"), {}, {140, top - 56, 100, 28}, 20, root,
-                            Qt::AlignLeft | Qt::AlignVCenter);
+    m_labelMode = ui::Widgets::label(root, QStringLiteral("label_mode"), {140, top - 56, 100, 28},
+                                     ui::Appearance::systemFont(20), kWhite, Qt::AlignLeft | Qt::AlignVCenter);
 
     // The fault ticker across the top of the picture: one row high.
     m_tvFault = new ui::TableView(root);
@@ -194,7 +132,8 @@ void RoomDetailViewController::buildControls()
     m_tvFault->setGeometry(0, 0, w, 30);
     m_tvFault->setScrollEnabled(false);
     m_tvFault->setAttribute(Qt::WA_StyledBackground);
-    m_tvFault->setStyleSheet(QStringLiteral("background-color: rgba(200, 40, 40, 200);"));
+    m_tvFault->setStyleSheet(
+        QStringLiteral("background-color: %1;").arg(ui::Appearance::styleColor(ui::Appearance::kFaultBanner)));
     m_tvFault->hide();
     connect(m_tvFault, &ui::ScrollView::scrolled, this, [this] { faultListScrolled(); });
 
@@ -205,31 +144,32 @@ void RoomDetailViewController::buildControls()
     QWidget *bottom = m_subviewBottom;
 
     const int key = b.keySize;
-    m_btnSubTemp = makeButton(QStringLiteral("btn_subTemp"), {30, b.tempRow, key, key}, bottom, [this] { subTemp(); },
-                              keyLook(QStringLiteral("room_detail_minus")));
-    m_btnMode = makeButton(QStringLiteral("btn_mode"), {(w - 60) / 2, b.tempRow - 2, 60, 60}, bottom,
-                           [this] { changeMode(); },
-                           {.background = QStringLiteral("room_detail_modeBtn_open"),
-                            .disabled = QStringLiteral("room_modeBtn_gray_normal"), .insets = {8, 8, 8, 8}});
-    m_btnAddTemp = makeButton(QStringLiteral("btn_addTemp"), {w - 30 - key, b.tempRow, key, key}, bottom,
-                              [this] { addTemp(); },
-                              keyLook(QStringLiteral("room_detail_plus")));
+    m_btnSubTemp = ui::Widgets::button(bottom, QStringLiteral("btn_subTemp"), {30, b.tempRow, key, key},
+                                       [this] { subTemp(); }, keyLook(QStringLiteral("room_detail_minus")));
+    m_btnMode = ui::Widgets::button(bottom, QStringLiteral("btn_mode"), {(w - 60) / 2, b.tempRow - 2, 60, 60},
+                                    [this] { changeMode(); },
+                                    {.background = QStringLiteral("room_detail_modeBtn_open"),
+                                     .disabled = QStringLiteral("room_modeBtn_gray_normal"), .insets = {8, 8, 8, 8}});
+    m_btnAddTemp = ui::Widgets::button(bottom, QStringLiteral("btn_addTemp"), {w - 30 - key, b.tempRow, key, key},
+                                       [this] { addTemp(); }, keyLook(QStringLiteral("room_detail_plus")));
     m_btnSubTemp->setImage(QStringLiteral("room_detail_minus_gray"), ui::ImageButton::Disabled);
     m_btnAddTemp->setImage(QStringLiteral("room_detail_plus_gray"), ui::ImageButton::Disabled);
 
-    m_labelFengsu = makeLabel(QStringLiteral("label_fengsu"), QStringLiteral("风速"), {14, b.windRow + 8, 44, 24}, 15,
-                              bottom);
-    m_btnSubWind = makeButton(QStringLiteral("btn_subWind"), {70, b.windRow + 5, 30, 30}, bottom,
-                              [this] { subWind(); });
+    m_labelFengsu = ui::Widgets::label(bottom, QStringLiteral("label_fengsu"), QStringLiteral("风速"),
+                                       {14, b.windRow + 8, 44, 24}, ui::Appearance::systemFont(15), kWhite,
+                                       Qt::AlignCenter);
+    m_btnSubWind = ui::Widgets::button(bottom, QStringLiteral("btn_subWind"), {70, b.windRow + 5, 30, 30},
+                                       [this] { subWind(); });
     m_btnSubWind->setImage(QStringLiteral("rd_left_arrow_default"));
     m_btnSubWind->setImage(QStringLiteral("rd_left_arrow_void"), ui::ImageButton::Disabled);
     m_ivFs = new ui::ImageView(bottom);
     m_ivFs->setObjectName(QStringLiteral("iv_fs"));
     m_ivFs->setContentMode(ui::ImageView::ContentMode::AspectFit);
     m_ivFs->setGeometry((w - 60) / 2, b.windRow, 60, 40);
-    m_labelQjf = makeLabel(QStringLiteral("label_qjf"), {}, {(w - 80) / 2, b.windRow + 40, 80, 18}, 13, bottom);
-    m_btnAddWind = makeButton(QStringLiteral("btn_addWind"), {w - 100, b.windRow + 5, 30, 30}, bottom,
-                              [this] { addWind(); });
+    m_labelQjf = ui::Widgets::label(bottom, QStringLiteral("label_qjf"), {(w - 80) / 2, b.windRow + 40, 80, 18},
+                                    ui::Appearance::systemFont(13), kWhite, Qt::AlignCenter);
+    m_btnAddWind = ui::Widgets::button(bottom, QStringLiteral("btn_addWind"), {w - 100, b.windRow + 5, 30, 30},
+                                       [this] { addWind(); });
     m_btnAddWind->setImage(QStringLiteral("rd_right_arrow_default"));
     m_btnAddWind->setImage(QStringLiteral("rd_right_arrow_void"), ui::ImageButton::Disabled);
 
@@ -262,11 +202,13 @@ void RoomDetailViewController::buildControls()
     };
     for (int i = 0; i < int(std::size(keys)); ++i) {
         const Control &c = keys[i];
-        c.button = makeButton(QLatin1String(c.name), keyFrame(i), bottom,
-                              [this, action = c.action] { (this->*action)(); }, keyLook(QLatin1String(c.image)));
+        c.button = ui::Widgets::button(bottom, QLatin1String(c.name), keyFrame(i),
+                                       [this, action = c.action] { (this->*action)(); },
+                                       keyLook(QLatin1String(c.image)));
         if (c.disabledImage)
             c.button->setImage(QLatin1String(c.disabledImage), ui::ImageButton::Disabled);
-        c.label = makeLabel(QLatin1String(c.labelName), QString::fromUtf8(c.caption), captionFrame(i), 13, bottom);
+        c.label = ui::Widgets::label(bottom, QLatin1String(c.labelName), QString::fromUtf8(c.caption), captionFrame(i),
+                                     ui::Appearance::systemFont(13), kWhite, Qt::AlignCenter);
     }
     m_btnSwitch->setBackgroundImage(QStringLiteral("room_detail_modeBtn_open"), ui::ImageButton::Selected);
 
@@ -296,19 +238,20 @@ void RoomDetailViewController::buildControls()
     };
     for (int i = 0; i < int(std::size(toggles)); ++i) {
         const Control &c = toggles[i];
-        c.button = makeButton(QLatin1String(c.name), toggleFrame(i), m_subviewFunc,
-                              [this, action = c.action] { (this->*action)(); }, toggleLook(QLatin1String(c.image)));
-        c.label = makeLabel(QLatin1String(c.labelName), QString::fromUtf8(c.caption), toggleCaption(i), 13,
-                            m_subviewFunc);
+        c.button = ui::Widgets::button(m_subviewFunc, QLatin1String(c.name), toggleFrame(i),
+                                       [this, action = c.action] { (this->*action)(); },
+                                       toggleLook(QLatin1String(c.image)));
+        c.label = ui::Widgets::label(m_subviewFunc, QLatin1String(c.labelName), QString::fromUtf8(c.caption),
+                                     toggleCaption(i), ui::Appearance::systemFont(13), kWhite, Qt::AlignCenter);
     }
-    m_btnCloseFunc = makeButton(QStringLiteral("btn_closeFunc"), {w - 40, 4, 32, 32}, m_subviewFunc,
-                                [this] { closeFuncView(); }, {.image = QStringLiteral("room_detail_close")});
-    m_btnMore = makeTextButton(QStringLiteral("btn_more"), QStringLiteral("更多功能"),
-                               {(w - 120) / 2, b.moreRow, 120, 36}, m_subviewFunc, [this] { moreAction(); });
-    m_btnBack = makeTextButton(QStringLiteral("btn_back"), QStringLiteral("返回"), {24, b.footerRow, 120, 40},
-                               m_subviewFunc, [this] { back(); });
-    m_btnQuery = makeTextButton(QStringLiteral("btn_query"), QStringLiteral("已开功能"),
-                                {w - 144, b.footerRow, 120, 40}, m_subviewFunc, [this] { openQueryView(); });
+    m_btnCloseFunc = ui::Widgets::button(m_subviewFunc, QStringLiteral("btn_closeFunc"), {w - 40, 4, 32, 32},
+                                         [this] { closeFuncView(); }, {.image = QStringLiteral("room_detail_close")});
+    m_btnMore = ui::Widgets::roundButton(m_subviewFunc, QStringLiteral("btn_more"), QStringLiteral("更多功能"),
+                                         {(w - 120) / 2, b.moreRow, 120, 36}, [this] { moreAction(); });
+    m_btnBack = ui::Widgets::roundButton(m_subviewFunc, QStringLiteral("btn_back"), QStringLiteral("返回"),
+                                         {24, b.footerRow, 120, 40}, [this] { back(); });
+    m_btnQuery = ui::Widgets::roundButton(m_subviewFunc, QStringLiteral("btn_query"), QStringLiteral("已开功能"),
+                                          {w - 144, b.footerRow, 120, 40}, [this] { openQueryView(); });
 
     showOffLook();
     showMode(0);
@@ -322,18 +265,20 @@ QWidget *RoomDetailViewController::makeQueryView()
     auto *query = new QWidget;
     query->setObjectName(QStringLiteral("subview_query"));
     query->setAttribute(Qt::WA_StyledBackground);
-    query->setStyleSheet(QStringLiteral("#subview_query { background-color: rgba(0, 0, 0, 128); }"));
+    query->setStyleSheet(QStringLiteral("#subview_query { background-color: %1; }")
+                             .arg(ui::Appearance::styleColor(ui::Appearance::kDimHalf)));
     query->setGeometry(ui::Metrics::screenBounds());
-    auto *dismissArea = makeButton(QStringLiteral("btn_closeQuery"), ui::Metrics::screenBounds(), query,
-                                   [this] { closeQueryView(); });
+    auto *dismissArea = ui::Widgets::button(query, QStringLiteral("btn_closeQuery"), ui::Metrics::screenBounds(),
+                                            [this] { closeQueryView(); });
     dismissArea->setAdjustsImageWhenHighlighted(false);
     auto *box = new QWidget(query);
     box->setObjectName(QStringLiteral("queryBox"));
     box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(QStringLiteral("#queryBox { background-color: white; border-radius: 8px; }"));
+    box->setStyleSheet(QStringLiteral("#queryBox { background-color: %1; border-radius: 8px; }")
+                           .arg(ui::Appearance::styleColor(ui::Appearance::kWhite)));
     box->setGeometry(30, (ui::Metrics::height() - 300) / 2, w - 60, 300);
-    auto *heading = makeLabel(QStringLiteral("label_queryTitle"), QStringLiteral("已开启的功能"),
-                              {0, 8, w - 60, 30}, 16, box);
+    auto *heading = ui::Widgets::label(box, QStringLiteral("label_queryTitle"), QStringLiteral("已开启的功能"),
+                                       {0, 8, w - 60, 30}, ui::Appearance::systemFont(16), kWhite, Qt::AlignCenter);
     ui::Appearance::setTextColor(heading, kDarkGrey);
     m_tvFunc = new ui::TableView(box);
     m_tvFunc->setObjectName(QStringLiteral("tv_func"));
@@ -661,7 +606,7 @@ void RoomDetailViewController::addTemp()
     const int mode = m_target->record().curMode;
     const UnitRecord &f = m_target->record();
     if (f.jieneng == 1 && mode == 4 && m_working.temp >= f.maxTempForZR) {
-        showError(QStringLiteral("不能超过上限温度"));
+        ui::Widgets::showError(QStringLiteral("不能超过上限温度"));
         return;
     }
     if (v == 12 && mode == 2 && f.dwcs == 1) {
@@ -691,7 +636,7 @@ void RoomDetailViewController::subTemp()
     const UnitRecord &f = m_target->record();
     if (f.jieneng == 1
         && ((mode == 1 && f.minTempForZL >= m_working.temp) || (mode == 2 && f.minTempForCS >= m_working.temp))) {
-        showError(QStringLiteral("不能低于下限温度"));
+        ui::Widgets::showError(QStringLiteral("不能低于下限温度"));
         return;
     }
     debounceTemp();
@@ -703,7 +648,7 @@ bool RoomDetailViewController::temperatureLocked() const
 {
     if (m_working.outing != 1 && m_target->record().curMode != 5)
         return false;
-    showError(QStringLiteral("此模式下不能调节温度"));
+    ui::Widgets::showError(QStringLiteral("此模式下不能调节温度"));
     return true;
 }
 
@@ -711,7 +656,7 @@ bool RoomDetailViewController::fanRefused() const
 {
     const bool refused = m_target->record().outing == 1 || m_target->record().curMode == 2 || m_working.outing == 1;
     if (refused)
-        showError(QStringLiteral("操作无效"));
+        ui::Widgets::showError(QStringLiteral("操作无效"));
     return refused;
 }
 

@@ -1,14 +1,15 @@
 #include "rooms/RoomEditViewController.h"
 
 #include "link/LinkEngine.h"
+#include "model/RecordTime.h"
 #include "model/SharedState.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
-#include "platform/SettingsStore.h"
 #include "rooms/RoomImageViewController.h"
 #include "services/PhotoUpload.h"
+#include "services/PictureFiles.h"
+#include "services/Settings.h"
 #include "services/SettingsKeys.h"
-#include "services/Tool.h"
 #include "services/WebService.h"
 #include "ui/Appearance.h"
 #include "ui/BarButton.h"
@@ -18,9 +19,9 @@
 #include "ui/Images.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
-#include "ui/StatusOverlay.h"
+#include "ui/ScreenBackground.h"
 #include "ui/Storyboard.h"
-#include "ui/ToolViews.h"
+#include "ui/Widgets.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -30,11 +31,6 @@ namespace {
 constexpr int kNameMin = 2;
 constexpr int kNameMax = 10;
 constexpr int kDuplicateShownMs = 2000;
-
-void showError(const QString &text, int ms = ui::AnswerWait::kTextShownMs)
-{
-    ui::StatusOverlay::shared().showError(text, ms);
-}
 
 } // namespace
 
@@ -68,36 +64,29 @@ void RoomEditViewController::viewDidLoad()
     QWidget *root = view();
     const int w = ui::Metrics::width();
     const int top = ui::Metrics::navigationBarHeight;
-    Tool::getBackgroundImg(root)->lower();
+    ui::ScreenBackground::getBackgroundImg(root)->lower();
     // A tap on the background ends editing.
-    auto *background = ui::ImageButton::make(ui::Metrics::screenSize(), [this] { closedKeyBoard(); }, root);
-    background->setAdjustsImageWhenHighlighted(false);
+    ui::Widgets::button(root, {}, ui::Metrics::screenBounds(), [this] { closedKeyBoard(); })
+        ->setAdjustsImageWhenHighlighted(false);
 
     m_ivRoom = new ui::ImageView(root);
     m_ivRoom->setObjectName(QStringLiteral("iv_room"));
     m_ivRoom->setContentMode(ui::ImageView::ContentMode::AspectFill);
     m_ivRoom->setCornerRadius(5);
     m_ivRoom->setGeometry((w - 120) / 2, top + 30, 120, 120);
-    auto *pictureButton = ui::ImageButton::make(m_ivRoom->size(), [this] { editRoomImageAction(); }, root);
-    pictureButton->setObjectName(QStringLiteral("btn_roomImage"));
-    pictureButton->move(m_ivRoom->pos());
-    pictureButton->setAdjustsImageWhenHighlighted(false);
-    auto *hint = new QLabel(QStringLiteral("点击图片更换"), root);
-    hint->setGeometry(0, top + 156, w, 20);
-    hint->setAlignment(Qt::AlignCenter);
-    hint->setFont(ui::Appearance::systemFont(13));
-    ui::Appearance::setTextColor(hint, ui::Appearance::kGrey);
+    ui::Widgets::button(root, QStringLiteral("btn_roomImage"), m_ivRoom->geometry(), [this] { editRoomImageAction(); })
+        ->setAdjustsImageWhenHighlighted(false);
+    ui::Widgets::label(root, {}, QStringLiteral("点击图片更换"), {0, top + 156, w, 20}, ui::Appearance::systemFont(13),
+                       ui::Appearance::kGrey, Qt::AlignCenter);
 
-    auto *caption = new QLabel(QStringLiteral("房间名称"), root);
-    caption->setGeometry(30, top + 196, w - 60, 22);
-    caption->setFont(ui::Appearance::systemFont(14));
-    ui::Appearance::setTextColor(caption, ui::Appearance::kInputText);
+    ui::Widgets::label(root, {}, QStringLiteral("房间名称"), {30, top + 196, w - 60, 22}, ui::Appearance::systemFont(14),
+                       ui::Appearance::kInputText);
     m_tfRoomName = ui::FormWidgets::inputField(QStringLiteral("请输入房间名称"), {30, top + 222, w - 60, 40}, root);
     m_tfRoomName->setObjectName(QStringLiteral("tf_roomName"));
     connect(m_tfRoomName, &QLineEdit::returnPressed, this, &RoomEditViewController::closedKeyBoard);
 
     m_picture = new EditorPicture(m_ivRoom, Notification::kChangeRoomImage, [this] {
-        SettingsStore::settings().setValue(QLatin1String(SettingsKeys::EditGroup), false);
+        Settings::saveBool(false, SettingsKeys::EditGroup);
         performSegue(QStringLiteral("RoomImageSegue"));
     }, this);
     if (m_device) {
@@ -148,16 +137,16 @@ void RoomEditViewController::completeEdit()
     const RoomEdit edit{m_tfRoomName->text(), m_picture->image(), m_picture->detail(), m_picture->change()};
     const QString &name = edit.name; // as typed
     if (name.isEmpty()) {
-        showError(QStringLiteral("请输入房间名称"));
+        ui::Widgets::showError(QStringLiteral("请输入房间名称"));
         return;
     }
     if (name.size() < kNameMin || name.size() > kNameMax) {
-        showError(QStringLiteral("房间名请输入2～10个字符"));
+        ui::Widgets::showError(QStringLiteral("房间名请输入2～10个字符"));
         return;
     }
     for (const KivoDevicePtr &room : std::as_const(SharedState::shared().roomList)) {
         if (room && room != m_device && room->name == name) {
-            showError(QStringLiteral("房间名称已存在"), kDuplicateShownMs);
+            ui::Widgets::showError(QStringLiteral("房间名称已存在"), kDuplicateShownMs);
             return;
         }
     }
@@ -188,11 +177,11 @@ void RoomEditViewController::updateRoomInfo(const QString &pictureUrl, const Roo
 {
     const KivoDevice &room = *m_device;
     const WebForm form{
-        {QStringLiteral("session_id"), Tool::getSessionID()},
+        {QStringLiteral("session_id"), Settings::getSessionID()},
         {QStringLiteral("room_id"), room.web_id.isEmpty() ? QStringLiteral("-1") : room.web_id},
         {QStringLiteral("room_name"), edit.name},
         {QStringLiteral("pic_url"), pictureUrl},
-        {QStringLiteral("pic_updatetime"), Tool::getNowDate()},
+        {QStringLiteral("pic_updatetime"), RecordTime::getNowDate()},
         {QStringLiteral("room_mac"), room.MAC},
     };
     WebService::post(QStringLiteral("Update_Room?"), form, this, [this, pictureUrl, edit](const WebAnswer &answer) {
@@ -222,10 +211,10 @@ void RoomEditViewController::backToRootView(const QString &pictureUrl, const Roo
     room.detail_pic = edit.detail;
     room.image_url = pictureUrl;
     setTitle(edit.name);
-    Tool::saveImageDocument(room.pic, room.number + Tool::RoomTilePicture);
-    Tool::saveImageDocument(room.detail_pic, room.number + Tool::RoomDetailPicture);
+    PictureFiles::saveImageDocument(room.pic, room.number + PictureFiles::RoomTilePicture);
+    PictureFiles::saveImageDocument(room.detail_pic, room.number + PictureFiles::RoomDetailPicture);
     if (!room.MAC.isEmpty())
-        Tool::saveObject(edit.name, SettingsKeys::roomName(room.MAC));
+        Settings::saveObject(edit.name, SettingsKeys::roomName(room.MAC));
     if (ui::NavigationController *navigation = navigationController())
         navigation->pop(true);
 }

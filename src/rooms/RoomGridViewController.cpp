@@ -3,8 +3,8 @@
 #include "link/LinkAnswers.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
-#include "platform/SettingsStore.h"
 #include "rooms/RoomScrollViewController.h"
+#include "services/Settings.h"
 #include "services/SettingsKeys.h"
 #include "ui/Storyboard.h"
 
@@ -97,7 +97,7 @@ void RoomGridViewController::launcherViewItemSelected(TiloItem *item)
     if (index < 0 || index >= rooms.size())
         return;
     m_openedRoom = rooms.at(index);
-    SettingsStore::settings().setValue(SettingsKeys::RoomIndex, index);
+    Settings::saveObject(index, SettingsKeys::RoomIndex);
     performSegue(QStringLiteral("RoomScrollSegue"));
 }
 

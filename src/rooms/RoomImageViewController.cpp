@@ -2,13 +2,14 @@
 
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
-#include "ui/ToolViews.h"
+#include "ui/ScreenBackground.h"
 #include "ui/Appearance.h"
 #include "ui/BarButton.h"
 #include "ui/ImageButton.h"
 #include "ui/ImageView.h"
 #include "ui/Metrics.h"
 #include "ui/Storyboard.h"
+#include "ui/Widgets.h"
 
 #include <QLabel>
 
@@ -36,24 +37,21 @@ void RoomImageViewController::viewDidLoad()
     setTitle(QStringLiteral("选择图片"));
     navigationItem().setLeftView(ui::BarButton::back(this, [this] { back(); }));
     QWidget *root = view();
-    Tool::getBackgroundImg(root)->lower();
+    ui::ScreenBackground::getBackgroundImg(root)->lower();
 
     const int w = ui::Metrics::width();
     const int cell = w / 3;
     for (int i = 0; i < int(std::size(kPictures)); ++i) {
         const PicturePair &pair = kPictures[i];
         const QRect frame((i % 3) * cell, ui::Metrics::navigationBarHeight + 20 + (i / 3) * 120, cell, 120);
-        auto *button = ui::ImageButton::make({80, 80}, [this, &pair] {
-            changeRoomImage(QLatin1String(pair.imageName), QLatin1String(pair.detailName));
-        }, root);
-        button->setObjectName(QStringLiteral("btn_") + QLatin1String(pair.action));
-        button->move(frame.x() + (cell - 80) / 2, frame.y() + 6);
-        button->setImage(QLatin1String(pair.imageName));
-        auto *caption = new QLabel(QString::fromUtf8(pair.caption), root);
-        caption->setGeometry(frame.x(), frame.y() + 90, cell, 22);
-        caption->setAlignment(Qt::AlignCenter);
-        caption->setFont(ui::Appearance::systemFont(14));
-        ui::Appearance::setTextColor(caption, ui::Appearance::kInputText);
+        ui::Widgets::button(root, QStringLiteral("btn_") + QLatin1String(pair.action),
+                            {frame.x() + (cell - 80) / 2, frame.y() + 6, 80, 80},
+                            [this, &pair] {
+                                changeRoomImage(QLatin1String(pair.imageName), QLatin1String(pair.detailName));
+                            },
+                            {.image = QLatin1String(pair.imageName)});
+        ui::Widgets::label(root, {}, QString::fromUtf8(pair.caption), {frame.x(), frame.y() + 90, cell, 22},
+                           ui::Appearance::systemFont(14), ui::Appearance::kInputText, Qt::AlignCenter);
     }
 }
 

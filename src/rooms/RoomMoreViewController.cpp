@@ -1,5 +1,6 @@
 #include "rooms/RoomMoreViewController.h"
 
+#include "model/CyclingValue.h"
 #include "model/RoomParameters.h"
 #include "platform/Alerts.h"
 #include "platform/NotificationCenter.h"
@@ -13,7 +14,7 @@
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
 #include "ui/ScrollView.h"
-#include "ui/StatusOverlay.h"
+#include "ui/Widgets.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -117,27 +118,6 @@ QString limitCaption(const QString &mode, int limit)
     return QString::fromUtf8(kLimitModes[heating ? 1 : 0].caption).arg(limit);
 }
 
-QLabel *makeLabel(const QString &name, const QString &text, const QRect &frame, int pointSize, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setGeometry(frame);
-    label->setAlignment(Qt::AlignCenter);
-    label->setFont(ui::Appearance::systemFont(pointSize));
-    ui::Appearance::setTextColor(label, kGrey);
-    return label;
-}
-
-void fillWith(QWidget *widget, const QColor &color)
-{
-    widget->setAutoFillBackground(true);
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, color);
-    widget->setPalette(palette);
-}
-
 QColor colourOf(int state)
 {
     return state == 1 ? kLitOrange : state == 2 ? kGrey : kGreyHalf;
@@ -174,7 +154,7 @@ void RoomMoreViewController::viewDidLoad()
 void RoomMoreViewController::buildControls()
 {
     QWidget *root = view();
-    fillWith(root, Qt::white);
+    ui::Appearance::setBackgroundColor(root, ui::Appearance::kWhite);
     auto *layout = new QVBoxLayout(root);
     layout->setContentsMargins(0, ui::Metrics::navigationBarHeight, 0, 0);
     m_scroll = new ui::ScrollView(root, Qt::Vertical);
@@ -199,8 +179,8 @@ void RoomMoreViewController::buildControls()
         auto *tile = new QWidget(parent);
         tile->setObjectName(QStringLiteral("tile"));
         tile->setAttribute(Qt::WA_StyledBackground);
-        tile->setStyleSheet(QStringLiteral("#tile { background: white; border-bottom: 1px solid %1; %2 }")
-                                .arg(ui::Appearance::kLine.name(),
+        tile->setStyleSheet(QStringLiteral("#tile { background: %1; border-bottom: 1px solid %2; %3 }")
+                                .arg(ui::Appearance::styleColor(ui::Appearance::kWhite), ui::Appearance::kLine.name(),
                                      column < kColumns - 1 ? QStringLiteral("border-right: 1px solid %1;")
                                                                  .arg(ui::Appearance::kLine.name())
                                                            : QString()));
@@ -213,25 +193,24 @@ void RoomMoreViewController::buildControls()
         c.icon->setObjectName(QStringLiteral("iv_") + letters);
         c.icon->setContentMode(ui::ImageView::ContentMode::AspectFit);
         c.icon->setGeometry((tile->width() - 40) / 2, 18, 40, 40);
-        c.caption = makeLabel(QStringLiteral("lbl_") + letters, QString::fromUtf8(info.caption),
-                              {0, 64, tile->width(), 20}, 14, tile);
-        c.button = ui::ImageButton::make(tile->size(), [this, action = info.action] { (this->*action)(); }, tile);
-        c.button->setObjectName(QStringLiteral("btn_") + letters);
+        c.caption = ui::Widgets::label(tile, QStringLiteral("lbl_") + letters, QString::fromUtf8(info.caption),
+                                       {0, 64, tile->width(), 20}, ui::Appearance::systemFont(14), kGrey,
+                                       Qt::AlignCenter);
+        c.button = ui::Widgets::button(tile, QStringLiteral("btn_") + letters, tile->rect(),
+                                       [this, action = info.action] { (this->*action)(); });
         c.button->setAdjustsImageWhenHighlighted(false);
         c.button->setAdjustsImageWhenDisabled(false); // the picture and the caption show it
     }
 
     buildPanel(m_hq, kVentilationPanel);
     buildPanel(m_jn, kEnergySavingPanel);
-    m_labelJnMode = makeLabel(QStringLiteral("label_jnMode"), QString::fromUtf8(kLimitModes[0].mode),
-                              {150, 12, 60, 30}, 16, m_jn.view);
-    m_btnJnMode = ui::ImageButton::make({70, 30}, [this] { jnChangeModeAction(); }, m_jn.view);
-    m_btnJnMode->setObjectName(QStringLiteral("btn_jnMode"));
-    m_btnJnMode->move(220, 12);
-    m_btnJnMode->setBackgroundImage(QStringLiteral("rd_btn_default"));
-    m_btnJnMode->setTitle(QStringLiteral("切换模式"));
-    m_btnJnMode->setTitleColor(Qt::white);
-    m_btnJnMode->setTitleFont(ui::Appearance::systemFont(13));
+    m_labelJnMode = ui::Widgets::label(m_jn.view, QStringLiteral("label_jnMode"),
+                                       QString::fromUtf8(kLimitModes[0].mode), {150, 12, 60, 30},
+                                       ui::Appearance::systemFont(16), kGrey, Qt::AlignCenter);
+    m_btnJnMode = ui::Widgets::titleButton(m_jn.view, QStringLiteral("btn_jnMode"), QStringLiteral("切换模式"),
+                                           {220, 12, 70, 30}, ui::Appearance::systemFont(13), ui::Appearance::kWhite,
+                                           [this] { jnChangeModeAction(); },
+                                           {.background = QStringLiteral("rd_btn_default")});
 
     // Health and dg are never available here; the others follow the record.
     for (int code : {kQuiet, kAuxHeatInDry, kHealth, kDg, kDrying, kLowTemperatureDry, kVentilation, kEnergySaving,
@@ -273,12 +252,12 @@ void RoomMoreViewController::buildPanel(Panel &panel, const PanelInfo &info)
     const QString letters = QLatin1String(info.letters);
     panel.view = new QWidget(m_scroll->contentView());
     panel.view->setObjectName(QStringLiteral("subview_") + letters);
-    fillWith(panel.view, QColor(0xF5, 0xF5, 0xF5));
+    ui::Appearance::setBackgroundColor(panel.view, ui::Appearance::kPanelGround);
     panel.view->setGeometry(0, kLastCellClosedY, w, 0);
     ui::Animations::setOpacity(panel.view, 0.0);
 
-    panel.toggle = makePanelButton(QStringLiteral("btn_%1_switch").arg(letters), {16, 12, 120, 30}, panel.view,
-                                   info.toggle);
+    panel.toggle = ui::Widgets::button(panel.view, QStringLiteral("btn_%1_switch").arg(letters), {16, 12, 120, 30},
+                                       [this, action = info.toggle] { (this->*action)(); });
     panel.toggle->setImage(QStringLiteral("rd_icon_indicator_default"));
     panel.toggle->setImage(QStringLiteral("rd_icon_indicator_selected"), ui::ImageButton::Selected);
     panel.toggle->setTitle(QString::fromUtf8(info.title));
@@ -287,25 +266,21 @@ void RoomMoreViewController::buildPanel(Panel &panel, const PanelInfo &info)
     panel.toggle->setTitleColor(kGreyHalf, ui::ImageButton::Disabled);
     panel.toggle->setTitleFont(ui::Appearance::systemFont(15));
 
-    panel.caption = makeLabel(QLatin1String(info.captionName), {}, {16, 56, w - 32, 24}, 15, panel.view);
-    panel.left = makePanelButton(QStringLiteral("left_arrow_") + letters, {40, 104, 30, 30}, panel.view, info.sub);
-    panel.figure = makeLabel(QLatin1String(info.figureName), {}, {76, 96, 60, 46}, 32, panel.view);
-    panel.right = makePanelButton(QStringLiteral("right_arrow_") + letters, {142, 104, 30, 30}, panel.view, info.add);
-    panel.confirm = makePanelButton(QStringLiteral("btn_%1_confirm").arg(letters), {w - 90, 104, 70, 30}, panel.view,
-                                    info.confirm);
+    panel.caption = ui::Widgets::label(panel.view, QLatin1String(info.captionName), {16, 56, w - 32, 24},
+                                       ui::Appearance::systemFont(15), kGrey, Qt::AlignCenter);
+    panel.left = ui::Widgets::button(panel.view, QStringLiteral("left_arrow_") + letters, {40, 104, 30, 30},
+                                     [this, action = info.sub] { (this->*action)(); });
+    panel.figure = ui::Widgets::label(panel.view, QLatin1String(info.figureName), {76, 96, 60, 46},
+                                      ui::Appearance::systemFont(32), kGrey, Qt::AlignCenter);
+    panel.right = ui::Widgets::button(panel.view, QStringLiteral("right_arrow_") + letters, {142, 104, 30, 30},
+                                      [this, action = info.add] { (this->*action)(); });
+    panel.confirm = ui::Widgets::button(panel.view, QStringLiteral("btn_%1_confirm").arg(letters),
+                                        {w - 90, 104, 70, 30}, [this, action = info.confirm] { (this->*action)(); });
     panel.confirm->setTitle(QStringLiteral("确定"));
-    panel.confirm->setTitleColor(Qt::white);
+    panel.confirm->setTitleColor(ui::Appearance::kWhite);
     panel.confirm->setTitleFont(ui::Appearance::systemFont(15));
-}
-
-ui::ImageButton *RoomMoreViewController::makePanelButton(const QString &name, const QRect &frame, QWidget *parent,
-                                                         void (RoomMoreViewController::*action)())
-{
-    auto *button = ui::ImageButton::make(frame.size(), [this, action] { (this->*action)(); }, parent);
-    button->setObjectName(name);
-    button->move(frame.topLeft());
-    button->setAdjustsImageWhenDisabled(false); // the panel state gives it its looks
-    return button;
+    for (ui::ImageButton *button : {panel.toggle, panel.left, panel.right, panel.confirm})
+        button->setAdjustsImageWhenDisabled(false); // the panel state gives them their looks
 }
 
 // ---- Looks --------------------------------------------------------------------------------------
@@ -576,7 +551,7 @@ void RoomMoreViewController::subJNTempAction()
     if (m_limit > 16)
         showLimitFigure(m_limit - 1);
     else
-        ui::StatusOverlay::shared().showError(QStringLiteral("已达到温度下限值"), ui::AnswerWait::kTextShownMs);
+        ui::Widgets::showError(QStringLiteral("已达到温度下限值"));
 }
 
 void RoomMoreViewController::addJNTempAction()
@@ -584,7 +559,7 @@ void RoomMoreViewController::addJNTempAction()
     if (m_limit < 30)
         showLimitFigure(m_limit + 1);
     else
-        ui::StatusOverlay::shared().showError(QStringLiteral("已达到温度上限值"), ui::AnswerWait::kTextShownMs);
+        ui::Widgets::showError(QStringLiteral("已达到温度上限值"));
 }
 
 void RoomMoreViewController::jnChangeModeAction()

@@ -141,8 +141,6 @@ private:
 
     void buildControls();
     void buildPanel(Panel &panel, const PanelInfo &info);
-    ui::ImageButton *makePanelButton(const QString &name, const QRect &frame, QWidget *parent,
-                                     void (RoomMoreViewController::*action)());
 
     // Looks.
     void getBtnType(int code, int state);

@@ -9,8 +9,8 @@
 #include "platform/NotificationNames.h"
 #include "services/GroupList.h"
 #include "services/SessionCredentials.h"
+#include "services/Settings.h"
 #include "services/SettingsKeys.h"
-#include "services/Tool.h"
 #include "services/UserDatabase.h"
 #include "shell/CustomTabBar.h"
 #include "ui/AnswerWait.h"
@@ -18,6 +18,7 @@
 #include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
 #include "ui/SwitchAllButtons.h"
+#include "ui/Widgets.h"
 
 #include <QPointer>
 #include <QThreadPool>
@@ -33,7 +34,7 @@ bool isReachable(const KivoDevice &room) { return room.wifiHost && !room.MAC.isE
 } // namespace
 
 RoomViewController::RoomViewController(LinkEngine &engine, QObject *parent)
-    : RoomGridViewController(engine, false, parent), m_groupListRebuild([] { Tool::getGroupFromRooms(); })
+    : RoomGridViewController(engine, false, parent), m_groupListRebuild([] { GroupList::getGroupFromRooms(); })
 {
 }
 
@@ -117,7 +118,7 @@ void RoomViewController::getUserWiFiHost()
     // Every request is answered alike: the first answer, to this one or an
     // earlier one, ends the asking.
     m_engine
-        .send0ECommandFrame(Tool::getObjectForKey(SettingsKeys::UserEmail).toString(),
+        .send0ECommandFrame(Settings::getObjectForKey(SettingsKeys::UserEmail).toString(),
                             SessionCredentials::passwordDigest())
         ->onFinished(this, [this](const LinkReply &answer) {
             if (answer.isAnswered())
@@ -150,11 +151,11 @@ void RoomViewController::saveAccountRecord()
     const std::optional<QString> password = SessionCredentials::storedPassword();
     if (!password)
         return; // no record without its password: the store cannot keep one
-    const AccountRecord record{Tool::getObjectForKey(SettingsKeys::UserEmail).toString(), *password,
-                               Tool::getSessionID(), macs.join(QLatin1Char(','))};
+    const AccountRecord record{Settings::getObjectForKey(SettingsKeys::UserEmail).toString(), *password,
+                               Settings::getSessionID(), macs.join(QLatin1Char(','))};
     QThreadPool::globalInstance()->start([record] {
-        Tool::createUserInfoTable();
-        Tool::replaceUserInfo(record);
+        UserDatabase::createUserInfoTable();
+        UserDatabase::replaceUserInfo(record);
     });
 }
 
@@ -224,9 +225,9 @@ void RoomViewController::didParsed55Command(const KivoDevicePtr &room)
 
 void RoomViewController::initializeScene()
 {
-    Tool::createNewTable();
-    if (Tool::selectScene().isEmpty())
-        Tool::initDefaultScene();
+    UserDatabase::createNewTable();
+    if (UserDatabase::selectScene().isEmpty())
+        UserDatabase::initDefaultScene();
 }
 
 // ---- Answers while shown ----------------------------------------------------------------------

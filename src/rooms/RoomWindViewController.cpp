@@ -11,6 +11,7 @@
 #include "ui/PageDots.h"
 #include "ui/ScrollView.h"
 #include "ui/Storyboard.h"
+#include "ui/Widgets.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -49,10 +50,7 @@ void RoomWindViewController::viewDidLoad()
     setTitle(QStringLiteral("风向设置"));
     navigationItem().setLeftView(ui::BarButton::back(this, [this] { backToPreviousView(); }));
     QWidget *root = view();
-    root->setAutoFillBackground(true);
-    QPalette palette = root->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    root->setPalette(palette);
+    ui::Appearance::setBackgroundColor(root, ui::Appearance::kWhite);
     auto *layout = new QVBoxLayout(root);
     layout->setContentsMargins(0, ui::Metrics::navigationBarHeight, 0, 0);
     layout->setSpacing(0);
@@ -86,26 +84,20 @@ QWidget *RoomWindViewController::makePanel(const QString &name, const QString &h
 {
     auto *panel = new QWidget(m_svWind->contentView());
     panel->setObjectName(name);
-    auto *title = new QLabel(heading, panel);
-    title->setGeometry(0, 16, ui::Metrics::width(), 30);
-    title->setAlignment(Qt::AlignCenter);
-    title->setFont(ui::Appearance::systemFont(17, true));
-    ui::Appearance::setTextColor(title, ui::Appearance::kGrey);
+    ui::Widgets::label(panel, {}, heading, {0, 16, ui::Metrics::width(), 30}, ui::Appearance::systemFont(17, true),
+                       ui::Appearance::kGrey, Qt::AlignCenter);
 
     QList<ui::ImageButton *> &buttons = vertical ? m_windTBButtons : m_windLRButtons;
     for (int i = 0; i < positions; ++i) {
-        auto *button = new ui::ImageButton(panel);
-        button->setGeometry(20 + (i % 2) * 150, 64 + (i / 2) * 56, 130, 44);
+        const QString buttonName = QStringLiteral("%1_%2")
+                                 .arg(vertical ? QStringLiteral("btn_windTB") : QStringLiteral("btn_windLR"))
+                                 .arg(kFirstTag + i);
+        ui::ImageButton *button = ui::Widgets::titleButton(
+            panel, buttonName, QStringLiteral("位置%1").arg(i + 1), {20 + (i % 2) * 150, 64 + (i / 2) * 56, 130, 44},
+            ui::Appearance::systemFont(15), ui::Appearance::kGrey, {},
+            {.background = QStringLiteral("wind_pos_normal"), .selected = QStringLiteral("wind_pos_selected")});
         button->setTag(kFirstTag + i);
-        button->setObjectName(QStringLiteral("%1_%2").arg(vertical ? QStringLiteral("btn_windTB")
-                                                                   : QStringLiteral("btn_windLR"))
-                                  .arg(kFirstTag + i));
-        button->setBackgroundImage(QStringLiteral("wind_pos_normal"));
-        button->setBackgroundImage(QStringLiteral("wind_pos_selected"), ui::ImageButton::Selected);
-        button->setTitle(QStringLiteral("位置%1").arg(i + 1));
-        button->setTitleColor(ui::Appearance::kGrey);
         button->setTitleColor(ui::Appearance::kLitOrange, ui::ImageButton::Selected);
-        button->setTitleFont(ui::Appearance::systemFont(15));
         connect(button, &QAbstractButton::clicked, this, [this, button, vertical] {
             vertical ? clickWindTB(button) : clickWindLR(button);
         });

@@ -7,9 +7,9 @@
 #include "ui/ImageLoader.h"
 #include "ui/ImageView.h"
 #include "ui/Images.h"
-#include "ui/Labels.h"
 #include "ui/MarqueeLabel.h"
 #include "ui/Tags.h"
+#include "ui/Widgets.h"
 
 #include <QLabel>
 
@@ -24,8 +24,8 @@ AddSceneCell::AddSceneCell(QWidget *parent) : ui::TableViewCell(QStringLiteral("
     // Under the content, which uncovers it when it moves left.
     m_action = new QWidget(this);
     ui::setTag(m_action, 1001);
-    delete_btn = ui::ImageButton::make({70, kHeightWithoutRooms - 2 * kMargin}, {}, m_action);
-    delete_btn->setObjectName(QStringLiteral("delete_btn"));
+    delete_btn = ui::Widgets::button(m_action, QStringLiteral("delete_btn"),
+                                     {0, 0, 70, kHeightWithoutRooms - 2 * kMargin});
     ui::Animations::setOpacity(m_action, 0.0);
     m_action->hide();
 
@@ -37,7 +37,7 @@ AddSceneCell::AddSceneCell(QWidget *parent) : ui::TableViewCell(QStringLiteral("
     cell_bg->setObjectName(QStringLiteral("cell_bg"));
 
     const QFont caption = ui::Appearance::systemFont(14, true);
-    command_lab = ui::makeLabel(bg_view, QStringLiteral("command_lab"), {10, 12, 85, 20}, caption);
+    command_lab = ui::Widgets::label(bg_view, QStringLiteral("command_lab"), {10, 12, 85, 20}, caption);
     // The command's text runs through a field that clips it.
     auto *field = new QWidget(bg_view);
     field->setObjectName(QStringLiteral("contrl_field"));
@@ -48,16 +48,16 @@ AddSceneCell::AddSceneCell(QWidget *parent) : ui::TableViewCell(QStringLiteral("
     contrl_lab->setFont(ui::Appearance::systemFont(13));
     ui::Appearance::setTextColor(contrl_lab, ui::Appearance::kDarkGrey);
 
-    object_lab = ui::makeLabel(bg_view, QStringLiteral("object_lab"), {10, 55, 85, 20}, caption);
+    object_lab = ui::Widgets::label(bg_view, QStringLiteral("object_lab"), {10, 55, 85, 20}, caption);
     for (int k = 0; k < 3; ++k) {
         room_img[k] = new ui::ImageView(bg_view);
         room_img[k]->setObjectName(QStringLiteral("room_img_%1").arg(k + 1));
         room_img[k]->setGeometry(100 + k * kRoomPitch, 46, 40, 40);
         room_img[k]->setContentMode(ui::ImageView::ContentMode::AspectFill);
         room_img[k]->setCornerRadius(5);
-        room_lab[k] = ui::makeLabel(bg_view, QStringLiteral("room_lab_%1").arg(k + 1),
-                                    {95 + k * kRoomPitch, 88, 50, 16}, ui::Appearance::systemFont(11),
-                                    ui::Appearance::kDarkGrey, Qt::AlignCenter);
+        room_lab[k] = ui::Widgets::label(bg_view, QStringLiteral("room_lab_%1").arg(k + 1),
+                                         {95 + k * kRoomPitch, 88, 50, 16}, ui::Appearance::systemFont(11),
+                                         ui::Appearance::kDarkGrey, Qt::AlignCenter);
     }
     arrow_img = new ui::ImageView(QStringLiteral("rd_right_arrow_default"), bg_view);
     arrow_img->setObjectName(QStringLiteral("arrow_img"));
@@ -65,10 +65,8 @@ AddSceneCell::AddSceneCell(QWidget *parent) : ui::TableViewCell(QStringLiteral("
 
     // The two parts of the row take the taps (direct children of the content,
     // so that an open row's buttons stop taking them).
-    command_btn = ui::ImageButton::make({280, 44}, {}, bg_view);
-    command_btn->setObjectName(QStringLiteral("command_btn"));
-    object_btn = ui::ImageButton::make({280, 0}, {}, bg_view);
-    object_btn->setObjectName(QStringLiteral("object_btn"));
+    command_btn = ui::Widgets::button(bg_view, QStringLiteral("command_btn"), {0, 0, 280, 44});
+    object_btn = ui::Widgets::button(bg_view, QStringLiteral("object_btn"), {0, 0, 280, 0});
 }
 
 int AddSceneCell::heightFor(const Operation &operation)
@@ -94,7 +92,7 @@ void AddSceneCell::initWithCell(const Operation &operation)
         contrl_lab->setText(QString());
     } else {
         command_lab->setText(QStringLiteral("命令"));
-        contrl_lab->setText(Tool::converTextForDisplay(*operation.schedule_command));
+        contrl_lab->setText(CommandString::converTextForDisplay(*operation.schedule_command));
         contrl_lab->sizeToText();
         contrl_lab->roll(kRollStartX, kRollMs);
     }

@@ -2,6 +2,7 @@
 
 #include "link/LinkEngine.h"
 #include "model/ParameterTable.h"
+#include "model/RecordTime.h"
 #include "model/SharedState.h"
 #include "platform/Alerts.h"
 #include "platform/LogCategories.h"
@@ -12,7 +13,7 @@
 #include "services/CommandString.h"
 #include "services/PhotoUpload.h"
 #include "services/PublicMethod.h"
-#include "services/Tool.h"
+#include "services/Settings.h"
 #include "services/UserDatabase.h"
 #include "services/WebService.h"
 #include "shell/CustomActionSheet.h"
@@ -24,23 +25,18 @@
 #include "ui/ImagePicker.h"
 #include "ui/ImageView.h"
 #include "ui/Images.h"
-#include "ui/Labels.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
-#include "ui/StatusOverlay.h"
+#include "ui/ScreenBackground.h"
 #include "ui/Storyboard.h"
-#include "ui/ToolViews.h"
+#include "ui/SwipeToReveal.h"
+#include "ui/Widgets.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 
 namespace {
-
-void showError(const QString &text)
-{
-    ui::StatusOverlay::shared().showError(text, ui::AnswerWait::kTextShownMs);
-}
 
 } // namespace
 
@@ -76,11 +72,10 @@ void AddSceneController::viewWillAppear(bool)
 void AddSceneController::initWithView()
 {
     QWidget *root = view();
-    Tool::getBackgroundImg(root);
+    ui::ScreenBackground::getBackgroundImg(root);
     // A tap beside the controls puts the keyboard away.
-    auto *background = ui::ImageButton::make(root->size(), [this] { closedKeyBoard(); }, root);
-    background->setObjectName(QStringLiteral("closeKeyboardArea"));
-    background->setAdjustsImageWhenHighlighted(false);
+    ui::Widgets::button(root, QStringLiteral("closeKeyboardArea"), root->rect(), [this] { closedKeyBoard(); })
+        ->setAdjustsImageWhenHighlighted(false);
 
     ui::BarButton::setBackAndDone(navigationItem(), this, [this] { back(); }, [this] { done(); });
 
@@ -90,9 +85,7 @@ void AddSceneController::initWithView()
     m_headImg->setGeometry(20, top + 10, 60, 60);
     m_headImg->setContentMode(ui::ImageView::ContentMode::AspectFill);
     m_headImg->setCornerRadius(5);
-    m_imgBtn = ui::ImageButton::make(m_headImg->size(), [this] { editImage(); }, root);
-    m_imgBtn->setObjectName(QStringLiteral("img_btn"));
-    m_imgBtn->move(m_headImg->pos());
+    m_imgBtn = ui::Widgets::button(root, QStringLiteral("img_btn"), m_headImg->geometry(), [this] { editImage(); });
 
     auto *nameBackground = new ui::ImageView(QStringLiteral("login_input_bg"), root);
     nameBackground->setGeometry(90, top + 20, 210, 40);
@@ -104,14 +97,10 @@ void AddSceneController::initWithView()
     m_nameField->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; padding-left: 12px; }")
                                    .arg(ui::Appearance::kInputText.name()));
 
-    m_addRowBtn = ui::ImageButton::make({280, 40}, [this] { addOperHandle(); }, root);
-    m_addRowBtn->setObjectName(QStringLiteral("addRowBtn"));
-    m_addRowBtn->move(20, top + 80);
-    m_addRowBtn->setBackgroundImage(QStringLiteral("blue_btn_normal"));
-    m_addRowBtn->setBackgroundImage(QStringLiteral("blue_btn_selected"), ui::ImageButton::Highlighted);
-    m_addRowBtn->setTitle(QStringLiteral("添加操作"));
-    m_addRowBtn->setTitleColor(Qt::white);
-    m_addRowBtn->setTitleFont(ui::Appearance::systemFont(15, true));
+    m_addRowBtn = ui::Widgets::titleButton(
+        root, QStringLiteral("addRowBtn"), QStringLiteral("添加操作"), {20, top + 80, 280, 40},
+        ui::Appearance::systemFont(15, true), ui::Appearance::kWhite, [this] { addOperHandle(); },
+        {.background = QStringLiteral("blue_btn_normal"), .highlighted = QStringLiteral("blue_btn_selected")});
 
     const int tableTop = top + 130;
     m_operTable = new ui::TableView(root);
@@ -125,7 +114,7 @@ void AddSceneController::initWithView()
         m_nameField->setEnabled(false);
         m_headImg->setImageNamed(m_sceneMold.img_url);
         m_imgBtn->setEnabled(false);
-        m_operArr = Tool::getStrToCommand(m_sceneMold.handle_type);
+        m_operArr = CommandString::getStrToCommand(m_sceneMold.handle_type);
         m_addRowBtn->setEnabled(false);
         m_addRowBtn->setTitle(QStringLiteral("无法添加操作"), ui::ImageButton::Disabled);
     } else if (m_viewMark == u"2") {
@@ -133,7 +122,7 @@ void AddSceneController::initWithView()
         m_nameField->setText(m_sceneMold.title);
         ui::ImageLoader::shared().load(m_headImg, m_sceneMold.img_url,
                                        ui::Images::named(QStringLiteral("scene_custom")).toImage());
-        m_operArr = Tool::getStrToCommand(m_sceneMold.handle_type);
+        m_operArr = CommandString::getStrToCommand(m_sceneMold.handle_type);
     } else {
         setTitle(QStringLiteral("新增情景"));
         m_headImg->setImageNamed(QStringLiteral("scene_custom"));
@@ -152,8 +141,8 @@ int AddSceneController::heightForRow(ui::TableView *, const ui::IndexPath &index
 QWidget *AddSceneController::viewForHeader(ui::TableView *, int)
 {
     auto *header = new QWidget;
-    auto *label = ui::makeLabel(header, QStringLiteral("operationsTitle"), {20, 5, 100, 20},
-                                ui::Appearance::systemFont(14, true));
+    auto *label = ui::Widgets::label(header, QStringLiteral("operationsTitle"), {20, 5, 100, 20},
+                                     ui::Appearance::systemFont(14, true));
     label->setText(QStringLiteral("操作列表"));
     return header;
 }
@@ -168,8 +157,8 @@ ui::TableViewCell *AddSceneController::cellForRow(ui::TableView *table, const ui
         // A predefined scene keeps its commands.
         cell->command_btn->setEnabled(false);
     } else {
-        Tool::endGestureRecognizer(cell);
-        Tool::addGestureRecognizer(cell);
+        ui::SwipeToReveal::endGestureRecognizer(cell);
+        ui::SwipeToReveal::addGestureRecognizer(cell);
     }
     return cell;
 }
@@ -259,7 +248,7 @@ void AddSceneController::AddRoomSuccess(const QVariantMap &userInfo)
 bool AddSceneController::checkSceneName(const QString &text) const
 {
     // A new scene has no identifier: every scene counts.
-    for (const SceneMold &scene : Tool::selectScene())
+    for (const SceneMold &scene : UserDatabase::selectScene())
         if (scene.title == text && (isNewScene() || scene.ID != m_sceneMold.ID))
             return false;
     return true;
@@ -272,22 +261,22 @@ void AddSceneController::done()
         return;
     const QString name = m_nameField->text();
     if (!m_engine.isServerConnected())
-        return showError(QStringLiteral("网络异常，请检查网络."));
+        return ui::Widgets::showError(QStringLiteral("网络异常，请检查网络."));
     if (name.isEmpty())
-        return showError(QStringLiteral("请输入情景名称"));
+        return ui::Widgets::showError(QStringLiteral("请输入情景名称"));
     if (!checkSceneName(name))
-        return showError(QStringLiteral("情景名称已存在"));
+        return ui::Widgets::showError(QStringLiteral("情景名称已存在"));
     if (name.size() < 2 || name.size() > 10)
-        return showError(QStringLiteral("请输入2~10个字符"));
+        return ui::Widgets::showError(QStringLiteral("请输入2~10个字符"));
     if (!PublicMethod::validateString(name))
-        return showError(QStringLiteral("请输入有效字符"));
+        return ui::Widgets::showError(QStringLiteral("请输入有效字符"));
     if (std::none_of(m_operArr.cbegin(), m_operArr.cend(), [](const Operation &o) { return o.isComplete(); }))
-        return showError(QStringLiteral("请添加操作命令和对象"));
+        return ui::Widgets::showError(QStringLiteral("请添加操作命令和对象"));
 
     // What is sent and kept is the form as "完成" found it; incomplete rows are left out.
     m_sceneName = name;
-    m_sceneCommand = Tool::getCommandToStr(m_operArr);
-    m_saveTime = Tool::getNowDate();
+    m_sceneCommand = CommandString::getCommandToStr(m_operArr);
+    m_saveTime = RecordTime::getNowDate();
     m_saving = true;
     m_wait.begin({.guardMs = 0});
     if (m_addSceneImage)
@@ -312,7 +301,7 @@ void AddSceneController::uploadPicture()
 void AddSceneController::uploadInformation(const QString &pictureUrl)
 {
     WebForm form;
-    form.set(QStringLiteral("session_id"), Tool::getSessionID());
+    form.set(QStringLiteral("session_id"), Settings::getSessionID());
     form.set(QStringLiteral("scene_name"), m_sceneName);
     form.set(QStringLiteral("scene_command"), m_sceneCommand);
     form.set(QStringLiteral("scene_url"), pictureUrl);
@@ -355,7 +344,7 @@ void AddSceneController::didSaveRecord(const QString &pictureUrl, const WebAnswe
 
 void AddSceneController::saveSecneToSql(const QString &sceneId, const QString &pictureUrl, const QString &type)
 {
-    Tool::deleteScene(sceneId);
+    UserDatabase::deleteScene(sceneId);
     SceneMold scene;
     scene.ID = sceneId;
     scene.type = type;
@@ -363,7 +352,7 @@ void AddSceneController::saveSecneToSql(const QString &sceneId, const QString &p
     scene.time = m_saveTime;
     scene.handle_type = m_sceneCommand;
     scene.img_url = pictureUrl;
-    Tool::insertScene(scene);
+    UserDatabase::insertScene(scene);
 }
 
 void AddSceneController::back()

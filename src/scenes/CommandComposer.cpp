@@ -1,8 +1,8 @@
 #include "scenes/CommandComposer.h"
 
+#include "model/CyclingValue.h"
 #include "model/RoomParameters.h"
 #include "rooms/RoomDetailViewController.h"
-#include "services/Tool.h"
 
 #include <algorithm>
 
@@ -135,14 +135,14 @@ void CommandComposer::setTemperatureKeys()
 
 void CommandComposer::switchRoom()
 {
-    m_device->state = Tool::getState(m_device->state, 2);
+    m_device->state = CyclingValue::getState(m_device->state, 2);
     apply(kSwitch, m_device->state);
 }
 
 void CommandComposer::changeMode()
 {
     KivoDevice &d = *m_device;
-    d.curMode = Tool::getState(d.curMode, 5);
+    d.curMode = CyclingValue::getState(d.curMode, 5);
     setLook(Cool, d.curMode == 1 ? 2 : 0);
     if (d.curMode == 4) {
         setLook(Heat, 2);
@@ -246,14 +246,14 @@ bool CommandComposer::changeWind()
 
 void CommandComposer::sleepAction()
 {
-    m_device->sleep = Tool::getState(m_device->sleep, 2);
+    m_device->sleep = CyclingValue::getState(m_device->sleep, 2);
     apply(kSleep, m_device->sleep);
 }
 
 void CommandComposer::outtingAction()
 {
     KivoDevice &d = *m_device;
-    d.outing = Tool::getState(d.outing, 2);
+    d.outing = CyclingValue::getState(d.outing, 2);
     if (d.outing == 1) {
         apply(kAway, 1);
         apply(kTemp, 0);
@@ -273,13 +273,13 @@ void CommandComposer::outtingAction()
 
 void CommandComposer::windLRAction()
 {
-    m_device->windLR = Tool::getState(m_device->windLR, 2);
+    m_device->windLR = CyclingValue::getState(m_device->windLR, 2);
     apply(kSwingLR, m_device->windLR);
 }
 
 void CommandComposer::windTBAction()
 {
-    m_device->windTB = Tool::getState(m_device->windTB, 2);
+    m_device->windTB = CyclingValue::getState(m_device->windTB, 2);
     apply(kSwingTB, m_device->windTB);
 }
 

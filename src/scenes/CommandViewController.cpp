@@ -3,22 +3,20 @@
 #include "platform/Alerts.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
-#include "platform/SettingsStore.h"
 #include "rooms/CommandEditorTarget.h"
 #include "rooms/RoomMoreViewController.h"
+#include "services/Settings.h"
 #include "services/SettingsKeys.h"
 #include "scenes/PickerAnswers.h"
 #include "shell/CustomTabBar.h"
-#include "ui/AnswerWait.h"
 #include "ui/Appearance.h"
 #include "ui/BarButton.h"
 #include "ui/ImageButton.h"
 #include "ui/ImageView.h"
-#include "ui/Labels.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
-#include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
+#include "ui/Widgets.h"
 
 #include <QLabel>
 
@@ -42,40 +40,10 @@ Layout layout()
     return {230, 24, 24, 112, 157};
 }
 
-ui::ImageButton *makeButton(QWidget *parent, const QString &name, const QRect &frame, std::function<void()> action)
-{
-    auto *button = ui::ImageButton::make(frame.size(), std::move(action), parent);
-    button->setObjectName(name);
-    button->move(frame.topLeft());
-    return button;
-}
-
 // A key with a picture on the tri-state ground.
-ui::ImageButton *makeKey(QWidget *parent, const QString &name, const QString &image, const QRect &frame,
-                         std::function<void()> action)
+ui::Widgets::ButtonLook keyLook(const QString &image)
 {
-    auto *button = makeButton(parent, name, frame, std::move(action));
-    button->setImage(image);
-    button->setContentInsets({12, 12, 12, 12});
-    return button;
-}
-
-ui::ImageButton *makeTextButton(QWidget *parent, const QString &name, const QString &title, const QRect &frame,
-                                std::function<void()> action)
-{
-    auto *button = makeButton(parent, name, frame, std::move(action));
-    button->setBackgroundImage(QStringLiteral("round_white_normal"));
-    button->setTitle(title);
-    button->setTitleColor(ui::Appearance::kOrange);
-    button->setTitleFont(ui::Appearance::systemFont(15));
-    return button;
-}
-
-QLabel *makeCaption(QWidget *parent, const QString &name, const QString &text, const QRect &frame)
-{
-    QLabel *label = ui::makeLabel(parent, name, frame, ui::Appearance::systemFont(13), kWhite, Qt::AlignCenter);
-    label->setText(text);
-    return label;
+    return {.image = image, .insets = {12, 12, 12, 12}};
 }
 
 void paintBackground(QWidget *widget)
@@ -124,30 +92,35 @@ void CommandViewController::buildControls()
 
     // The mode, the set temperature and the fan, above the keys.
     const int middle = top + (bottomTop - top) / 2;
-    buttons[Control::Temp] = makeKey(root, QStringLiteral("btn_temp"), QStringLiteral("scene_cmd_temp"),
-                                     {24, top + 12, 52, 52}, [this] { openTemp(); });
-    makeCaption(root, QStringLiteral("label_tempKey"), QStringLiteral("设定温度"), {10, top + 68, 80, 18});
-    buttons[Control::Mode] = makeButton(root, QStringLiteral("btn_mode"), {(w - 60) / 2, top + 8, 60, 60},
-                                        [this] { changeMode(); });
+    buttons[Control::Temp] = ui::Widgets::button(root, QStringLiteral("btn_temp"), {24, top + 12, 52, 52},
+                                                 [this] { openTemp(); }, keyLook(QStringLiteral("scene_cmd_temp")));
+    ui::Widgets::label(root, QStringLiteral("label_tempKey"), QStringLiteral("设定温度"), {10, top + 68, 80, 18},
+                       ui::Appearance::systemFont(13), kWhite, Qt::AlignCenter);
+    buttons[Control::Mode] = ui::Widgets::button(root, QStringLiteral("btn_mode"), {(w - 60) / 2, top + 8, 60, 60},
+                                                 [this] { changeMode(); });
     buttons[Control::Mode]->setContentInsets({8, 8, 8, 8});
-    m_labelMode = makeCaption(root, QStringLiteral("label_mode"), {}, {(w - 100) / 2, top + 70, 100, 22});
+    m_labelMode = ui::Widgets::label(root, QStringLiteral("label_mode"), {(w - 100) / 2, top + 70, 100, 22},
+                                     ui::Appearance::systemFont(13), kWhite, Qt::AlignCenter);
     m_labelMode->setFont(ui::Appearance::systemFont(16));
     m_ivFs = new ui::ImageView(root);
     m_ivFs->setObjectName(QStringLiteral("iv_fs"));
     m_ivFs->setContentMode(ui::ImageView::ContentMode::AspectFit);
     m_ivFs->setGeometry(w - 80, top + 10, 60, 36);
-    m_labelQjf = makeCaption(root, QStringLiteral("label_qjf"), {}, {w - 90, top + 48, 80, 18});
+    m_labelQjf = ui::Widgets::label(root, QStringLiteral("label_qjf"), {w - 90, top + 48, 80, 18},
+                                    ui::Appearance::systemFont(13), kWhite, Qt::AlignCenter);
 
     const int tempRow = std::max(top + 96, middle + 10);
-    buttons[Control::SubTemp] = makeButton(root, QStringLiteral("btn_subTemp"), {30, tempRow, 48, 48}, [this] { subTemp(); });
+    buttons[Control::SubTemp] = ui::Widgets::button(root, QStringLiteral("btn_subTemp"), {30, tempRow, 48, 48},
+                                                    [this] { subTemp(); });
     buttons[Control::SubTemp]->setImage(QStringLiteral("room_detail_minus"));
     buttons[Control::SubTemp]->setImage(QStringLiteral("room_detail_minus_gray"), ui::ImageButton::Disabled);
-    buttons[Control::AddTemp] = makeButton(root, QStringLiteral("btn_addTemp"), {w - 78, tempRow, 48, 48},
-                                           [this] { addTemp(); });
+    buttons[Control::AddTemp] = ui::Widgets::button(root, QStringLiteral("btn_addTemp"), {w - 78, tempRow, 48, 48},
+                                                    [this] { addTemp(); });
     buttons[Control::AddTemp]->setImage(QStringLiteral("room_detail_plus"));
     buttons[Control::AddTemp]->setImage(QStringLiteral("room_detail_plus_gray"), ui::ImageButton::Disabled);
-    m_labelTemp = ui::makeLabel(root, QStringLiteral("label_temp"), {(w - 100) / 2, tempRow - 8, 76, 64},
-                                ui::Appearance::systemFont(48, true), kFigureOff, Qt::AlignRight | Qt::AlignVCenter);
+    m_labelTemp = ui::Widgets::label(root, QStringLiteral("label_temp"), {(w - 100) / 2, tempRow - 8, 76, 64},
+                                     ui::Appearance::systemFont(48, true), kFigureOff,
+                                     Qt::AlignRight | Qt::AlignVCenter);
     m_tempUnit = new ui::ImageView(root);
     m_tempUnit->setObjectName(QStringLiteral("temp_unit"));
     m_tempUnit->setGeometry((w - 100) / 2 + 78, tempRow + 4, 22, 22);
@@ -161,22 +134,25 @@ void CommandViewController::buildControls()
     const int key = 52;
     auto keyFrame = [&](int i) { return QRect(10 + i * pitch + (pitch - key) / 2, b.keyRow, key, key); };
     auto captionFrame = [&](int i, int row) { return QRect(10 + i * pitch, row + key + 4, pitch, 18); };
-    buttons[Control::Switch] = makeKey(bottom, QStringLiteral("btn_switch"), QStringLiteral("scene_cmd_power"),
-                                       keyFrame(0), [this] { switchRoom(); });
-    buttons[Control::Cool] = makeKey(bottom, QStringLiteral("btn_zl"), QStringLiteral("room_mode_zl1"), keyFrame(1),
-                                     [this] { changeModeToZL(); });
-    buttons[Control::Fan] = makeKey(bottom, QStringLiteral("btn_fs"), QStringLiteral("room_mode_sf1"), keyFrame(2),
-                                    [this] { changeWind(); });
-    buttons[Control::Heat] = makeKey(bottom, QStringLiteral("btn_zr"), QStringLiteral("room_mode_zr1"), keyFrame(3),
-                                     [this] { changeModeToZR(); });
-    auto *func = makeKey(bottom, QStringLiteral("btn_func"), QStringLiteral("scene_cmd_func"), keyFrame(4),
-                         [this] { openFuncView(); });
+    buttons[Control::Switch] = ui::Widgets::button(bottom, QStringLiteral("btn_switch"), keyFrame(0),
+                                                   [this] { switchRoom(); },
+                                                   keyLook(QStringLiteral("scene_cmd_power")));
+    buttons[Control::Cool] = ui::Widgets::button(bottom, QStringLiteral("btn_zl"), keyFrame(1),
+                                                 [this] { changeModeToZL(); },
+                                                 keyLook(QStringLiteral("room_mode_zl1")));
+    buttons[Control::Fan] = ui::Widgets::button(bottom, QStringLiteral("btn_fs"), keyFrame(2), [this] { changeWind(); },
+                                                keyLook(QStringLiteral("room_mode_sf1")));
+    buttons[Control::Heat] = ui::Widgets::button(bottom, QStringLiteral("btn_zr"), keyFrame(3),
+                                                 [this] { changeModeToZR(); },
+                                                 keyLook(QStringLiteral("room_mode_zr1")));
+    auto *func = ui::Widgets::button(bottom, QStringLiteral("btn_func"), keyFrame(4), [this] { openFuncView(); },
+                                     keyLook(QStringLiteral("scene_cmd_func")));
     func->setBackgroundImage(QStringLiteral("rd_func_btn_default"));
     const char *const keyCaptions[] = {"开关", "制冷", "风速", "制热", "功能"};
     const char *const keyCaptionNames[] = {"label_switch", "label_zl", "label_fs", "label_zr", "label_func"};
     for (int i = 0; i < 5; ++i)
-        makeCaption(bottom, QLatin1String(keyCaptionNames[i]), QString::fromUtf8(keyCaptions[i]),
-                    captionFrame(i, b.keyRow));
+        ui::Widgets::label(bottom, QLatin1String(keyCaptionNames[i]), QString::fromUtf8(keyCaptions[i]),
+                           captionFrame(i, b.keyRow), ui::Appearance::systemFont(13), kWhite, Qt::AlignCenter);
 
     // The functions panel over the keys.
     m_subviewFunc = new QWidget(bottom);
@@ -205,16 +181,18 @@ void CommandViewController::buildControls()
     };
     for (int i = 0; i < int(std::size(toggles)); ++i) {
         const Toggle &t = toggles[i];
-        buttons[t.control] = makeKey(m_subviewFunc, QLatin1String(t.name), QLatin1String(t.image), toggleFrame(i),
-                                     [this, action = t.action] { (this->*action)(); });
+        buttons[t.control] = ui::Widgets::button(m_subviewFunc, QLatin1String(t.name), toggleFrame(i),
+                                                 [this, action = t.action] { (this->*action)(); },
+                                                 keyLook(QLatin1String(t.image)));
         QRect caption = toggleFrame(i);
         caption = QRect(8 + i * togglePitch, caption.bottom() + 4, togglePitch, 18);
-        makeCaption(m_subviewFunc, QLatin1String(t.labelName), QString::fromUtf8(t.caption), caption);
+        ui::Widgets::label(m_subviewFunc, QLatin1String(t.labelName), QString::fromUtf8(t.caption), caption,
+                           ui::Appearance::systemFont(13), kWhite, Qt::AlignCenter);
     }
-    m_btnMore = makeTextButton(m_subviewFunc, QStringLiteral("btn_more"), QStringLiteral("更多功能"),
-                               {(w - 120) / 2, b.moreRow, 120, 36}, [this] { moreAction(); });
-    m_btnBack = makeTextButton(m_subviewFunc, QStringLiteral("btn_back"), QStringLiteral("返回"),
-                               {(w - 120) / 2, b.backRow, 120, 40}, [this] { closeFuncView(); });
+    m_btnMore = ui::Widgets::roundButton(m_subviewFunc, QStringLiteral("btn_more"), QStringLiteral("更多功能"),
+                                         {(w - 120) / 2, b.moreRow, 120, 36}, [this] { moreAction(); });
+    m_btnBack = ui::Widgets::roundButton(m_subviewFunc, QStringLiteral("btn_back"), QStringLiteral("返回"),
+                                         {(w - 120) / 2, b.backRow, 120, 40}, [this] { closeFuncView(); });
 }
 
 void CommandViewController::showState()
@@ -261,7 +239,7 @@ void CommandViewController::windTBAction() { m_composer.windTBAction(); showStat
 void CommandViewController::changeWind()
 {
     if (!m_composer.changeWind())
-        ui::StatusOverlay::shared().showError(QStringLiteral("操作无效"), ui::AnswerWait::kTextShownMs);
+        ui::Widgets::showError(QStringLiteral("操作无效"));
     showState();
 }
 
@@ -283,7 +261,7 @@ void CommandViewController::moreAction()
     // so that its choices are still there when it is opened again; an
     // operation for a group ("GroupControl") leaves out what a group command
     // cannot set.
-    const bool forGroup = SettingsStore::settings().value(SettingsKeys::GroupControl).toBool();
+    const bool forGroup = Settings::getBoolForKey(SettingsKeys::GroupControl);
     ui::pushScreen<RoomMoreViewController>(
         this, QStringLiteral("RoomMoreViewController"), [this, forGroup](RoomMoreViewController &more) {
             more.setTarget(CommandEditorTarget::forMoreFunctions(m_composer.device(), m_composer.command(), forGroup));

@@ -9,10 +9,10 @@
 #include "ui/BarButton.h"
 #include "ui/ImageButton.h"
 #include "ui/ImageView.h"
-#include "ui/Labels.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
-#include "ui/ToolViews.h"
+#include "ui/ScreenBackground.h"
+#include "ui/Widgets.h"
 
 #include <QLabel>
 #include <QSet>
@@ -26,8 +26,8 @@ public:
     RoomCell() : ui::TableViewCell(QStringLiteral("RoomCell"))
     {
         setBackgroundImage(QStringLiteral("scene_home_cell_normal"), QStringLiteral("scene_home_cell_selected"));
-        name = ui::makeLabel(this, QStringLiteral("roomName"), {}, ui::Appearance::systemFont(14, true), Qt::black,
-                             Qt::AlignCenter);
+        name = ui::Widgets::label(this, QStringLiteral("roomName"), {}, ui::Appearance::systemFont(14, true),
+                                  ui::Appearance::kBlack, Qt::AlignCenter);
         tick = new ui::ImageView(QStringLiteral("scene_cell_tick"), this);
         tick->setObjectName(QStringLiteral("tick"));
         tick->setGeometry(250, 15, 25, 20);
@@ -59,7 +59,7 @@ void ControlObjectView::viewDidLoad()
 {
     ui::BarButton::setBackAndDone(navigationItem(), this, [this] { back(); }, [this] { done(); });
     QWidget *root = view();
-    Tool::getBackgroundImg(root);
+    ui::ScreenBackground::getBackgroundImg(root);
     const int top = int(ui::Metrics::contentTopInset());
     m_homeTable = new ui::TableView(root);
     m_homeTable->setObjectName(QStringLiteral("home_table"));
@@ -109,19 +109,17 @@ QWidget *ControlObjectView::viewForHeader(ui::TableView *, int section)
 {
     auto *header = new QWidget;
     header->setObjectName(QStringLiteral("sectionHeader%1").arg(section));
-    auto *expand = ui::ImageButton::make({ui::Metrics::width(), kHeaderHeight}, [this, section] { btnClick(section); },
-                                         header);
-    expand->setObjectName(QStringLiteral("sectionButton"));
-    expand->setBackgroundImage(QStringLiteral("scene_head_normal"));
+    ui::ImageButton *expand = ui::Widgets::button(header, QStringLiteral("sectionButton"),
+                                                  {0, 0, ui::Metrics::width(), kHeaderHeight},
+                                                  [this, section] { btnClick(section); },
+                                                  {.background = QStringLiteral("scene_head_normal")});
     expand->setAdjustsImageWhenHighlighted(false);
     expand->setTag(section);
-    auto *caption = ui::makeLabel(expand, QStringLiteral("sectionTitle"), {20, 15, 100, 20},
-                                  ui::Appearance::systemFont(14, true));
-    caption->setText(m_roomArr.at(section)->name);
-    auto *choose = ui::ImageButton::make({30, 30}, [this, section] { clickChoose(section); }, header);
-    choose->setObjectName(QStringLiteral("chooseAll"));
-    choose->move(270, 10);
-    choose->setImage(QStringLiteral("scene_round_normal"));
+    ui::Widgets::label(expand, QStringLiteral("sectionTitle"), m_roomArr.at(section)->name, {20, 15, 100, 20},
+                       ui::Appearance::systemFont(14, true));
+    ui::ImageButton *choose = ui::Widgets::button(header, QStringLiteral("chooseAll"), {270, 10, 30, 30},
+                                                  [this, section] { clickChoose(section); },
+                                                  {.image = QStringLiteral("scene_round_normal")});
     choose->setImage(QStringLiteral("scene_round_selected"), ui::ImageButton::Selected);
     choose->setSelected(m_groupArr.value(section));
     choose->setTag(section);

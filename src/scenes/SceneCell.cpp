@@ -4,8 +4,8 @@
 #include "ui/Appearance.h"
 #include "ui/ImageButton.h"
 #include "ui/ImageView.h"
-#include "ui/Labels.h"
 #include "ui/Tags.h"
+#include "ui/Widgets.h"
 
 #include <QLabel>
 
@@ -16,9 +16,8 @@ SceneCell::SceneCell(const QString &reuseIdentifier, QWidget *parent) : ui::Tabl
     auto *action = new QWidget(this);
     ui::setTag(action, 1001);
     action->setGeometry(250, 7, 70, 50);
-    delete_btn = ui::ImageButton::make({70, 50}, {}, action);
-    delete_btn->setObjectName(QStringLiteral("delete_btn"));
-    delete_btn->setBackgroundImage(QStringLiteral("cell_delete_btn"));
+    delete_btn = ui::Widgets::button(action, QStringLiteral("delete_btn"), {0, 0, 70, 50}, {},
+                                     {.background = QStringLiteral("cell_delete_btn")});
     ui::Animations::setOpacity(action, 0.0);
     action->hide();
 
@@ -33,17 +32,14 @@ SceneCell::SceneCell(const QString &reuseIdentifier, QWidget *parent) : ui::Tabl
     head_img->setGeometry(8, 5, 40, 40);
     head_img->setContentMode(ui::ImageView::ContentMode::AspectFill);
     head_img->setCornerRadius(6);
-    title_lab = ui::makeLabel(content, QStringLiteral("title_lab"), {58, 8, 140, 22}, ui::Appearance::systemFont(15, true));
-    detail_lab = ui::makeLabel(content, QStringLiteral("detail_lab"), {58, 30, 140, 14}, ui::Appearance::systemFont(11),
-                               ui::Appearance::kDarkGrey);
-    send_btn = ui::ImageButton::make({60, 30}, {}, content);
-    send_btn->setObjectName(QStringLiteral("send_btn"));
-    send_btn->move(210, 10);
-    send_btn->setBackgroundImage(QStringLiteral("blue_btn_normal"));
-    send_btn->setBackgroundImage(QStringLiteral("blue_btn_selected"), ui::ImageButton::Highlighted);
-    send_btn->setTitle(QStringLiteral("下发"));
-    send_btn->setTitleColor(Qt::white);
-    send_btn->setTitleFont(ui::Appearance::systemFont(14, true));
+    title_lab = ui::Widgets::label(content, QStringLiteral("title_lab"), {58, 8, 140, 22},
+                                   ui::Appearance::systemFont(15, true));
+    detail_lab = ui::Widgets::label(content, QStringLiteral("detail_lab"), {58, 30, 140, 14},
+                                    ui::Appearance::systemFont(11), ui::Appearance::kDarkGrey);
+    send_btn = ui::Widgets::titleButton(
+        content, QStringLiteral("send_btn"), QStringLiteral("下发"), {210, 10, 60, 30},
+        ui::Appearance::systemFont(14, true), ui::Appearance::kWhite, {},
+        {.background = QStringLiteral("blue_btn_normal"), .highlighted = QStringLiteral("blue_btn_selected")});
 }
 
 void SceneCell::setTexts(const QString &title, const QString &detail)

@@ -2,7 +2,7 @@
 
 #include "link/LinkEngine.h"
 #include "model/RoomParameters.h"
-#include "ui/StatusOverlay.h"
+#include "ui/Widgets.h"
 
 SceneSender::SceneSender(LinkEngine &engine, QObject *parent) : QObject(parent), m_engine(engine) {}
 
@@ -14,7 +14,7 @@ bool SceneSender::send(const QList<Operation> &operations)
     }
     if (operations.isEmpty()) {
         // No pass to pace: 3 s x 0 would be a timer without a period.
-        ui::StatusOverlay::shared().showError(kNothingToSendText, ui::AnswerWait::kTextShownMs);
+        ui::Widgets::showError(kNothingToSendText);
         return true;
     }
     m_operations = operations;

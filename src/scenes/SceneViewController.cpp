@@ -7,7 +7,7 @@
 #include "scenes/AddSceneController.h"
 #include "scenes/SceneCell.h"
 #include "services/CommandString.h"
-#include "services/Tool.h"
+#include "services/Settings.h"
 #include "services/UserDatabase.h"
 #include "services/WebService.h"
 #include "shell/CustomTabBar.h"
@@ -17,11 +17,11 @@
 #include "ui/ImageLoader.h"
 #include "ui/ImageView.h"
 #include "ui/Images.h"
-#include "ui/Labels.h"
 #include "ui/Metrics.h"
-#include "ui/StatusOverlay.h"
+#include "ui/ScreenBackground.h"
 #include "ui/Storyboard.h"
-#include "ui/ToolViews.h"
+#include "ui/SwipeToReveal.h"
+#include "ui/Widgets.h"
 
 #include <QLabel>
 
@@ -37,11 +37,6 @@ QString pictureForTitle(const QString &title)
         {QStringLiteral("外出"), QStringLiteral("scene_goOut")},
     };
     return pictures.value(title);
-}
-
-void showError(const QString &text)
-{
-    ui::StatusOverlay::shared().showError(text, ui::AnswerWait::kTextShownMs);
 }
 
 // A row number carried by a button as its never-shown disabled title.
@@ -74,7 +69,7 @@ void SceneViewController::registerScreens(ui::Storyboard &board, LinkEngine &eng
 void SceneViewController::viewDidLoad()
 {
     QWidget *root = view();
-    Tool::getBackgroundImg(root)->lower();
+    ui::ScreenBackground::getBackgroundImg(root)->lower();
     navigationItem().setRightView(ui::BarButton::barItemWithTitle(QStringLiteral("添加情景"), QStringLiteral("nav_longBtn"),
                                                                  {0, 0, 70, 40}, this, [this] { creatNewScene(); }));
     navigationItem().setHidesBackButton(true);
@@ -89,11 +84,11 @@ void SceneViewController::viewDidLoad()
     NotificationCenter::defaultCenter().observe(this, Notification::kSceneAllSuccess,
                                                 [this](const QVariantMap &) { setDataSource(); });
     // The tab may load before the room tab has made the table: the synchronisation writes into it.
-    Tool::createNewTable();
+    UserDatabase::createNewTable();
     initWithSceneArray();
     m_sceneTable->reloadData();
     if (SharedState::shared().isRemoteLogin)
-        Tool::getSceneList();
+        UserDatabase::getSceneList();
 }
 
 void SceneViewController::viewWillAppear(bool)
@@ -116,7 +111,7 @@ void SceneViewController::initWithSceneArray()
 {
     m_default.clear();
     m_custom.clear();
-    for (SceneMold scene : Tool::selectScene()) {
+    for (SceneMold scene : UserDatabase::selectScene()) {
         if (leadingInteger(scene.type) != 0) {
             m_custom.append(scene);
             continue;
@@ -145,8 +140,8 @@ QWidget *SceneViewController::viewForHeader(ui::TableView *, int section)
     auto *header = new QWidget;
     auto *picture = new ui::ImageView(QStringLiteral("scene_cell_head"), header);
     picture->setGeometry(0, 0, ui::Metrics::width(), kHeaderHeight);
-    auto *label = ui::makeLabel(header, QStringLiteral("sectionTitle%1").arg(section), {20, 10, 100, 30},
-                                ui::Appearance::systemFont(14, true));
+    auto *label = ui::Widgets::label(header, QStringLiteral("sectionTitle%1").arg(section), {20, 10, 100, 30},
+                                     ui::Appearance::systemFont(14, true));
     label->setText(section == 0 ? QStringLiteral("默认情景") : QStringLiteral("自定义情景"));
     return header;
 }
@@ -164,7 +159,7 @@ ui::TableViewCell *SceneViewController::cellForRow(ui::TableView *table, const u
         connect(remove, &QAbstractButton::clicked, this, [this, remove] { deleteCell(remove); });
     }
     // A recycled cell may have been left open.
-    Tool::endGestureRecognizer(cell);
+    ui::SwipeToReveal::endGestureRecognizer(cell);
     const SceneMold &scene = own ? m_custom.at(indexPath.row) : m_default.at(indexPath.row);
     // A picture of the application by its name (the predefined scenes), else the one at the address.
     const bool named = ui::Images::exists(scene.img_url);
@@ -172,7 +167,7 @@ ui::TableViewCell *SceneViewController::cellForRow(ui::TableView *table, const u
     ui::ImageLoader::shared().load(cell->head_img, named ? QString() : scene.img_url,
                                    ui::Images::named(placeholder).toImage());
     if (own) {
-        Tool::addGestureRecognizer(cell);
+        ui::SwipeToReveal::addGestureRecognizer(cell);
         cell->delete_btn->setTitle(QString::number(indexPath.row), ui::ImageButton::Disabled);
     }
     cell->setTexts(scene.title, scene.detail);
@@ -218,7 +213,7 @@ void SceneViewController::sendBtnClick(const ui::ImageButton *button)
     const SceneMold *scene = section ? sceneAt(*section == 0 ? 0 : 1, button->tag()) : nullptr;
     if (!scene)
         return;
-    m_sender.send(Tool::getStrToCommand(scene->handle_type));
+    m_sender.send(CommandString::getStrToCommand(scene->handle_type));
 }
 
 // ---- Deleting ---------------------------------------------------------------------------------
@@ -226,7 +221,7 @@ void SceneViewController::sendBtnClick(const ui::ImageButton *button)
 void SceneViewController::deleteCell(const ui::ImageButton *button)
 {
     if (!SharedState::shared().isRemoteLogin) {
-        showError(QStringLiteral("无网络连接，请检查网络."));
+        ui::Widgets::showError(QStringLiteral("无网络连接，请检查网络."));
         return;
     }
     const std::optional<int> row = carriedNumber(button);
@@ -240,7 +235,7 @@ void SceneViewController::deleteScene(const QString &sceneId)
 {
     m_deleting = true;
     m_wait.begin({.guardMs = 0});
-    const WebForm form{{QStringLiteral("session_id"), Tool::getSessionID()}, {QStringLiteral("scene_id"), sceneId}};
+    const WebForm form{{QStringLiteral("session_id"), Settings::getSessionID()}, {QStringLiteral("scene_id"), sceneId}};
     WebService::post(QStringLiteral("Delete_Scene?"), form, this, [this, sceneId](const WebAnswer &answer) {
         didDeleteScene(sceneId, answer.isObject && answer.accepted(), answer.failed);
     });
@@ -259,7 +254,7 @@ void SceneViewController::didDeleteScene(const QString &sceneId, bool accepted, 
     }
     m_wait.end();
     // The scene asked for, wherever a synchronisation has put it meanwhile.
-    Tool::deleteScene(sceneId);
+    UserDatabase::deleteScene(sceneId);
     m_custom.removeIf([&sceneId](const SceneMold &scene) { return scene.ID == sceneId; });
     m_sceneTable->reloadSection(1);
 }

@@ -4,15 +4,13 @@
 #include "platform/NotificationNames.h"
 #include "services/UserDatabase.h"
 #include "shell/CustomTabBar.h"
-#include "ui/AnswerWait.h"
 #include "ui/Appearance.h"
 #include "ui/BarButton.h"
 #include "ui/ImageButton.h"
-#include "ui/Labels.h"
+#include "ui/ListScreen.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
-#include "ui/StatusOverlay.h"
-#include "ui/ToolViews.h"
+#include "ui/Widgets.h"
 
 #include <QLabel>
 
@@ -28,8 +26,8 @@ public:
     {
         resize(ui::Metrics::width(), kRowHeight);
         setBackgroundImage(QStringLiteral("scene_home_cell_normal"), QStringLiteral("scene_home_cell_selected"));
-        title = ui::makeLabel(this, QStringLiteral("title"), {20, 0, 250, kRowHeight},
-                              ui::Appearance::systemFont(14, true));
+        title = ui::Widgets::label(this, QStringLiteral("title"), {20, 0, 250, kRowHeight},
+                                   ui::Appearance::systemFont(14, true));
         radio = new ui::RadioButton(ChooseSceneViewController::kRadioGroup, 0, 0, this);
         radio->move(280, 10);
     }
@@ -46,14 +44,14 @@ ChooseSceneViewController::ChooseSceneViewController(QObject *parent) : ui::View
 
 void ChooseSceneViewController::loadView()
 {
-    setView(Tool::getListScreen(m_sceneTable, QStringLiteral("scene_table"), ui::Metrics::height() - 65));
+    setView(ui::ListScreen::getListScreen(m_sceneTable, QStringLiteral("scene_table"), ui::Metrics::height() - 65));
     m_sceneTable->setDataSource(this);
 }
 
 void ChooseSceneViewController::viewDidLoad()
 {
     ui::BarButton::setBackAndDone(navigationItem(), this, [this] { back(); }, [this] { done(); });
-    for (const SceneMold &scene : Tool::selectScene())
+    for (const SceneMold &scene : UserDatabase::selectScene())
         if (scene.type.toInt() == 1)
             m_sceneArr << scene;
     ui::RadioButton::addObserverForGroupId(kRadioGroup, this);
@@ -110,7 +108,7 @@ void ChooseSceneViewController::done()
 {
     const std::optional<SceneMold> scene = chosenScene();
     if (!scene) {
-        ui::StatusOverlay::shared().showError(QStringLiteral("请选择情景模式"), ui::AnswerWait::kTextShownMs);
+        ui::Widgets::showError(QStringLiteral("请选择情景模式"));
         return;
     }
     NotificationCenter::defaultCenter().post(Notification::kChooseScene,

@@ -3,8 +3,8 @@
 #include "schedules/Weekdays.h"
 #include "ui/Appearance.h"
 #include "ui/ImageButton.h"
-#include "ui/Labels.h"
 #include "ui/Metrics.h"
+#include "ui/Widgets.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -27,18 +27,6 @@ QDateTime nowToTheMinute()
     return QDateTime(now.date(), QTime(t.hour(), t.minute()));
 }
 
-ui::ImageButton *makeBarButton(const QString &name, const QString &title, int x, QWidget *parent)
-{
-    auto *button = new ui::ImageButton(parent);
-    button->setObjectName(name);
-    button->setGeometry(x, 0, 60, kBarHeight);
-    button->setTitle(title);
-    button->setTitleFont(ui::Appearance::systemFont(15, true));
-    button->setTitleColor(ui::Appearance::kOrange);
-    button->setTitleColor(ui::Appearance::kDarkGrey, ui::ImageButton::Highlighted);
-    return button;
-}
-
 } // namespace
 
 CustomDatePicker *CustomDatePicker::initTimeWithDelegate(Delegate delegate, const QStringList &week)
@@ -57,12 +45,17 @@ QWidget *CustomDatePicker::makePanel(bool timeMode)
     auto *panel = new QWidget;
     panel->setObjectName(QStringLiteral("customDatePicker"));
     panel->resize(w, timeMode ? kTimeHeight : kDateHeight);
-    ui::Appearance::setBackgroundColor(panel, Qt::white);
+    ui::Appearance::setBackgroundColor(panel, ui::Appearance::kWhite);
 
-    makeBarButton(QStringLiteral("btn_cancel"), QStringLiteral("取消"), 0, panel);
-    makeBarButton(QStringLiteral("btn_confirm"), QStringLiteral("确定"), w - 60, panel);
-    ui::makeLabel(panel, QStringLiteral("time_lab"), {60, 0, w - 120, kBarHeight}, ui::Appearance::systemFont(15, true),
-                  ui::Appearance::kInputText, Qt::AlignCenter);
+    const QFont barFont = ui::Appearance::systemFont(15, true);
+    ui::ImageButton *cancel = ui::Widgets::titleButton(panel, QStringLiteral("btn_cancel"), QStringLiteral("取消"),
+                                                       {0, 0, 60, kBarHeight}, barFont, ui::Appearance::kOrange);
+    ui::ImageButton *confirm = ui::Widgets::titleButton(panel, QStringLiteral("btn_confirm"), QStringLiteral("确定"),
+                                                        {w - 60, 0, 60, kBarHeight}, barFont, ui::Appearance::kOrange);
+    for (ui::ImageButton *button : {cancel, confirm})
+        button->setTitleColor(ui::Appearance::kDarkGrey, ui::ImageButton::Highlighted);
+    ui::Widgets::label(panel, QStringLiteral("time_lab"), {60, 0, w - 120, kBarHeight}, barFont,
+                       ui::Appearance::kInputText, Qt::AlignCenter);
     auto *line = new QWidget(panel);
     line->setGeometry(0, kBarHeight - 1, w, 1);
     ui::Appearance::setBackgroundColor(line, ui::Appearance::kLine);
@@ -84,9 +77,11 @@ QWidget *CustomDatePicker::makePanel(bool timeMode)
     wheel->setFont(ui::Appearance::systemFont(28));
     wheel->setFrame(false);
     // Steps large enough for a finger; the mouse wheel turns the field under it.
-    wheel->setStyleSheet(QStringLiteral("QAbstractSpinBox { background: white; color: #333333; }"
+    wheel->setStyleSheet(QStringLiteral("QAbstractSpinBox { background: %1; color: %2; }"
                                         "QAbstractSpinBox::up-button, QAbstractSpinBox::down-button"
-                                        " { width: 44px; height: 65px; }"));
+                                        " { width: 44px; height: 65px; }")
+                             .arg(ui::Appearance::styleColor(ui::Appearance::kWhite),
+                                  ui::Appearance::styleColor(ui::Appearance::kInputText)));
 
     auto *foot = new QWidget(panel);
     foot->setObjectName(QStringLiteral("footView"));
@@ -94,17 +89,13 @@ QWidget *CustomDatePicker::makePanel(bool timeMode)
     const int gap = (w - Weekdays::kDays * kToggleSide) / (Weekdays::kDays + 1);
     for (int place = 0; place < Weekdays::kDays; ++place) {
         const int day = kShownOrder[place];
-        auto *toggle = new ui::ImageButton(foot);
-        toggle->setObjectName(QStringLiteral("weekday%1").arg(kFirstWeekdayTag + day));
+        ui::ImageButton *toggle = ui::Widgets::titleButton(
+            foot, QStringLiteral("weekday%1").arg(kFirstWeekdayTag + day), Weekdays::dayName(day),
+            {gap + place * (kToggleSide + gap), (foot->height() - kToggleSide) / 2, kToggleSide, kToggleSide},
+            ui::Appearance::systemFont(14, true), ui::Appearance::kDarkGrey, {},
+            {.background = QStringLiteral("rd_func_btn_default"), .selected = QStringLiteral("rd_func_btn_selected")});
         toggle->setTag(kFirstWeekdayTag + day);
-        toggle->setGeometry(gap + place * (kToggleSide + gap), (foot->height() - kToggleSide) / 2, kToggleSide,
-                            kToggleSide);
-        toggle->setTitle(Weekdays::dayName(day));
-        toggle->setTitleFont(ui::Appearance::systemFont(14, true));
-        toggle->setTitleColor(ui::Appearance::kDarkGrey);
         toggle->setTitleColor(ui::Appearance::kOrange, ui::ImageButton::Selected);
-        toggle->setBackgroundImage(QStringLiteral("rd_func_btn_default"));
-        toggle->setBackgroundImage(QStringLiteral("rd_func_btn_selected"), ui::ImageButton::Selected);
         toggle->setAdjustsImageWhenHighlighted(false);
     }
     foot->setVisible(timeMode);
@@ -112,7 +103,7 @@ QWidget *CustomDatePicker::makePanel(bool timeMode)
 }
 
 CustomDatePicker::CustomDatePicker(bool timeMode, Delegate delegate, const QStringList &week)
-    : ui::ActionSheet(makePanel(timeMode), QColor(0, 0, 0, 178), kSlideMs)
+    : ui::ActionSheet(makePanel(timeMode), ui::Appearance::kPickerDim, kSlideMs)
     , m_delegate(std::move(delegate))
     , m_timeMode(timeMode)
     , m_chooseDate(nowToTheMinute())

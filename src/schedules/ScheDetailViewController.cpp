@@ -1,7 +1,6 @@
 #include "schedules/ScheDetailViewController.h"
 
 #include "link/LinkEngine.h"
-#include "link/ScheduleFrames.h"
 #include "model/SceneMold.h"
 #include "model/SharedState.h"
 #include "platform/Alerts.h"
@@ -20,13 +19,13 @@
 #include "ui/BarButton.h"
 #include "ui/FormWidgets.h"
 #include "ui/ImageButton.h"
-#include "ui/Labels.h"
+#include "ui/ListScreen.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
-#include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
+#include "ui/SwipeToReveal.h"
 #include "ui/Tags.h"
-#include "ui/ToolViews.h"
+#include "ui/Widgets.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -42,25 +41,6 @@ constexpr int kDateSection = 2;
 
 const QStringList kObserved{Notification::kChooseScene, Notification::kAddCommandSuccess,
                             Notification::kAddRoomSuccess};
-
-// The captions of the form: bold, clear, over the buttons they name.
-QLabel *caption(const QString &name, const QRect &frame, qreal size, QWidget *parent,
-                Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    QLabel *label = ui::makeLabel(parent, name, frame, ui::Appearance::systemFont(size, true), Qt::black, alignment);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return label;
-}
-
-ui::ImageButton *makeRowButton(const QString &name, const QRect &frame, const QString &background,
-                               std::function<void()> action, QWidget *parent)
-{
-    auto *button = ui::ImageButton::make(frame.size(), std::move(action), parent);
-    button->setObjectName(name);
-    button->move(frame.topLeft());
-    button->setBackgroundImage(background);
-    return button;
-}
 
 // A row made once and handed out again at every reload: the fixed rows of
 // the list, each under its own identifier.
@@ -87,19 +67,20 @@ public:
     {
         resize(ui::Metrics::width(), 40);
         setSelectionStyleNone(true);
-        deleteButton = ui::ImageButton::make(QSize(70, 40), [this, remove] { remove(slot); }, this);
-        deleteButton->setObjectName(QStringLiteral("deleteDateButton"));
-        deleteButton->move(250, 0);
-        deleteButton->setImage(QStringLiteral("cell_delete_btn"));
+        deleteButton = ui::Widgets::button(this, QStringLiteral("deleteDateButton"), {250, 0, 70, 40},
+                                           [this, remove] { remove(slot); },
+                                           {.image = QStringLiteral("cell_delete_btn")});
         ui::setTag(deleteButton, 1001);
         deleteButton->hide();
         ui::Animations::setOpacity(deleteButton, 0.0);
         auto *content = new QWidget(this);
         content->setGeometry(20, 0, 280, 40);
         ui::setTag(content, 1000);
-        dateButton = makeRowButton(QStringLiteral("dateButton"), content->rect(), QStringLiteral("scene_mid_bg"),
-                                   [this, choose] { choose(slot); }, content);
-        date = caption(QStringLiteral("date"), QRect(20, 0, 240, 40), 14, content);
+        dateButton = ui::Widgets::button(content, QStringLiteral("dateButton"), content->rect(),
+                                         [this, choose] { choose(slot); },
+                                         {.background = QStringLiteral("scene_mid_bg")});
+        date = ui::Widgets::caption(content, QStringLiteral("date"), QRect(20, 0, 240, 40),
+                                    ui::Appearance::systemFont(14, true));
     }
 
     void showSlot(int index, const std::optional<QDate> &value)
@@ -107,9 +88,9 @@ public:
         slot = index;
         dateButton->setBackgroundImage(index == 0 ? QStringLiteral("scene_cell_up") : QStringLiteral("scene_mid_bg"));
         date->setText(value ? ScheduleTexts::dateText(*value) : QStringLiteral("请点击选择例外日"));
-        ui::Appearance::setTextColor(date, value ? QColor(Qt::black) : QColor(Qt::gray));
-        Tool::endGestureRecognizer(this);
-        Tool::addGestureRecognizer(this);
+        ui::Appearance::setTextColor(date, value ? ui::Appearance::kBlack : ui::Appearance::kPlaceholderGrey);
+        ui::SwipeToReveal::endGestureRecognizer(this);
+        ui::SwipeToReveal::addGestureRecognizer(this);
     }
 
     int slot = 0;
@@ -149,7 +130,7 @@ void ScheDetailViewController::setSchedule(const ScheduleMold &schedule)
 
 void ScheDetailViewController::loadView()
 {
-    setView(Tool::getListScreen(m_myTable, QStringLiteral("my_table"), ui::Metrics::height() - 65));
+    setView(ui::ListScreen::getListScreen(m_myTable, QStringLiteral("my_table"), ui::Metrics::height() - 65));
 }
 
 void ScheDetailViewController::viewDidLoad()
@@ -180,24 +161,27 @@ QWidget *ScheDetailViewController::makeHeadView()
     head->setObjectName(QStringLiteral("head_view"));
     head->resize(w, kHeadHeight);
     // A tap beside the fields ends editing.
-    auto *background = ui::ImageButton::make(head->size(), [this] { closedKeyBoard(); }, head);
-    background->setAdjustsImageWhenHighlighted(false);
+    ui::Widgets::button(head, {}, head->rect(), [this] { closedKeyBoard(); })->setAdjustsImageWhenHighlighted(false);
 
-    caption(QStringLiteral("nameCaption"), QRect(20, 5, 200, 20), 14, head)->setText(QStringLiteral("日程名称"));
+    ui::Widgets::caption(head, QStringLiteral("nameCaption"), QStringLiteral("日程名称"), QRect(20, 5, 200, 20),
+                         ui::Appearance::systemFont(14, true));
     m_titleField = ui::FormWidgets::inputField(QStringLiteral("请输入日程名称"), QRect(20, 30, w - 40, 40), head);
     m_titleField->setObjectName(QStringLiteral("title_field"));
     connect(m_titleField, &QLineEdit::returnPressed, this, &ScheDetailViewController::closedKeyBoard);
 
-    caption(QStringLiteral("clockCaption"), QRect(20, 85, 200, 20), 14, head)->setText(QStringLiteral("控制器时间"));
-    makeRowButton(QStringLiteral("clockButton"), QRect(20, 110, w - 40, 40), QStringLiteral("scene_cell_bg"),
-                  [this] { settingControlTime(); }, head);
-    m_controlTime = caption(QStringLiteral("control_time"), QRect(40, 110, 150, 40), 14, head);
-    caption(QStringLiteral("clockAction"), QRect(w - 140, 110, 100, 40), 13, head, Qt::AlignRight | Qt::AlignVCenter)
-        ->setText(QStringLiteral("同步手机时间"));
+    ui::Widgets::caption(head, QStringLiteral("clockCaption"), QStringLiteral("控制器时间"), QRect(20, 85, 200, 20),
+                         ui::Appearance::systemFont(14, true));
+    ui::Widgets::button(head, QStringLiteral("clockButton"), QRect(20, 110, w - 40, 40),
+                        [this] { settingControlTime(); }, {.background = QStringLiteral("scene_cell_bg")});
+    m_controlTime = ui::Widgets::caption(head, QStringLiteral("control_time"), QRect(40, 110, 150, 40),
+                                         ui::Appearance::systemFont(14, true));
+    ui::Widgets::caption(head, QStringLiteral("clockAction"), QStringLiteral("同步手机时间"), QRect(w - 140, 110, 100, 40),
+                         ui::Appearance::systemFont(13, true), ui::Appearance::kBlack,
+                         Qt::AlignRight | Qt::AlignVCenter);
 
     m_toolBar = new MyToolBar(QRect(60, 190, w - 120, 30), {QStringLiteral("下发情景"), QStringLiteral("下发命令")},
                               QStringLiteral("system_toolbar_bg"), QStringLiteral("system_slider"), head);
-    m_toolBar->setTextColorNormal(Qt::darkGray, Qt::black, 15);
+    m_toolBar->setTextColorNormal(ui::Appearance::kMidGrey, ui::Appearance::kBlack, 15);
     m_toolBar->setDelegate(this);
     return head;
 }
@@ -322,7 +306,7 @@ void ScheDetailViewController::chooseSceneSuccess(const QVariantMap &userInfo)
         return;
     const SceneMold scene = value.value<SceneMold>();
     m_sceneTitle = scene.title;
-    m_sceneArr = Tool::getStrToCommand(scene.handle_type);
+    m_sceneArr = CommandString::getStrToCommand(scene.handle_type);
     // The command mode's list is not the scene's to replace.
     if (m_switchIndex == kSceneMode)
         m_editedOperationList = m_sceneArr;
@@ -446,7 +430,7 @@ void ScheDetailViewController::done()
     // The write before may still store records: what this one deletes first
     // is known only once that one has ended.
     if (isWriting()) {
-        ui::StatusOverlay::shared().showError(ScheduleWrite::kUnderWayText, ui::AnswerWait::kTextShownMs);
+        ui::Widgets::showError(ScheduleWrite::kUnderWayText);
         return;
     }
     QList<QDate> dates;
@@ -465,7 +449,7 @@ void ScheDetailViewController::done()
     m_scheMold.date_arr = dates;
     m_scheMold.control_arr = operations;
     m_scheMold.name = m_titleField->text();
-    m_scheMold.ID = ScheduleFrames::NewRecord;
+    m_scheMold.ID = LinkEngine::kNewScheduleRecord;
     // The records under the names this schedule had on the controllers go
     // first: the name it opened with (with the records it was read from), and
     // whatever an attempt that was not accepted may have stored.
@@ -559,8 +543,8 @@ ui::TableViewCell *ScheDetailViewController::operationCell(ui::TableView *table,
     AddSceneCell *cell = OperationRows::cell(table, row, m_editedOperationList.at(row), this,
                                              {[this](int r) { clickCommand(r); }, [this](int r) { clickObject(r); },
                                               [this](const ui::ImageButton *button) { deleteControlCell(button); }});
-    Tool::endGestureRecognizer(cell);
-    Tool::addGestureRecognizer(cell);
+    ui::SwipeToReveal::endGestureRecognizer(cell);
+    ui::SwipeToReveal::addGestureRecognizer(cell);
     return cell;
 }
 
@@ -569,11 +553,13 @@ ui::TableViewCell *ScheDetailViewController::cellForRow(ui::TableView *table, co
     const int w = ui::Metrics::width();
     if (indexPath.section == kOperationSection && m_switchIndex == kSceneMode) {
         ui::TableViewCell *cell = fixedRow(table, QStringLiteral("SceneModeRow"), 60, [this, w](ui::TableViewCell *row) {
-            makeRowButton(QStringLiteral("sceneButton"), QRect(20, 5, w - 40, 40), QStringLiteral("scene_cell_bg"),
-                          [this] { settingSceneModel(); }, row);
-            caption(QStringLiteral("sceneCaption"), QRect(30, 15, 120, 20), 13, row)
-                ->setText(QStringLiteral("设置情景模式"));
-            caption(QStringLiteral("sceneModel"), QRect(160, 10, 100, 30), 14, row, Qt::AlignRight | Qt::AlignVCenter);
+            ui::Widgets::button(row, QStringLiteral("sceneButton"), QRect(20, 5, w - 40, 40),
+                                [this] { settingSceneModel(); }, {.background = QStringLiteral("scene_cell_bg")});
+            ui::Widgets::caption(row, QStringLiteral("sceneCaption"), QStringLiteral("设置情景模式"), QRect(30, 15, 120, 20),
+                                 ui::Appearance::systemFont(13, true));
+            ui::Widgets::caption(row, QStringLiteral("sceneModel"), QRect(160, 10, 100, 30),
+                                 ui::Appearance::systemFont(14, true), ui::Appearance::kBlack,
+                                 Qt::AlignRight | Qt::AlignVCenter);
         });
         cell->findChild<QLabel *>(QStringLiteral("sceneModel"))->setText(m_sceneTitle);
         return cell;
@@ -582,25 +568,31 @@ ui::TableViewCell *ScheDetailViewController::cellForRow(ui::TableView *table, co
         if (indexPath.row < m_editedOperationList.size())
             return operationCell(table, indexPath.row);
         return fixedRow(table, QStringLiteral("AddCommandRow"), 60, [this, w](ui::TableViewCell *row) {
-            auto *add = makeRowButton(QStringLiteral("addCommandButton"), QRect(20, 10, w - 40, 40),
-                                      QStringLiteral("blue_btn_normal"), [this] { addNewCommand(); }, row);
+            auto *add = ui::Widgets::button(row, QStringLiteral("addCommandButton"), QRect(20, 10, w - 40, 40),
+                                            [this] { addNewCommand(); },
+                                            {.background = QStringLiteral("blue_btn_normal")});
             add->setBackgroundImage(QStringLiteral("blue_btn_selected"), ui::ImageButton::Highlighted);
             add->setTitle(QStringLiteral("添加操作命令"));
-            add->setTitleColor(Qt::white);
+            add->setTitleColor(ui::Appearance::kWhite);
             add->setTitleFont(ui::Appearance::systemFont(15, true));
         });
     }
     if (indexPath.section == kTimeSection) {
         ui::TableViewCell *cell = fixedRow(table, QStringLiteral("TimeRow"), 120, [this, w](ui::TableViewCell *row) {
-            caption(QStringLiteral("timeCaption"), QRect(20, 5, 200, 20), 14, row)
-                ->setText(QStringLiteral("设置执行时间"));
-            makeRowButton(QStringLiteral("timeButton"), QRect(20, 30, w - 40, 40), QStringLiteral("scene_cell_bg"),
-                          [this] { settingCarryTime(); }, row);
-            caption(QStringLiteral("executeTime"), QRect(30, 40, 100, 20), 14, row);
-            caption(QStringLiteral("cycleDays"), QRect(120, 40, 160, 20), 12, row, Qt::AlignRight | Qt::AlignVCenter);
-            caption(QStringLiteral("dateCaption"), QRect(20, 90, 80, 20), 14, row)->setText(QStringLiteral("例外日"));
-            auto *limit = caption(QStringLiteral("dateLimit"), QRect(100, 90, w - 120, 20), 12, row,
-                                    Qt::AlignRight | Qt::AlignVCenter);
+            ui::Widgets::caption(row, QStringLiteral("timeCaption"), QStringLiteral("设置执行时间"), QRect(20, 5, 200, 20),
+                                 ui::Appearance::systemFont(14, true));
+            ui::Widgets::button(row, QStringLiteral("timeButton"), QRect(20, 30, w - 40, 40),
+                                [this] { settingCarryTime(); }, {.background = QStringLiteral("scene_cell_bg")});
+            ui::Widgets::caption(row, QStringLiteral("executeTime"), QRect(30, 40, 100, 20),
+                                 ui::Appearance::systemFont(14, true));
+            ui::Widgets::caption(row, QStringLiteral("cycleDays"), QRect(120, 40, 160, 20),
+                                 ui::Appearance::systemFont(12, true), ui::Appearance::kBlack,
+                                 Qt::AlignRight | Qt::AlignVCenter);
+            ui::Widgets::caption(row, QStringLiteral("dateCaption"), QStringLiteral("例外日"), QRect(20, 90, 80, 20),
+                                 ui::Appearance::systemFont(14, true));
+            auto *limit = ui::Widgets::caption(row, QStringLiteral("dateLimit"), QRect(100, 90, w - 120, 20),
+                                               ui::Appearance::systemFont(12, true), ui::Appearance::kBlack,
+                                               Qt::AlignRight | Qt::AlignVCenter);
             limit->setText(QStringLiteral("最多可添加10个例外日"));
             ui::Appearance::setTextColor(limit, ui::Appearance::kDarkGrey);
         });
@@ -610,8 +602,8 @@ ui::TableViewCell *ScheDetailViewController::cellForRow(ui::TableView *table, co
     }
     if (indexPath.row == m_expectionArr.size()) {
         return fixedRow(table, QStringLiteral("AddDateRow"), 80, [this, w](ui::TableViewCell *row) {
-            makeRowButton(QStringLiteral("addDateButton"), QRect(20, 0, w - 40, 40), QStringLiteral("sche_cell_three"),
-                          [this] { addDate(); }, row);
+            ui::Widgets::button(row, QStringLiteral("addDateButton"), QRect(20, 0, w - 40, 40), [this] { addDate(); },
+                                {.background = QStringLiteral("sche_cell_three")});
         });
     }
     auto *slot = static_cast<SlotRow *>(table->dequeueReusableCell(QStringLiteral("SlotRow")));

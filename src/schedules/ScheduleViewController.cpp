@@ -1,8 +1,6 @@
 #include "schedules/ScheduleViewController.h"
 
 #include "link/LinkEngine.h"
-#include "link/ScheduleAdd.h"
-#include "link/ScheduleFrames.h"
 #include "model/SharedState.h"
 #include "platform/LogCategories.h"
 #include "platform/NotificationCenter.h"
@@ -15,12 +13,13 @@
 #include "ui/BarButton.h"
 #include "ui/ImageButton.h"
 #include "ui/ImageView.h"
-#include "ui/Labels.h"
+#include "ui/ListScreen.h"
 #include "ui/Metrics.h"
 #include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
+#include "ui/SwipeToReveal.h"
 #include "ui/Tags.h"
-#include "ui/ToolViews.h"
+#include "ui/Widgets.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -41,13 +40,10 @@ public:
         resize(ui::Metrics::width(), ScheduleViewController::kRowHeight);
         setSelectionStyleNone(true);
         QPointer<ScheduleViewController> owner(tab);
-        deleteButton = ui::ImageButton::make(QSize(70, 50), [this, owner] {
+        deleteButton = ui::Widgets::button(this, QStringLiteral("deleteButton"), {250, 10, 70, 50}, [this, owner] {
             if (owner)
                 owner->deleteSchedule(row);
-        }, this);
-        deleteButton->setObjectName(QStringLiteral("deleteButton"));
-        deleteButton->move(250, 10);
-        deleteButton->setImage(QStringLiteral("cell_delete_btn"));
+        }, {.image = QStringLiteral("cell_delete_btn")});
         ui::setTag(deleteButton, 1001);
         deleteButton->hide();
         ui::Animations::setOpacity(deleteButton, 0.0);
@@ -58,15 +54,12 @@ public:
         ui::setTag(container, 1000);
         auto *background = new ui::ImageView(QStringLiteral("scene_cell_bg"), container);
         background->setGeometry(container->rect());
-        name = ui::makeLabel(container, QStringLiteral("name"), {20, 10, 200, 30},
-                             ui::Appearance::systemFont(15, true));
-        onOff = ui::ImageButton::make(QSize(55, 25), [this, owner] {
+        name = ui::Widgets::label(container, QStringLiteral("name"), {20, 10, 200, 30},
+                                  ui::Appearance::systemFont(15, true));
+        onOff = ui::Widgets::button(container, QStringLiteral("switchButton"), {215, 13, 55, 25}, [this, owner] {
             if (owner)
                 owner->clickBtn(row);
-        }, container);
-        onOff->setObjectName(QStringLiteral("switchButton"));
-        onOff->move(215, 13);
-        onOff->setImage(QStringLiteral("schedule_btn_off"));
+        }, {.image = QStringLiteral("schedule_btn_off")});
         onOff->setImage(QStringLiteral("schedule_btn_no"), ui::ImageButton::Selected);
         onOff->setAdjustsImageWhenHighlighted(false);
     }
@@ -76,8 +69,8 @@ public:
         row = schedule;
         name->setText(schedule->name);
         onOff->setSelected(schedule->on_off == 0);
-        Tool::endGestureRecognizer(this);
-        Tool::addGestureRecognizer(this);
+        ui::SwipeToReveal::endGestureRecognizer(this);
+        ui::SwipeToReveal::addGestureRecognizer(this);
     }
 
     ScheduleMoldPtr row;
@@ -113,8 +106,8 @@ void ScheduleViewController::registerScreens(ui::Storyboard &board, LinkEngine &
 
 void ScheduleViewController::loadView()
 {
-    QWidget *root = Tool::getListScreen(m_table, QStringLiteral("table"),
-                                        ui::Metrics::height() - 65 - ui::Metrics::tabBarHeight);
+    QWidget *root = ui::ListScreen::getListScreen(m_table, QStringLiteral("table"),
+                                                  ui::Metrics::height() - 65 - ui::Metrics::tabBarHeight);
     m_table->setDataSource(this);
     // Above the list's top, moving with its content.
     m_refreshHeader = new ui::PullToRefreshHeader(m_table);
@@ -205,7 +198,7 @@ void ScheduleViewController::followWrite(const std::shared_ptr<ScheduleWrite> &w
     const int operations = int(std::max<qsizetype>(write->schedule().control_arr.size(), 1));
     write->onFinished(this, [this, operations](const Reply &ended) {
         if (ended.isAnswered())
-            rereadAfter((operations - 1) * ScheduleAdd::IntervalMs + kRereadMarginMs);
+            rereadAfter((operations - 1) * LinkEngine::kScheduleOperationIntervalMs + kRereadMarginMs);
         else
             getAllScheduleSend79Command(); // whatever it changed, also under an editor that tries again
     });
@@ -237,7 +230,7 @@ bool ScheduleViewController::mayWrite(const ScheduleMoldPtr &row) const
     if (!row || !m_listArr.contains(row))
         return false;
     if (m_awaitingReread.contains(row)) {
-        ui::StatusOverlay::shared().showError(ScheduleWrite::kUnderWayText, ui::AnswerWait::kTextShownMs);
+        ui::Widgets::showError(ScheduleWrite::kUnderWayText);
         return false;
     }
     return true;
@@ -252,7 +245,7 @@ void ScheduleViewController::clickBtn(ScheduleMoldPtr row)
         return op.schedule_macAdrs && !op.schedule_macAdrs->isEmpty();
     });
     if (!hasTargets) {
-        ui::StatusOverlay::shared().showError(kNoTargetsText, ui::AnswerWait::kTextShownMs);
+        ui::Widgets::showError(kNoTargetsText);
         return;
     }
     m_changeType = false;
@@ -275,7 +268,7 @@ void ScheduleViewController::deleteSchedule(ScheduleMoldPtr row)
     if (!mayWrite(row))
         return;
     // Read again once the controllers have answered, or could not.
-    const LinkReplyPtr deletion = m_engine.send78CommandFrame(ScheduleFrames::Delete, *row);
+    const LinkReplyPtr deletion = m_engine.send78CommandFrame(LinkEngine::kScheduleDelete, *row);
     deletion->onFinished(this, [this](const LinkReply &) { rereadNow(); });
     m_listArr.removeOne(row);
     m_table->reloadData();

@@ -1,7 +1,6 @@
 #include "schedules/ScheduleWrite.h"
 
 #include "link/LinkEngine.h"
-#include "link/ScheduleFrames.h"
 #include "platform/TimerService.h"
 
 #include <QCoreApplication>
@@ -24,7 +23,7 @@ std::shared_ptr<ScheduleWrite> ScheduleWrite::start(LinkEngine &engine, const QL
         write->addWhenDeleted();
     });
     for (const ScheduleMold &deletion : deletions) {
-        const LinkReplyPtr reply = engine.send78CommandFrame(ScheduleFrames::Delete, deletion);
+        const LinkReplyPtr reply = engine.send78CommandFrame(LinkEngine::kScheduleDelete, deletion);
         ++write->m_deletionsOut;
         reply->onFinished(reply.get(), [write](const LinkReply &ended) { write->deletionEnded(ended); });
     }
@@ -58,7 +57,7 @@ void ScheduleWrite::addWhenDeleted()
 
 void ScheduleWrite::add()
 {
-    const LinkReplyPtr addition = m_engine.send78CommandFrame(ScheduleFrames::Add, m_schedule);
+    const LinkReplyPtr addition = m_engine.send78CommandFrame(LinkEngine::kScheduleAdd, m_schedule);
     addition->onFinished(addition.get(), [write = shared_from_this()](const LinkReply &ended) {
         write->finish(ended.outcome());
     });

@@ -21,12 +21,12 @@ QStringList none()
 
 QStringList fromMask(int week)
 {
-    return Tool::toBinarySystemWithDecimalSystem(week & 0x7F).mid(0, kDays);
+    return CommandString::toBinarySystemWithDecimalSystem(week & 0x7F).mid(0, kDays);
 }
 
 int toMask(const QStringList &week)
 {
-    return Tool::toDecimalSystemWithBinarySystem(week.mid(0, kDays).join(QString())).toInt();
+    return CommandString::toDecimalSystemWithBinarySystem(week.mid(0, kDays).join(QString())).toInt();
 }
 
 QString text(const QStringList &week)

@@ -1,9 +1,10 @@
 #include "services/AccountChanges.h"
 
 #include "link/LinkEngine.h"
+#include "services/AccountSecrets.h"
 #include "services/SessionCredentials.h"
+#include "services/Settings.h"
 #include "services/SettingsKeys.h"
-#include "services/Tool.h"
 #include "services/UserDatabase.h"
 
 #include <QCoreApplication>
@@ -25,7 +26,7 @@ QObject *lifetime()
     return context;
 }
 
-QString userEmail() { return Tool::getObjectForKey(SettingsKeys::UserEmail).toString(); }
+QString userEmail() { return Settings::getObjectForKey(SettingsKeys::UserEmail).toString(); }
 
 void whenAccepted(const LinkReplyPtr &reply, std::function<void()> apply)
 {
@@ -40,9 +41,9 @@ void whenAccepted(const LinkReplyPtr &reply, std::function<void()> apply)
 LinkReplyPtr setPassword(LinkEngine &engine, const QString &user, const QString &password,
                          const QString &recordName, bool ofSession)
 {
-    const LinkReplyPtr reply = engine.send09CommandFrame(user, Tool::MD5(password));
+    const LinkReplyPtr reply = engine.send09CommandFrame(user, AccountSecrets::MD5(password));
     whenAccepted(reply, [password, recordName, ofSession] {
-        Tool::replaceUserPassword(recordName, password);
+        UserDatabase::replaceUserPassword(recordName, password);
         if (ofSession)
             SessionCredentials::keep(password);
     });
@@ -71,7 +72,7 @@ LinkReplyPtr resetPassword(LinkEngine &engine, const QString &user, const QStrin
 LinkReplyPtr changeUserName(LinkEngine &engine, const QString &newName)
 {
     const LinkReplyPtr reply = engine.send0FCommandFrame(userEmail(), newName, SessionCredentials::passwordDigest());
-    whenAccepted(reply, [newName] { Tool::saveObject(newName, SettingsKeys::UserEmail); });
+    whenAccepted(reply, [newName] { Settings::saveObject(newName, SettingsKeys::UserEmail); });
     return reply;
 }
 

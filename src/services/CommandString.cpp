@@ -6,7 +6,7 @@
 
 #include <limits>
 
-namespace Tool {
+namespace CommandString {
 
 namespace {
 
@@ -158,4 +158,4 @@ QString toDecimalSystemWithBinarySystem(const QString &digits)
     return QString::number(sum);
 }
 
-} // namespace Tool
+} // namespace CommandString

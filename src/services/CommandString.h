@@ -14,7 +14,7 @@
 // operation lists, "16:170,18:260-MAC1,MAC2;..." (pairs, "-", target rooms;
 // operations joined by ";"; a two-byte parameter written once under its low
 // offset with value low + 256 * high), and the helpers around it.
-namespace Tool {
+namespace CommandString {
 
 // Encodes the operations; an operation without command or without target
 // list is left out.
@@ -53,4 +53,4 @@ CommandDictionary getByteToDictionary(const QByteArray &data);
 QStringList toBinarySystemWithDecimalSystem(int number);
 QString toDecimalSystemWithBinarySystem(const QString &digits);
 
-} // namespace Tool
+} // namespace CommandString

@@ -1,5 +1,7 @@
 #include "services/FormCheck.h"
 
+#include "link/WireText.h"
+
 namespace FormCheck {
 
 QString firstFailure(std::initializer_list<Rule> rules)
@@ -8,6 +10,11 @@ QString firstFailure(std::initializer_list<Rule> rules)
         if (rule.fails)
             return QString::fromUtf8(rule.text);
     return {};
+}
+
+bool notAscii(const QString &text)
+{
+    return !WireText::ascii(text);
 }
 
 } // namespace FormCheck

@@ -27,4 +27,8 @@ inline bool outside(const QString &text, int min, int max)
     return text.size() < min || text.size() > max;
 }
 
+// Any character outside ASCII, in a text that goes to a controller as ASCII
+// (the set-up's network name and password): the link's own rule.
+bool notAscii(const QString &text);
+
 } // namespace FormCheck

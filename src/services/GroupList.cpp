@@ -119,7 +119,7 @@ QList<KivoGroupPtr> groupsFromRooms(const QList<KivoDevicePtr> &rooms)
         if (groups.isEmpty() || groups.last()->groupID != pair.groupNO) {
             auto group = std::make_shared<KivoGroup>();
             group->groupID = pair.groupNO;
-            Tool::getKivoGroupNameAndImg(group);
+            WebLists::getKivoGroupNameAndImg(group);
             groups.append(group);
         }
         groups.last()->deviceArray.append(pair.device);
@@ -131,7 +131,7 @@ QList<KivoGroupPtr> groupsFromRooms(const QList<KivoDevicePtr> &rooms)
 
 } // namespace
 
-namespace Tool {
+namespace GroupList {
 
 void getGroupFromRooms()
 {
@@ -178,4 +178,4 @@ ReplyPtr changeMembers(LinkEngine &engine, int groupNumber, const QList<KivoDevi
     return writes;
 }
 
-} // namespace Tool
+} // namespace GroupList

@@ -7,7 +7,7 @@ class LinkEngine;
 
 // Groups are not stored as such: each room carries up to five group numbers
 // in its slots, and the controllers keep them.
-namespace Tool {
+namespace GroupList {
 
 // Replaces the contents of groupList with the groups of the rooms of roomList
 // that have reported (response set): one per group number in use, ascending,
@@ -35,4 +35,4 @@ LinkReplyPtr joinGroup(LinkEngine &engine, const KivoDevicePtr &room, int groupN
 ReplyPtr changeMembers(LinkEngine &engine, int groupNumber, const QList<KivoDevicePtr> &leaving,
                        const QList<KivoDevicePtr> &joining);
 
-} // namespace Tool
+} // namespace GroupList

@@ -10,6 +10,6 @@ RoomRecords::RoomRecords(NotificationCenter &center, QObject *parent) : QObject(
     center.observe<LinkAnswers::RoomStatus>(this, Notification::k55Command,
                                             [](const LinkAnswers::RoomStatus *status) {
                                                 if (status && status->room)
-                                                    Tool::resolveAnsweredRoom(*status->room);
+                                                    WebLists::resolveAnsweredRoom(*status->room);
                                             });
 }

@@ -6,9 +6,9 @@ class NotificationCenter;
 
 // Finishes the room records as their answers come, whichever screen is
 // shown: a room's status answer ("55Command") gives the room its name and
-// pictures and marks it as reported (Tool::resolveAnsweredRoom). Web room
+// pictures and marks it as reported (WebLists::resolveAnsweredRoom). Web room
 // lists finish the rooms that have reported when they arrive (see
-// Tool::takeRoomList).
+// WebLists::takeRoomList).
 //
 // The application delegate makes one for the run, before any screen
 // observes the answers: observers are told in the order they came, so every

@@ -2,14 +2,15 @@
 
 #include "model/SharedState.h"
 #include "platform/Alerts.h"
+#include "services/AccountSecrets.h"
+#include "services/Settings.h"
 #include "services/SettingsKeys.h"
-#include "services/Tool.h"
 
 namespace SessionCredentials {
 
 void logIn(const QString &user, const QString &password)
 {
-    Tool::saveObject(user, SettingsKeys::UserEmail);
+    Settings::saveObject(user, SettingsKeys::UserEmail);
     SharedState::shared().accountRecordName = user.trimmed();
     keep(password);
 }
@@ -17,8 +18,8 @@ void logIn(const QString &user, const QString &password)
 void keep(const QString &password)
 {
     SharedState &state = SharedState::shared();
-    state.passwordDigest = Tool::MD5(password);
-    Tool::saveObject(password, SettingsKeys::UserPassword);
+    state.passwordDigest = AccountSecrets::MD5(password);
+    Settings::saveObject(password, SettingsKeys::UserPassword);
     // Read back: a store that takes a write but cannot return it keeps nothing either.
     if (storedPassword() || state.toldPasswordNotKept)
         return;
@@ -38,8 +39,8 @@ QString passwordDigest()
 
 std::optional<QString> storedPassword()
 {
-    const QVariant stored = Tool::getObjectForKey(SettingsKeys::UserPassword);
-    if (!stored.isValid() || passwordDigest().isEmpty() || Tool::MD5(stored.toString()) != passwordDigest())
+    const QVariant stored = Settings::getObjectForKey(SettingsKeys::UserPassword);
+    if (!stored.isValid() || passwordDigest().isEmpty() || AccountSecrets::MD5(stored.toString()) != passwordDigest())
         return std::nullopt;
     return stored.toString();
 }

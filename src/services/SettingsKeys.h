@@ -2,9 +2,9 @@
 
 #include <QString>
 
-// Every key of the settings store. Values go through Tool's operations, which
-// flush the store; the context keys that a screen hands to the next screen
-// are written directly with SettingsStore::settings().setValue(), unflushed.
+// Every key of the settings store. Every value, the context keys that a
+// screen hands to the next screen included, is written through Settings,
+// which flushes the store.
 namespace SettingsKeys {
 
 // Account and session.

@@ -7,7 +7,6 @@
 #include "platform/NotificationNames.h"
 #include "platform/StatusReports.h"
 #include "platform/UrlOpener.h"
-#include "services/Tool.h"
 #include "services/WebService.h"
 
 #include <QJsonArray>
@@ -32,7 +31,7 @@ void offerStorePage()
 
 } // namespace
 
-namespace Tool {
+namespace StoreVersion {
 
 const char *bundleVersion()
 {
@@ -73,4 +72,4 @@ void onCheckVersion(bool report)
     });
 }
 
-} // namespace Tool
+} // namespace StoreVersion

@@ -3,7 +3,7 @@
 struct WebAnswer;
 
 // The check of the application store for another version of the application.
-namespace Tool {
+namespace StoreVersion {
 
 // The version this build carries, compared as text with the store's.
 const char *bundleVersion();
@@ -20,4 +20,4 @@ StoreAnswer readStoreAnswer(const WebAnswer &answer);
 // and a failed look-up are reported too.
 void onCheckVersion(bool report);
 
-} // namespace Tool
+} // namespace StoreVersion

@@ -2,6 +2,7 @@
 
 #include "model/Operation.h"
 #include "model/ParameterTable.h"
+#include "model/RecordTime.h"
 #include "model/RoomParameters.h"
 #include "model/SharedState.h"
 #include "platform/CredentialStore.h"
@@ -12,8 +13,8 @@
 #include "platform/Sqlite.h"
 #include "platform/StatusReports.h"
 #include "services/CommandString.h"
+#include "services/Settings.h"
 #include "services/SettingsKeys.h"
-#include "services/Tool.h"
 #include "services/WebService.h"
 
 #include <QDateTime>
@@ -59,18 +60,20 @@ QString setAside(const QString &path)
     return aside;
 }
 
+// The files checked in this run, by path.
+QMutex g_checkedLock;
+QSet<QString> g_checked;
+
 QString checkedPath()
 {
-    static QMutex lock;
-    static QSet<QString> checked;
-    const QString path = Tool::getPath();
-    QMutexLocker locker(&lock);
-    if (checked.contains(path))
+    const QString path = UserDatabase::getPath();
+    QMutexLocker locker(&g_checkedLock);
+    if (g_checked.contains(path))
         return path;
     const Sqlite::FileState state = Sqlite::checkFile(path, {kSceneTable, kUserInfoTable});
     switch (state) {
     case Sqlite::FileState::Intact:
-        checked.insert(path);
+        g_checked.insert(path);
         break;
     case Sqlite::FileState::Damaged:
     case Sqlite::FileState::Foreign: {
@@ -82,7 +85,7 @@ QString checkedPath()
         else
             qCWarning(lcDatabase).noquote()
                 << QStringLiteral("user database: %1 %2; kept as %3 and started anew").arg(path, what, aside);
-        checked.insert(path);
+        g_checked.insert(path);
         break;
     }
     case Sqlite::FileState::Unknown:
@@ -238,11 +241,17 @@ QList<AccountRecord> selectUserInfo(const QString &where, const QVariantList &va
 
 } // namespace
 
-namespace Tool {
+namespace UserDatabase {
 
 QString getPath()
 {
     return SettingsStore::documentsDirectory() + QStringLiteral("/user.db");
+}
+
+void forgetDatabaseChecks()
+{
+    QMutexLocker locker(&g_checkedLock);
+    g_checked.clear();
 }
 
 void createNewTable()
@@ -252,27 +261,27 @@ void createNewTable()
 
 void insertScene(const SceneMold &scene)
 {
-    ::insertScene(scene, Tool::getSessionID());
+    ::insertScene(scene, Settings::getSessionID());
 }
 
 QList<SceneMold> selectScene()
 {
-    return selectScenes(QStringLiteral(" where sessionID=?"), {Tool::getSessionID()});
+    return selectScenes(QStringLiteral(" where sessionID=?"), {Settings::getSessionID()});
 }
 
 SceneMold selectSceneForID(const QString &sceneId)
 {
-    return sceneForId(sceneId, Tool::getSessionID());
+    return sceneForId(sceneId, Settings::getSessionID());
 }
 
 void deleteScene(const QString &sceneId)
 {
-    ::deleteScene(sceneId, Tool::getSessionID());
+    ::deleteScene(sceneId, Settings::getSessionID());
 }
 
 void deleteSceneWithName(const QString &title)
 {
-    ::deleteSceneWithName(title, Tool::getSessionID());
+    ::deleteSceneWithName(title, Settings::getSessionID());
 }
 
 void initDefaultScene()
@@ -297,7 +306,7 @@ void initDefaultScene()
         scene.title = predefined.title;
         scene.img_url = QLatin1String(predefined.picture);
         scene.type = QStringLiteral("0");
-        scene.time = getNowDate();
+        scene.time = RecordTime::getNowDate();
         scene.handle_type = defaultWithArr(predefined.command);
         insertScene(scene);
     }
@@ -308,14 +317,14 @@ QString defaultWithArr(const CommandDictionary &command)
     Operation operation;
     operation.schedule_command = command;
     operation.schedule_macAdrs = SharedState::shared().roomList;
-    return getCommandToStr({operation});
+    return CommandString::getCommandToStr({operation});
 }
 
 void getSceneList()
 {
     // The rows belong to the session the request was made for, even if
     // another login happens before the answer arrives.
-    const QString sessionId = Tool::getSessionID();
+    const QString sessionId = Settings::getSessionID();
     QList<SceneMold> own = selectScene();
     own.removeIf([](const SceneMold &scene) { return scene.isPredefined(); });
     WebForm form;
@@ -404,4 +413,4 @@ void deleteUserInfoForName(const QString &userName)
     CredentialStore::instance().remove(kAccountService, name);
 }
 
-} // namespace Tool
+} // namespace UserDatabase

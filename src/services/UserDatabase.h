@@ -24,9 +24,12 @@ struct AccountRecord
 // session and the remembered accounts. Every operation opens and closes its
 // own connection and binds every value; a file that cannot be opened makes
 // reads empty and writes do nothing. "Session" is the current session identifier.
-namespace Tool {
+namespace UserDatabase {
 
 QString getPath();
+// Forgets which files this run has checked: the next use checks user.db
+// again, as at a new start (the fuzz target starts anew with every input).
+void forgetDatabaseChecks();
 
 void createNewTable();
 void insertScene(const SceneMold &scene);
@@ -65,4 +68,4 @@ AccountRecord selectUserInfoForName(const QString &userName); // an empty record
 void replaceUserPassword(const QString &userName, const QString &password);
 void deleteUserInfoForName(const QString &userName);
 
-} // namespace Tool
+} // namespace UserDatabase

@@ -7,8 +7,10 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/Pictures.h"
+#include "services/PictureFiles.h"
+#include "services/Settings.h"
 #include "services/SettingsKeys.h"
-#include "services/Tool.h"
+#include "services/StoreChanges.h"
 #include "services/WebService.h"
 
 #include <QHash>
@@ -76,7 +78,7 @@ WebRecordIndex &webRecords()
 template <class Record>
 void restoreArchive(QList<Record> &list, const QString &key)
 {
-    if (const auto archived = Tool::getValueForKey<QList<Record>>(key))
+    if (const auto archived = Settings::getValueForKey<QList<Record>>(key))
         list.append(*archived);
 }
 
@@ -85,7 +87,7 @@ void restoreArchive(QList<Record> &list, const QString &key)
 QString pictureAddress(const QJsonObject &record)
 {
     const QString url = WebJson::text(record.value(QStringLiteral("pic_url")));
-    return Tool::isFetchableUrl(url) ? url : QString();
+    return WebLists::isFetchableUrl(url) ? url : QString();
 }
 
 // The common part of both list fetches: records are taken only from an
@@ -105,7 +107,7 @@ bool appendRecords(const WebAnswer &answer, Make make)
 
 } // namespace
 
-namespace Tool {
+namespace WebLists {
 
 void takeRoomList(const WebAnswer &answer, const QString &sessionId)
 {
@@ -120,7 +122,7 @@ void takeRoomList(const WebAnswer &answer, const QString &sessionId)
     });
     if (!taken)
         return;
-    Tool::saveValue(list, SettingsKeys::roomInfo(sessionId));
+    Settings::saveValue(list, SettingsKeys::roomInfo(sessionId));
     bool reported = false;
     for (const KivoDevicePtr &room : std::as_const(SharedState::shared().roomList)) {
         if (room->response) {
@@ -146,12 +148,12 @@ void takeGroupList(const WebAnswer &answer, const QString &sessionId)
         list.append(group);
     });
     if (taken)
-        Tool::saveValue(list, SettingsKeys::groupInfo(sessionId));
+        Settings::saveValue(list, SettingsKeys::groupInfo(sessionId));
 }
 
 void getAllRoomInformation(std::function<void()> finished)
 {
-    const QString sessionId = Tool::getSessionID();
+    const QString sessionId = Settings::getSessionID();
     WebForm form;
     form.set(QStringLiteral("session_id"), sessionId);
     form.set(QStringLiteral("room_id"), QStringLiteral("-1"));
@@ -166,7 +168,7 @@ void getAllRoomInformation(std::function<void()> finished)
 
 void getAllGroupInformation(std::function<void()> finished)
 {
-    const QString sessionId = Tool::getSessionID();
+    const QString sessionId = Settings::getSessionID();
     WebService::post(QStringLiteral("Get_GroupList?"), {{QStringLiteral("session_id"), sessionId}}, nullptr,
                      [sessionId, finished](const WebAnswer &answer) {
                          takeGroupList(answer, sessionId);
@@ -177,28 +179,28 @@ void getAllGroupInformation(std::function<void()> finished)
 
 void resolveRoom(KivoDevice &room)
 {
-    const QString name = Tool::getObjectForKey(SettingsKeys::roomName(room.MAC)).toString();
+    const QString name = Settings::getObjectForKey(SettingsKeys::roomName(room.MAC)).toString();
     room.name = name.isEmpty() ? QStringLiteral("新房间%1").arg(room.number) : name;
-    if (auto picture = Tool::storedPicture(room.number + Tool::RoomTilePicture))
+    if (auto picture = PictureFiles::storedPicture(room.number + PictureFiles::RoomTilePicture))
         room.pic = *picture;
-    if (auto picture = Tool::storedPicture(room.number + Tool::RoomDetailPicture))
+    if (auto picture = PictureFiles::storedPicture(room.number + PictureFiles::RoomDetailPicture))
         room.detail_pic = *picture;
 
     auto &webRooms = SharedState::shared().webRoomList;
     if (webRooms.isEmpty())
-        restoreArchive(webRooms, SettingsKeys::roomInfo(Tool::getSessionID()));
+        restoreArchive(webRooms, SettingsKeys::roomInfo(Settings::getSessionID()));
     if (const KivoDevicePtr record = webRecords().lastFor(webRooms, room.MAC)) {
         room.name = record->name;
         room.image_url = record->image_url;
         room.web_id = record->web_id;
     }
     room.response = true;
-    room.resolvedFrom = {Tool::storeChanges(), webRooms.size(), room.number};
+    room.resolvedFrom = {StoreChanges::count(), webRooms.size(), room.number};
 }
 
 void resolveAnsweredRoom(KivoDevice &room)
 {
-    const KivoDevice::Resolution now{Tool::storeChanges(), SharedState::shared().webRoomList.size(), room.number};
+    const KivoDevice::Resolution now{StoreChanges::count(), SharedState::shared().webRoomList.size(), room.number};
     if (room.resolvedFrom == now)
         room.response = true;
     else
@@ -208,16 +210,16 @@ void resolveAnsweredRoom(KivoDevice &room)
 KivoGroupPtr getKivoGroupNameAndImg(const KivoGroupPtr &group)
 {
     const int number = group->groupID;
-    const QString name = Tool::getObjectForKey(SettingsKeys::groupName(number)).toString();
+    const QString name = Settings::getObjectForKey(SettingsKeys::groupName(number)).toString();
     group->name = name.isEmpty() ? QStringLiteral("分组%1").arg(number) : name;
     group->pic =
-        Tool::storedPicture(number + Tool::GroupTilePicture).value_or(Pictures::named(QStringLiteral("room_icon_group")));
-    group->detail_pic = Tool::storedPicture(number + Tool::GroupDetailPicture)
+        PictureFiles::storedPicture(number + PictureFiles::GroupTilePicture).value_or(Pictures::named(QStringLiteral("room_icon_group")));
+    group->detail_pic = PictureFiles::storedPicture(number + PictureFiles::GroupDetailPicture)
                              .value_or(Pictures::named(QStringLiteral("room_detail_icon_mr")));
 
     auto &webGroups = SharedState::shared().webGroupList;
     if (webGroups.isEmpty())
-        restoreArchive(webGroups, SettingsKeys::groupInfo(Tool::getSessionID()));
+        restoreArchive(webGroups, SettingsKeys::groupInfo(Settings::getSessionID()));
     for (const KivoGroupPtr &record : std::as_const(webGroups)) {
         if (record->groupID != number)
             continue;
@@ -230,12 +232,12 @@ KivoGroupPtr getKivoGroupNameAndImg(const KivoGroupPtr &group)
 void forgetWebGroup(int groupNumber)
 {
     auto &webGroups = SharedState::shared().webGroupList;
-    const QString key = SettingsKeys::groupInfo(Tool::getSessionID());
+    const QString key = SettingsKeys::groupInfo(Settings::getSessionID());
     // The archive would bring the records back into an empty list.
     if (webGroups.isEmpty())
         restoreArchive(webGroups, key);
     if (webGroups.removeIf([groupNumber](const KivoGroupPtr &record) { return record->groupID == groupNumber; }) > 0)
-        Tool::saveValue(webGroups, key);
+        Settings::saveValue(webGroups, key);
 }
 
 bool isFetchableUrl(const QString &url)
@@ -245,4 +247,4 @@ bool isFetchableUrl(const QString &url)
     return parsed.isValid() && (scheme == u"http" || scheme == u"https") && !parsed.host().isEmpty();
 }
 
-} // namespace Tool
+} // namespace WebLists

@@ -12,7 +12,7 @@ struct WebAnswer;
 // archived per session as "RoomInfo<session>" and "GroupInfo<session>") and
 // the resolution that gives a room or a group its name and pictures.
 // Main thread only.
-namespace Tool {
+namespace WebLists {
 
 // "Update_Room?" as a list fetch: appends the records of an accepted answer
 // to webRoomList and archives the whole list. A failed or refused fetch and
@@ -38,8 +38,9 @@ void takeGroupList(const WebAnswer &answer, const QString &sessionId);
 void resolveRoom(KivoDevice &room);
 // The same for a room that answered again: resolved only when what the
 // resolution rests on changed since the last one (a write of the settings or
-// the picture files through Tool, the web room records, the room's unit
-// number), so that a status answer costs a comparison; reported either way.
+// the picture files, as StoreChanges counts them, the web room records, the
+// room's unit number), so that a status answer costs a comparison; reported
+// either way.
 void resolveAnsweredRoom(KivoDevice &room);
 
 // Gives the group (its groupID set) its name and pictures: the stored name,
@@ -53,4 +54,4 @@ void forgetWebGroup(int groupNumber);
 // Web addresses of records are fetched only when they are http or https.
 bool isFetchableUrl(const QString &url);
 
-} // namespace Tool
+} // namespace WebLists

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <set>
 
 WebForm::WebForm(std::initializer_list<std::pair<QString, QString>> fields)
 {
@@ -70,8 +71,22 @@ QString decodeBody(const QByteArray &body, const QByteArray &contentType)
     return QString::fromUtf8(body);
 }
 
+// Every call in flight registers itself, so that abortAll() can end them.
+class InFlight : public QObject
+{
+public:
+    InFlight() { calls().insert(this); }
+    ~InFlight() override { calls().erase(this); }
+
+    static std::set<InFlight *> &calls()
+    {
+        static std::set<InFlight *> inFlight;
+        return inFlight;
+    }
+};
+
 // One call in flight: its reply, the inactivity guard and the completion.
-class WebCall : public QObject
+class WebCall : public InFlight
 {
 public:
     WebCall(QNetworkReply *reply, QString label, QObject *context, WebService::Completion done)
@@ -85,6 +100,15 @@ public:
         connect(reply, &QNetworkReply::uploadProgress, this, &WebCall::armGuard);
         armGuard();
         m_deadline.singleShot(this, WebService::kDeadlineMs, [this] { timeOut("not finished within 60 s"); });
+    }
+    // Destroyed before its answer (abortAll): the request is cancelled and
+    // the completion never runs.
+    ~WebCall() override
+    {
+        if (!m_reply->isFinished()) {
+            m_reply->disconnect(this);
+            m_reply->abort();
+        }
     }
 
 private:
@@ -138,7 +162,9 @@ void failLater(const QString &label, QObject *context, WebService::Completion do
     qCWarning(lcWeb).noquote() << "web:" << label << "not sent: no address configured";
     QPointer<QObject> guard(context);
     const bool hasContext = context != nullptr;
-    QTimer::singleShot(0, QCoreApplication::instance(), [guard, hasContext, done = std::move(done)] {
+    auto *call = new InFlight;
+    QTimer::singleShot(0, call, [call, guard, hasContext, done = std::move(done)] {
+        call->deleteLater();
         if ((!hasContext || guard) && done)
             done(WebAnswer{});
     });
@@ -184,6 +210,13 @@ void get(const QUrl &url, QObject *context, Completion done)
         return;
     }
     start(network().get(QNetworkRequest(url)), url.path(), context, std::move(done));
+}
+
+void abortAll()
+{
+    auto &calls = InFlight::calls();
+    while (!calls.empty())
+        delete *calls.begin();
 }
 
 WebAnswer readAnswer(const QByteArray &body, const QByteArray &contentType)

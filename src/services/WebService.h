@@ -65,6 +65,10 @@ void post(const QString &method, const WebForm &form, QObject *context, Completi
 // A plain GET with the same time-outs and decoding (the store look-up).
 void get(const QUrl &url, QObject *context, Completion done);
 
+// Ends every call in flight at once, without running its completion: a
+// test's teardown, so that no call outlives the case that made it.
+void abortAll();
+
 // A received body as every call reads it: decoded by the charset that the
 // content type names, else as UTF-8, then taken as a JSON object if it is one.
 WebAnswer readAnswer(const QByteArray &body, const QByteArray &contentType);

@@ -4,7 +4,6 @@
 #include "model/SharedState.h"
 #include "services/AccountChanges.h"
 #include "services/ControllerList.h"
-#include "services/Tool.h"
 #include "shell/CustomTabBar.h"
 #include "ui/Appearance.h"
 #include "ui/BarButton.h"
@@ -12,9 +11,10 @@
 #include "ui/ImageView.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
+#include "ui/ScreenBackground.h"
 #include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
-#include "ui/ToolViews.h"
+#include "ui/Widgets.h"
 
 #include <QLabel>
 
@@ -29,14 +29,10 @@ public:
     {
         setSelectionStyleNone(true);
         setBackgroundImage(QStringLiteral("set_table_row"));
-        title = new QLabel(this);
-        title->setTextFormat(Qt::PlainText);
-        title->setFont(ui::Appearance::systemFont(15, true));
-        ui::Appearance::setTextColor(title, ui::Appearance::kInputText);
-        button = new ui::ImageButton(this);
-        button->setObjectName(QStringLiteral("bindButton"));
+        title = ui::Widgets::label(this, {}, {}, ui::Appearance::systemFont(15, true), ui::Appearance::kInputText);
+        button = ui::Widgets::button(this, QStringLiteral("bindButton"), {}, {},
+                                     {.background = QStringLiteral("round_white_normal")});
         button->setTag(AmendControlView::kRowButtonTag);
-        button->setBackgroundImage(QStringLiteral("round_white_normal"));
         button->setTitleColor(ui::Appearance::kOrange);
         button->setTitleFont(ui::Appearance::systemFont(14, true));
     }
@@ -70,7 +66,7 @@ void AmendControlView::loadView()
 {
     auto *root = new QWidget;
     root->resize(ui::Metrics::screenSize());
-    Tool::getBackgroundImg(root);
+    ui::ScreenBackground::getBackgroundImg(root);
     const int top = ui::Metrics::navigationBarHeight;
     m_myTable = new ui::TableView(root);
     m_myTable->setObjectName(QStringLiteral("myTable"));
@@ -127,7 +123,7 @@ void AmendControlView::btnTouchUpInside(int s, int row)
     if ((s != 0 && s != 1) || row < 0 || row >= hosts.size())
         return;
     if (!m_engine.isServerConnected()) {
-        ui::StatusOverlay::shared().showError(QStringLiteral("无网络连接，请检查网络."), ui::AnswerWait::kTextShownMs);
+        ui::Widgets::showError(QStringLiteral("无网络连接，请检查网络."));
         return;
     }
     const KivoWiFiHostPtr controller = hosts.at(row);
@@ -172,10 +168,9 @@ QWidget *AmendControlView::viewForHeader(ui::TableView *, int s)
     auto *header = new ui::ImageView(QStringLiteral("set_table_section"));
     header->setObjectName(QStringLiteral("sectionHeader%1").arg(s));
     header->resize(ui::Metrics::width(), kHeaderHeight);
-    auto *text = new QLabel(s == 0 ? QStringLiteral("已绑定的中央控制器") : QStringLiteral("未绑定的中央控制器"), header);
-    text->setGeometry(15, 0, ui::Metrics::width() - 30, kHeaderHeight);
-    text->setFont(ui::Appearance::systemFont(14, true));
-    ui::Appearance::setTextColor(text, ui::Appearance::kWhite);
+    ui::Widgets::label(header, {}, s == 0 ? QStringLiteral("已绑定的中央控制器") : QStringLiteral("未绑定的中央控制器"),
+                       {15, 0, ui::Metrics::width() - 30, kHeaderHeight}, ui::Appearance::systemFont(14, true),
+                       ui::Appearance::kWhite);
     return header;
 }
 

@@ -3,7 +3,7 @@
 #include "link/LinkEngine.h"
 #include "services/AccountChanges.h"
 #include "services/FormCheck.h"
-#include "services/Tool.h"
+#include "services/Settings.h"
 #include "services/WebService.h"
 #include "shell/CustomTabBar.h"
 #include "ui/BarButton.h"
@@ -12,10 +12,11 @@
 #include "ui/ImageView.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
+#include "ui/ScreenBackground.h"
 #include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
 #include "ui/TextView.h"
-#include "ui/ToolViews.h"
+#include "ui/Widgets.h"
 
 #include <QLineEdit>
 
@@ -59,9 +60,9 @@ void AmendViewController::loadView()
 {
     auto *root = new QWidget;
     root->resize(ui::Metrics::screenSize());
-    Tool::getBackgroundImg(root);
+    ui::ScreenBackground::getBackgroundImg(root);
     // A tap on the background ends editing.
-    ui::ImageButton::make(root->size(), [this] { closedKeyBoard(); }, root);
+    ui::Widgets::button(root, {}, root->rect(), [this] { closedKeyBoard(); });
     if (m_viewMark == kPasswordPage)
         makePasswordView(root);
     else if (m_viewMark == kUserNamePage)
@@ -207,7 +208,7 @@ void AmendViewController::sendFeedback()
         return;
     // The web call's own time-out ends the wait.
     m_wait.begin({.guardMs = 0});
-    const WebForm form{{QStringLiteral("session_id"), Tool::getSessionID()}, {QStringLiteral("comment"), comment}};
+    const WebForm form{{QStringLiteral("session_id"), Settings::getSessionID()}, {QStringLiteral("comment"), comment}};
     WebService::post(QStringLiteral("UserFeedBack?"), form, this,
                      [this](const WebAnswer &answer) { didSendFeedback(answer); });
 }

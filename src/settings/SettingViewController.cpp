@@ -4,9 +4,9 @@
 #include "platform/AppExit.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "services/Settings.h"
 #include "services/SettingsKeys.h"
 #include "services/StoreVersion.h"
-#include "services/Tool.h"
 #include "settings/AmendControlView.h"
 #include "settings/AmendViewController.h"
 #include "shell/CustomTabBar.h"
@@ -16,10 +16,11 @@
 #include "ui/ImageButton.h"
 #include "ui/ImageView.h"
 #include "ui/Metrics.h"
+#include "ui/ScreenBackground.h"
 #include "ui/ScrollView.h"
 #include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
-#include "ui/ToolViews.h"
+#include "ui/Widgets.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -49,16 +50,6 @@ const Row kRows[] = {
 
 const QString kAmendSegue = QStringLiteral("AmendSegue");
 
-QLabel *rowLabel(const QString &text, const QRect &frame, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setGeometry(frame);
-    label->setFont(ui::Appearance::systemFont(15));
-    ui::Appearance::setTextColor(label, ui::Appearance::kInputText);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return label;
-}
-
 } // namespace
 
 SettingViewController::SettingViewController(QObject *parent) : ui::ViewController(parent)
@@ -83,7 +74,7 @@ void SettingViewController::loadView()
 {
     auto *root = new QWidget;
     root->resize(ui::Metrics::screenSize());
-    Tool::getBackgroundImg(root);
+    ui::ScreenBackground::getBackgroundImg(root);
 
     const int top = ui::Metrics::navigationBarHeight;
     auto *scroll = new ui::ScrollView(root, Qt::Vertical);
@@ -96,24 +87,24 @@ void SettingViewController::loadView()
     account->setGeometry(0, kGroupGap, w, 50);
     auto *accountRow = new ui::ImageView(QStringLiteral("set_table_row"), account);
     accountRow->setGeometry(account->rect());
-    rowLabel(QStringLiteral("当前账号"), QRect(15, 0, 100, 50), account);
-    m_userNameLab = rowLabel(QString(), QRect(110, 0, w - 125, 50), account);
-    m_userNameLab->setObjectName(QStringLiteral("userName_lab"));
-    m_userNameLab->setTextFormat(Qt::PlainText);
-    m_userNameLab->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    ui::Appearance::setTextColor(m_userNameLab, ui::Appearance::kOrange);
+    ui::Widgets::caption(account, {}, QStringLiteral("当前账号"), QRect(15, 0, 100, 50), ui::Appearance::systemFont(15),
+                         ui::Appearance::kInputText);
+    m_userNameLab = ui::Widgets::caption(account, QStringLiteral("userName_lab"), QRect(110, 0, w - 125, 50),
+                                         ui::Appearance::systemFont(15), ui::Appearance::kOrange,
+                                         Qt::AlignRight | Qt::AlignVCenter);
 
     int y = account->geometry().bottom() + 1;
     for (const Row &row : kRows) {
         if (row.startsGroup)
             y += kGroupGap;
-        auto *button = new ui::ImageButton(content);
-        button->setObjectName(QStringLiteral("row%1").arg(row.tag));
+        ui::ImageButton *button = ui::Widgets::button(content, QStringLiteral("row%1").arg(row.tag),
+                                                      {0, y, w, kRowHeight}, {},
+                                                      {.background = QStringLiteral("set_table_row")});
         button->setTag(row.tag);
-        button->setBackgroundImage(QStringLiteral("set_table_row"));
-        button->setGeometry(0, y, w, kRowHeight);
-        rowLabel(QString::fromUtf8(row.title), QRect(15, 0, w - 60, kRowHeight), button);
-        QLabel *arrow = rowLabel(QStringLiteral("›"), QRect(w - 30, 0, 20, kRowHeight), button);
+        ui::Widgets::caption(button, {}, QString::fromUtf8(row.title), QRect(15, 0, w - 60, kRowHeight),
+                             ui::Appearance::systemFont(15), ui::Appearance::kInputText);
+        QLabel *arrow = ui::Widgets::caption(button, {}, QStringLiteral("›"), QRect(w - 30, 0, 20, kRowHeight),
+                                             ui::Appearance::systemFont(15), ui::Appearance::kInputText);
         ui::Appearance::setTextColor(arrow, ui::Appearance::kDarkGrey);
         connect(button, &QAbstractButton::clicked, this, [this, tag = row.tag] { clickBtn(tag); });
         m_rows << button;
@@ -146,7 +137,7 @@ void SettingViewController::viewWillAppear(bool)
 
 void SettingViewController::showUserName()
 {
-    m_userNameLab->setText(Tool::getObjectForKey(SettingsKeys::UserEmail).toString());
+    m_userNameLab->setText(Settings::getObjectForKey(SettingsKeys::UserEmail).toString());
 }
 
 void SettingViewController::newVersion()
@@ -171,7 +162,7 @@ void SettingViewController::clickBtn(int tag)
     case VersionRow:
         // The check dismisses the overlay when the store answers.
         ui::StatusOverlay::shared().showBusy({}, ui::StatusOverlay::Mask::Clear);
-        Tool::onCheckVersion(true);
+        StoreVersion::onCheckVersion(true);
         break;
     case FeedbackRow: performSegue(kAmendSegue, AmendViewController::kFeedbackPage); break;
     case GuideRow: performSegue(QStringLiteral("SettingGuideSegue")); break;
@@ -196,7 +187,7 @@ void SettingViewController::confirmLogout()
                       if (!self || index != 1)
                           return;
                       // Only the automatic login ends; the account and its records stay.
-                      Tool::saveBool(false, SettingsKeys::RememberAutoLogin);
+                      Settings::saveBool(false, SettingsKeys::RememberAutoLogin);
                       self->exitApplication();
                   }});
 }

@@ -4,6 +4,7 @@
 #include "ui/ImageButton.h"
 #include "ui/ImagePicker.h"
 #include "ui/Metrics.h"
+#include "ui/Widgets.h"
 
 #include <QLabel>
 
@@ -13,27 +14,10 @@ constexpr int kRowHeight = 40;
 constexpr int kGap = 10;
 constexpr int kTitleHeight = 33;
 
-ui::ImageButton *makeRow(const QString &name, const QString &title, int y, QWidget *parent)
-{
-    auto *button = new ui::ImageButton(parent);
-    button->setObjectName(name);
-    button->setGeometry(0, y, ui::Metrics::width(), kRowHeight - 1);
-    button->setAutoFillBackground(true);
-    button->setTitle(title);
-    button->setTitleColor(ui::Appearance::kInputText);
-    button->setTitleColor(ui::Appearance::kGreyHalf, ui::ImageButton::Disabled);
-    button->setTitleFont(ui::Appearance::systemFont(16));
-    button->setAdjustsImageWhenDisabled(false); // the title's colour says it
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    button->setPalette(palette);
-    return button;
-}
-
 } // namespace
 
 CustomActionSheet::CustomActionSheet(QWidget *content, Delegate delegate)
-    : ui::ActionSheet(content, QColor(0, 0, 0, 128))
+    : ui::ActionSheet(content, ui::Appearance::kDimHalf)
     , m_delegate(std::move(delegate))
 {
     struct Choice
@@ -70,27 +54,35 @@ QWidget *CustomActionSheet::makePanel(bool titled)
     auto *panel = new QWidget;
     panel->setObjectName(QStringLiteral("customActionSheet"));
     panel->resize(ui::Metrics::width(), titled ? kTitledHeight : kThreeChoicesHeight);
-    panel->setAutoFillBackground(true);
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, QColor(0xEF, 0xEF, 0xF4));
-    panel->setPalette(palette);
+    ui::Appearance::setBackgroundColor(panel, ui::Appearance::kSheetGround);
 
     int y = 0;
     if (titled) {
-        auto *title = new QLabel(QStringLiteral("更换房间图片"), panel);
-        title->setObjectName(QStringLiteral("label_title"));
-        title->setGeometry(0, 0, ui::Metrics::width(), kTitleHeight);
-        title->setAlignment(Qt::AlignCenter);
-        title->setFont(ui::Appearance::systemFont(13));
-        ui::Appearance::setTextColor(title, ui::Appearance::kGrey);
+        ui::Widgets::label(panel, QStringLiteral("label_title"), QStringLiteral("更换房间图片"),
+                           {0, 0, ui::Metrics::width(), kTitleHeight}, ui::Appearance::systemFont(13),
+                           ui::Appearance::kGrey, Qt::AlignCenter);
         y = kTitleHeight;
     } else {
         y = kGap;
     }
-    makeRow(QStringLiteral("btn_one"), QStringLiteral("拍照"), y, panel);
-    makeRow(QStringLiteral("btn_two"), QStringLiteral("选择默认图片"), y + kRowHeight, panel);
-    makeRow(QStringLiteral("btn_three"), QStringLiteral("从相册选择"), y + 2 * kRowHeight, panel);
-    makeRow(QStringLiteral("btn_cancel"), QStringLiteral("取消"), y + 3 * kRowHeight + kGap, panel);
+    struct Row
+    {
+        QString name;
+        QString title;
+        int y;
+    };
+    const Row rows[] = {{QStringLiteral("btn_one"), QStringLiteral("拍照"), y},
+                        {QStringLiteral("btn_two"), QStringLiteral("选择默认图片"), y + kRowHeight},
+                        {QStringLiteral("btn_three"), QStringLiteral("从相册选择"), y + 2 * kRowHeight},
+                        {QStringLiteral("btn_cancel"), QStringLiteral("取消"), y + 3 * kRowHeight + kGap}};
+    for (const Row &row : rows) {
+        ui::ImageButton *button = ui::Widgets::titleButton(panel, row.name, row.title,
+                                                           {0, row.y, ui::Metrics::width(), kRowHeight - 1},
+                                                           ui::Appearance::systemFont(16), ui::Appearance::kInputText);
+        button->setTitleColor(ui::Appearance::kGreyHalf, ui::ImageButton::Disabled);
+        button->setAdjustsImageWhenDisabled(false); // the title's colour says it
+        ui::Appearance::setBackgroundColor(button, ui::Appearance::kWhite);
+    }
     return panel;
 }
 

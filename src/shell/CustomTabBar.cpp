@@ -1,11 +1,13 @@
 #include "shell/CustomTabBar.h"
 
-#include "platform/SettingsStore.h"
+#include "services/Settings.h"
+#include "services/SettingsKeys.h"
 #include "ui/Animations.h"
 #include "ui/Appearance.h"
 #include "ui/ImageButton.h"
 #include "ui/ImageView.h"
 #include "ui/Metrics.h"
+#include "ui/Widgets.h"
 
 #include <QLabel>
 
@@ -42,11 +44,10 @@ void CustomTabBar::createTabBar()
     background->setGeometry(0, 0, w, 52);
 
     for (int i = 0; i < 5; ++i) {
-        auto *button = new ui::ImageButton(m_customTabBar);
-        button->setObjectName(QStringLiteral("tabButton%1").arg(i));
-        button->setGeometry(kButtonWidth * i, 0, kButtonWidth, kButtonHeight);
+        ui::ImageButton *button = ui::Widgets::button(m_customTabBar, QStringLiteral("tabButton%1").arg(i),
+                                                      {kButtonWidth * i, 0, kButtonWidth, kButtonHeight}, {},
+                                                      {.image = QStringLiteral("%1_normal").arg(kTabs[i].image)});
         button->setTag(kFirstTag + i);
-        button->setImage(QStringLiteral("%1_normal").arg(kTabs[i].image));
         button->setImage(QStringLiteral("%1_selected").arg(kTabs[i].image), ui::ImageButton::Selected);
         // Only the rooms button keeps the platform's darkening while pressed.
         button->setAdjustsImageWhenHighlighted(i == 0);
@@ -54,13 +55,9 @@ void CustomTabBar::createTabBar()
         m_buttons << button;
     }
     for (int i = 0; i < 5; ++i) {
-        auto *label = new QLabel(QString::fromUtf8(kTabs[i].label), m_customTabBar);
-        label->setObjectName(QStringLiteral("tabLabel%1").arg(i));
-        label->setGeometry(kButtonWidth * i, 30, kButtonWidth, 15);
-        label->setAlignment(Qt::AlignCenter);
-        label->setFont(ui::Appearance::systemFont(10));
-        label->setStyleSheet("color: white; background: transparent;");
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        ui::Widgets::caption(m_customTabBar, QStringLiteral("tabLabel%1").arg(i), QString::fromUtf8(kTabs[i].label),
+                             {kButtonWidth * i, 30, kButtonWidth, 15}, ui::Appearance::systemFont(10),
+                             ui::Appearance::kWhite, Qt::AlignCenter);
     }
     m_buttons.first()->setSelected(true);
     m_nowSelected = m_lastSelected = kFirstTag;
@@ -79,7 +76,7 @@ void CustomTabBar::tabBarButtonClicked(ui::ImageButton *button)
     m_lastSelected = m_nowSelected;
     m_nowSelected = button->tag();
     if (m_nowSelected == kFirstTag) // the room tab shows all rooms again, not one group's
-        SettingsStore::settings().setValue("FromGroup", false);
+        Settings::saveBool(false, SettingsKeys::FromGroup);
     button->setSelected(true);
     setSelectedIndex(m_nowSelected - kFirstTag);
     if (ui::ImageButton *last = tabButton(m_lastSelected - kFirstTag))

@@ -4,6 +4,7 @@
 #include "ui/Appearance.h"
 #include "ui/ImageButton.h"
 #include "ui/ImageView.h"
+#include "ui/Widgets.h"
 
 MyToolBar::MyToolBar(const QRect &frame, const QStringList &titleArr, const QString &bgImg, const QString &slider,
                      QWidget *parent)
@@ -22,9 +23,8 @@ MyToolBar::MyToolBar(const QRect &frame, const QStringList &titleArr, const QStr
     m_sliderView->setGeometry(0, 0, segmentWidth, frame.height());
 
     for (int i = 0; i < count; ++i) {
-        auto *segment = new ui::ImageButton(this);
-        segment->setObjectName(QStringLiteral("segment%1").arg(i));
-        segment->setGeometry(segmentWidth * i, 0, segmentWidth, frame.height());
+        ui::ImageButton *segment = ui::Widgets::button(this, QStringLiteral("segment%1").arg(i),
+                                                       {segmentWidth * i, 0, segmentWidth, frame.height()});
         segment->setTitle(titleArr.at(i));
         segment->setTag(i);
         connect(segment, &QAbstractButton::clicked, this, [this, segment] { selectedToolBar(segment); });

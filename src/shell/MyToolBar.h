@@ -1,3 +1,4 @@
+#include "ui/Appearance.h"
 #pragma once
 
 #include <QColor>
@@ -27,7 +28,7 @@ public:
 // is selected after creation.
 //     auto *bar = new MyToolBar({60, 190, 200, 30}, {"下发情景", "下发命令"},
 //                               "system_toolbar_bg", "system_slider", view());
-//     bar->setTextColorNormal(Qt::darkGray, Qt::black, 15);
+//     bar->setTextColorNormal(ui::Appearance::kMidGrey, ui::Appearance::kBlack, 15);
 //     bar->setDelegate(this);
 class MyToolBar : public QWidget
 {
@@ -55,8 +56,8 @@ private:
 
     ui::ImageView *m_sliderView = nullptr;
     QList<ui::ImageButton *> m_segments;
-    QColor m_normalColor = Qt::darkGray;
-    QColor m_selectColor = Qt::black;
+    QColor m_normalColor = ui::Appearance::kMidGrey;
+    QColor m_selectColor = ui::Appearance::kBlack;
     MyToolBarDelegate *m_delegate = nullptr;
     QPointer<QObject> m_delegateObject;
     bool m_delegateIsObject = false;

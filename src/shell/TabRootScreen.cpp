@@ -3,7 +3,7 @@
 #include "shell/CustomTabBar.h"
 #include "ui/ImageView.h"
 #include "ui/Metrics.h"
-#include "ui/ToolViews.h"
+#include "ui/ScreenBackground.h"
 
 TabRootScreen::TabRootScreen(const QString &title, QObject *parent) : ui::ViewController(parent)
 {
@@ -14,7 +14,7 @@ void TabRootScreen::loadView()
 {
     auto *v = new QWidget;
     v->resize(ui::Metrics::screenSize());
-    Tool::getBackgroundImg(v);
+    ui::ScreenBackground::getBackgroundImg(v);
     setView(v);
 }
 

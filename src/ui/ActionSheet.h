@@ -1,3 +1,4 @@
+#include "ui/Appearance.h"
 #pragma once
 
 #include <QPointer>
@@ -20,7 +21,7 @@ public:
     // The content's height is the panel's; its width becomes the window's.
     // The mask dims the window with the given colour; the panel slides in
     // and out in slideMs.
-    explicit ActionSheet(QWidget *content, const QColor &dim = QColor(0, 0, 0, 100), int slideMs = kSlideMs);
+    explicit ActionSheet(QWidget *content, const QColor &dim = Appearance::kSheetDim, int slideMs = kSlideMs);
 
     void showSheet();
     void hideSheet(bool animated = true);

@@ -1,6 +1,7 @@
 #include "ui/AlertView.h"
 
 #include "ui/AppWindow.h"
+#include "ui/Appearance.h"
 #include "ui/KeyboardBlock.h"
 
 #include <QHBoxLayout>
@@ -67,7 +68,9 @@ AlertPanel::AlertPanel(const AlertRequest &request, QWidget *window) : QWidget(w
         f.setPixelSize(16);
         f.setBold(i == 0 && request.buttons.size() > 1 ? false : true);
         b->setFont(f);
-        b->setStyleSheet("QPushButton { color: #1f6fd6; border: none; } QPushButton:disabled { color: #a0a0a0; }");
+        b->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; } QPushButton:disabled { color: %2; }")
+                             .arg(Appearance::styleColor(Appearance::kAlertButton),
+                                  Appearance::styleColor(Appearance::kAlertButtonDisabled)));
         connect(b, &QPushButton::clicked, this, [this, i] { tap(i); });
         row->addWidget(b);
         m_buttons << b;
@@ -114,11 +117,11 @@ void AlertPanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(rect(), QColor(0, 0, 0, 100));
+    painter.fillRect(rect(), Appearance::kSheetDim);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(248, 248, 248));
+    painter.setBrush(Appearance::kAlertPanel);
     painter.drawRoundedRect(m_box->geometry(), 12, 12);
-    painter.setPen(QColor(210, 210, 210));
+    painter.setPen(Appearance::kAlertLine);
     const int lineY = m_box->geometry().top() + m_buttonRow->geometry().top();
     painter.drawLine(m_box->geometry().left(), lineY, m_box->geometry().right(), lineY);
 }

@@ -3,6 +3,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QPointer>
 #include <QPropertyAnimation>
+#include <QRect>
 #include <QWidget>
 
 #include <map>
@@ -143,6 +144,43 @@ int runningCount()
     for (auto &[key, animation] : running())
         n += animation && animation->state() == QAbstractAnimation::Running;
     return n;
+}
+
+namespace {
+constexpr int kPopupMs = 300;
+
+QRect scaledAround(const QRect &r, qreal factor)
+{
+    QRect scaled(0, 0, qRound(r.width() * factor), qRound(r.height() * factor));
+    scaled.moveCenter(r.center());
+    return scaled;
+}
+} // namespace
+
+void startPopupAnimation(QWidget *view)
+{
+    if (!view)
+        return;
+    // Widgets cannot be transformed: the popup grows from 1.1 times its frame.
+    const QRect frame = view->geometry();
+    view->setGeometry(scaledAround(frame, 1.1));
+    setOpacity(view, 0.0);
+    view->show();
+    animate(view, "geometry", frame, kPopupMs);
+    fade(view, 1.0, kPopupMs);
+}
+
+void endPopupAnimation(QWidget *view)
+{
+    if (!view)
+        return;
+    const QRect frame = view->geometry();
+    animate(view, "geometry", scaledAround(frame, 1.2), kPopupMs);
+    fade(view, 0.0, kPopupMs, [view] {
+        view->hide();
+        view->setParent(nullptr);
+        view->deleteLater();
+    });
 }
 
 } // namespace ui::Animations

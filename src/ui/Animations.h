@@ -31,6 +31,12 @@ void fade(QWidget *widget, qreal endOpacity, int durationMs, std::function<void(
 // with traces of what it showed before. For pages and rows that fade in.
 void fadeIn(QWidget *widget, int durationMs, std::function<void()> completion = {});
 
+// Shows a view: from 1.1 times its size and transparent to its size, opaque, in 0.3 s.
+void startPopupAnimation(QWidget *view);
+// Hides a view: to 1.2 times its size and transparent in 0.3 s, then removes it
+// from its parent and deletes it (keep it in a QPointer).
+void endPopupAnimation(QWidget *view);
+
 // Jumps every running animation to its end and runs the completions (tests
 // that keep animations on, and screens that must settle before they change).
 void finishAll();

@@ -3,6 +3,7 @@
 #include "platform/Alerts.h"
 #include "ui/AlertView.h"
 #include "ui/Animations.h"
+#include "ui/Appearance.h"
 #include "ui/ImageView.h"
 #include "ui/Metrics.h"
 #include "ui/StatusOverlay.h"
@@ -19,7 +20,7 @@ AppWindow::AppWindow(QWidget *parent) : QWidget(parent)
     setFixedSize(Metrics::screenSize());
     setAutoFillBackground(true);
     QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::black);
+    p.setColor(QPalette::Window, Appearance::kBlack);
     setPalette(p);
     m_status = new StatusOverlay(this);
     addToLayer(m_status, Layer::Status);

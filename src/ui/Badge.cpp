@@ -31,12 +31,12 @@ void Badge::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Qt::white, 1.5));
-    painter.setBrush(QColor(229, 71, 59));
+    painter.setPen(QPen(Appearance::kWhite, 1.5));
+    painter.setBrush(Appearance::kBadge);
     const QRectF r = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
     painter.drawRoundedRect(r, r.height() / 2, r.height() / 2);
     if (!m_text.isEmpty()) {
-        painter.setPen(Qt::white);
+        painter.setPen(Appearance::kWhite);
         painter.drawText(rect(), Qt::AlignCenter, m_text);
     }
 }

@@ -43,7 +43,7 @@ ImageButton *barItemWithTitle(const QString &title, const QString &imgName, cons
     button->setBackgroundImage(QStringLiteral("%1_normal").arg(imgName));
     button->setBackgroundImage(QStringLiteral("%1_selected").arg(imgName), ImageButton::Highlighted);
     button->setTitle(title);
-    button->setTitleColor(Qt::white);
+    button->setTitleColor(Appearance::kWhite);
     button->setTitleFont(Appearance::systemFont(13, true));
     connectAction(button, target, std::move(action));
     return button;

@@ -1,11 +1,10 @@
 #include "ui/FormWidgets.h"
 
 #include "ui/Animations.h"
-#include "ui/AnswerWait.h"
 #include "ui/Appearance.h"
 #include "ui/ImageButton.h"
 #include "ui/ImageView.h"
-#include "ui/StatusOverlay.h"
+#include "ui/Widgets.h"
 
 #include <QLineEdit>
 
@@ -17,7 +16,7 @@ ImageButton *wideButton(const QString &title, QWidget *parent)
     button->setBackgroundImage(QStringLiteral("blue_btn_normal"), ImageButton::Normal);
     button->setBackgroundImage(QStringLiteral("blue_btn_selected"), ImageButton::Highlighted);
     button->setTitle(title);
-    button->setTitleColor(Qt::white);
+    button->setTitleColor(Appearance::kWhite);
     button->setTitleFont(Appearance::systemFont(16));
     return button;
 }
@@ -61,7 +60,7 @@ bool passes(const QString &failure)
 {
     if (failure.isEmpty())
         return true;
-    StatusOverlay::shared().showError(failure, AnswerWait::kTextShownMs);
+    Widgets::showError(failure);
     return false;
 }
 

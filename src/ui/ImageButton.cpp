@@ -1,5 +1,6 @@
 #include "ui/ImageButton.h"
 
+#include "ui/Appearance.h"
 #include "ui/Images.h"
 #include "ui/Tags.h"
 
@@ -9,7 +10,7 @@ namespace ui {
 
 ImageButton::ImageButton(QWidget *parent) : QAbstractButton(parent)
 {
-    m_looks[Normal].titleColor = Qt::white;
+    m_looks[Normal].titleColor = Appearance::kWhite;
     setFocusPolicy(Qt::NoFocus);
     connect(this, &QAbstractButton::pressed, this, qOverload<>(&QWidget::update));
     connect(this, &QAbstractButton::released, this, qOverload<>(&QWidget::update));
@@ -179,7 +180,7 @@ void ImageButton::paintEvent(QPaintEvent *)
     }
     if (darken && !ownHighlight) {
         painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
-        painter.fillRect(rect(), QColor(0, 0, 0, 90));
+        painter.fillRect(rect(), Appearance::kPressedShade);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
     if (!title.isEmpty()) {
@@ -193,7 +194,7 @@ void ImageButton::paintEvent(QPaintEvent *)
     if (state == Disabled && m_adjustsWhenDisabled && m_looks[Disabled].image.isNull()
         && m_looks[Disabled].background.isNull()) {
         painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        painter.fillRect(rect(), QColor(0, 0, 0, 140));
+        painter.fillRect(rect(), Appearance::kDisabledFade);
     }
 }
 

@@ -1,13 +1,12 @@
 #include "ui/ImageLoader.h"
 
+#include "platform/Pictures.h"
 #include "platform/SettingsStore.h"
 #include "ui/ImageView.h"
 #include "ui/Images.h"
 
 #include <QCoreApplication>
-#include <QBuffer>
 #include <QImage>
-#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
@@ -66,7 +65,7 @@ void ImageLoader::load(QObject *target, const QString &url, const QImage &placeh
     reply->setProperty("address", url);
     // A picture from the web is a tile's or a page's picture: a larger answer is no picture.
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received) {
-        if (received > kMaxPictureBytes)
+        if (received > Pictures::kMaxDownloadBytes)
             reply->abort();
     });
 }
@@ -82,15 +81,8 @@ void ImageLoader::finished(QNetworkReply *reply)
     ++m_repliesFinished;
     const QString url = reply->property("address").toString();
     const QList<QObject *> targets = m_inFlight.take(url);
-    QImage image;
-    const QByteArray bytes = reply->error() == QNetworkReply::NoError ? reply->read(kMaxPictureBytes + 1) : QByteArray();
-    if (!bytes.isEmpty() && bytes.size() <= kMaxPictureBytes) {
-        QBuffer body;
-        body.setData(bytes);
-        QImageReader reader(&body);
-        reader.setAllocationLimit(kDecodeLimitMb);
-        image = reader.read();
-    }
+    const QImage image = Pictures::fromDownload(
+        reply->error() == QNetworkReply::NoError ? reply->read(Pictures::kMaxDownloadBytes + 1) : QByteArray());
     QPixmap picture;
     if (!image.isNull()) {
         picture = QPixmap::fromImage(image);

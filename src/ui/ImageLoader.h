@@ -30,11 +30,6 @@ class ImageLoader : public QObject
 public:
     using Apply = std::function<void(const QPixmap &picture)>;
 
-    // Limits on what a web service may send as a picture: the answer's size,
-    // and the memory its decoded picture may take (a small file can claim a huge picture).
-    static constexpr qint64 kMaxPictureBytes = 8 * 1024 * 1024;
-    static constexpr int kDecodeLimitMb = 32;
-
     static ImageLoader &shared();
     // The disk cache lives in the folder (default: the caches folder of SettingsStore).
     explicit ImageLoader(const QString &cacheDirectory = {}, QObject *parent = nullptr);

@@ -1,6 +1,7 @@
 #include "ui/Images.h"
 
 #include "platform/LogCategories.h"
+#include "ui/Appearance.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -44,7 +45,7 @@ QPixmap render(const QString &path, QSize size)
     if (!size.isValid())
         size = renderer.defaultSize();
     QPixmap pixmap(size * pixelRatio);
-    pixmap.fill(Qt::transparent);
+    pixmap.fill(Appearance::kClear);
     {
         QPainter painter(&pixmap);
         renderer.render(&painter);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/Appearance.h"
 #include "ui/Storyboard.h"
 #include "ui/ViewController.h"
 
@@ -23,7 +24,7 @@ public:
     struct Style
     {
         QString background = QStringLiteral("nav_bg7");
-        QColor titleColor = Qt::white;
+        QColor titleColor = Appearance::kWhite;
         int titleSize = 18; // bold
     };
     // The look of every bar, set once at start-up.

@@ -1,5 +1,7 @@
 #include "ui/PageDots.h"
 
+#include "ui/Appearance.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -57,7 +59,7 @@ void PageDots::paintEvent(QPaintEvent *)
     // With more pages than dots, the lit dot tells how far along the pages are.
     const int lit = m_pages <= kMaxDots ? m_current : m_current * (dots - 1) / (m_pages - 1);
     for (int i = 0; i < dots; ++i, x += kSize + kGap) {
-        painter.setBrush(i == lit ? QColor(255, 158, 0) : QColor(120, 130, 140, 150));
+        painter.setBrush(i == lit ? Appearance::kLitOrange : Appearance::kDotOff);
         painter.drawEllipse(x, y, kSize, kSize);
     }
 }

@@ -82,7 +82,7 @@ void PullToRefreshHeader::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setPen(QColor(87, 108, 137));
+    painter.setPen(Appearance::kRefreshText);
     painter.setFont(Appearance::systemFont(13, true));
     const QRect band(0, height() - 48, width(), 20);
     painter.drawText(band, Qt::AlignCenter, statusText());

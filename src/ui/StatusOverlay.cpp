@@ -2,6 +2,7 @@
 
 #include "ui/Animations.h"
 #include "ui/AppWindow.h"
+#include "ui/Appearance.h"
 #include "ui/KeyboardBlock.h"
 #include "ui/TouchMask.h"
 
@@ -176,20 +177,20 @@ void StatusOverlay::paintEvent(QPaintEvent *)
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     const QRect panel = panelRect();
     if (m_mask == Mask::Black) {
-        painter.fillRect(rect(), QColor(0, 0, 0, 128));
+        painter.fillRect(rect(), Appearance::kDimHalf);
     } else if (m_mask == Mask::Gradient) {
         QRadialGradient gradient(rect().center(), std::max(width(), height()) / 1.5);
-        gradient.setColorAt(0, QColor(0, 0, 0, 0));
-        gradient.setColorAt(1, QColor(0, 0, 0, 160));
+        gradient.setColorAt(0, Appearance::kClear);
+        gradient.setColorAt(1, Appearance::kDimDeep);
         painter.fillRect(rect(), gradient);
     }
     painter.setPen(Qt::NoPen);
     // Opaque, so that nothing behind the panel shows through its text.
-    painter.setBrush(QColor(34, 34, 34));
+    painter.setBrush(Appearance::kOverlayPanel);
     painter.drawRoundedRect(panel, 10, 10);
 
     const QRect icon(panel.center().x() - 18, panel.top() + 18, 36, 36);
-    QPen pen(Qt::white, 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    QPen pen(Appearance::kWhite, 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     switch (m_kind) {
@@ -212,7 +213,7 @@ void StatusOverlay::paintEvent(QPaintEvent *)
         break;
     }
     if (!m_text.isEmpty()) {
-        painter.setPen(Qt::white);
+        painter.setPen(Appearance::kWhite);
         painter.drawText(textRect(), kTextFlags, m_text);
     }
 }

@@ -17,7 +17,7 @@ ImageButton *switchButton(const QString &name, const QString &title, int x, cons
     button->setTitle(title);
     button->setTitleFont(Appearance::systemFont(12));
     button->setTitleColor(Appearance::kOrange);
-    button->setTitleColor(Qt::black, ImageButton::Highlighted);
+    button->setTitleColor(Appearance::kBlack, ImageButton::Highlighted);
     button->setBackgroundImage(background + QStringLiteral("_normal.png"));
     button->setBackgroundImage(background + QStringLiteral("_selected.png"), ImageButton::Highlighted);
     button->setContentInsets(insets);

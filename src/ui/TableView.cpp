@@ -1,5 +1,6 @@
 #include "ui/TableView.h"
 
+#include "ui/Appearance.h"
 #include "ui/Gestures.h"
 #include "ui/Images.h"
 
@@ -34,7 +35,7 @@ void TableViewCell::paintEvent(QPaintEvent *)
     if (!background.isNull())
         painter.drawPixmap(rect(), background);
     if (selectedLook && m_selectedBackground.isNull())
-        painter.fillRect(rect(), QColor(0, 0, 0, 30));
+        painter.fillRect(rect(), Appearance::kRowHighlight);
 }
 
 TableView::TableView(QWidget *parent) : ScrollView(parent, Qt::Vertical)

@@ -228,7 +228,7 @@ void TiloItem::paintEvent(QPaintEvent *)
         return;
     QPainter painter(this);
     painter.setFont(titleFont());
-    painter.setPen(Qt::black);
+    painter.setPen(ui::Appearance::kBlack);
     painter.drawText(m_titleRect, Qt::AlignCenter, m_shownTitle);
 }
 

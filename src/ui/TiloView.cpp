@@ -3,7 +3,7 @@
 #include "ui/Animations.h"
 #include "ui/Metrics.h"
 #include "ui/PageDots.h"
-#include "ui/ToolViews.h"
+#include "ui/ScreenBackground.h"
 
 #include <QMouseEvent>
 #include <QSet>
@@ -52,7 +52,7 @@ TiloView::TiloView(const QRect &frame, QWidget *parent) : QWidget(parent)
 TiloView *TiloView::belowNavigationBar(QWidget *screenView)
 {
     screenView->resize(ui::Metrics::screenSize());
-    Tool::getBackgroundImg(screenView);
+    ui::ScreenBackground::getBackgroundImg(screenView);
     const int top = ui::Metrics::navigationBarHeight;
     return new TiloView(QRect(0, top, ui::Metrics::width(), ui::Metrics::height() - top), screenView);
 }

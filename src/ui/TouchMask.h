@@ -1,3 +1,4 @@
+#include "ui/Appearance.h"
 #pragma once
 
 #include <QColor>
@@ -16,7 +17,7 @@ class TouchMask : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TouchMask(QWidget *parent, const QColor &tint = Qt::transparent);
+    explicit TouchMask(QWidget *parent, const QColor &tint = Appearance::kClear);
     void setTint(const QColor &tint);
     QColor tint() const { return m_tint; }
 

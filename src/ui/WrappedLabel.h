@@ -1,3 +1,4 @@
+#include "ui/Appearance.h"
 #pragma once
 
 #include <QFont>
@@ -31,7 +32,7 @@ protected:
 
 private:
     QString m_text;
-    QColor m_color = Qt::black;
+    QColor m_color = Appearance::kBlack;
 };
 
 } // namespace ui

@@ -9,8 +9,9 @@
 #include "account/RegisterViewController.h"
 #include "model/SharedState.h"
 #include "peers/PeerFrames.h"
+#include "services/AccountSecrets.h"
+#include "services/Settings.h"
 #include "services/SettingsKeys.h"
-#include "services/Tool.h"
 #include "services/UserDatabase.h"
 #include "settings/AmendControlView.h"
 #include "settings/AmendViewController.h"
@@ -50,7 +51,7 @@ struct Road : AppFixture
         one.setDiscoveryResponder([this](const QByteArray &) {
             return QList<QByteArray>{one.discoveryAnswer(), two.discoveryAnswer()};
         });
-        relay.addAccount(kUser, Tool::MD5(kPassword), {kMac1});
+        relay.addAccount(kUser, AccountSecrets::MD5(kPassword), {kMac1});
         showShell(true);
         loginStack = static_cast<ui::NavigationController *>(window->presentedControllers().value(0));
         login = loginStack ? qobject_cast<LoginViewController *>(loginStack->topViewController()) : nullptr;
@@ -121,7 +122,7 @@ private slots:
         Road::press(step2, "confirm_btn");
 
         QVERIFY(waitUntil([&] { return r.loginStack->topViewController() == r.login; }));
-        const QByteArray expected = toRelay(0x02, relayText(QStringLiteral("cd")) + relayText(Tool::MD5(QStringLiteral("secret2")))
+        const QByteArray expected = toRelay(0x02, relayText(QStringLiteral("cd")) + relayText(AccountSecrets::MD5(QStringLiteral("secret2")))
                                                            + QByteArray("\0\0\x02", 3) + address(kMac1) + address(kMac2));
         QCOMPARE(r.relay.frames(0x02), QList<QByteArray>{expected});
         QCOMPARE(r.relay.account(QStringLiteral("cd"))->controllers, (QStringList{kMac1, kMac2}));
@@ -150,9 +151,9 @@ private slots:
         Road r;
         QVERIFY(r.started && r.login);
         QVERIFY(r.startLinks());
-        Tool::saveBool(true, SettingsKeys::everLogin);
-        Tool::createUserInfoTable();
-        Tool::replaceUserInfo({kUser, kPassword, QStringLiteral("S-0"), kMac1});
+        Settings::saveBool(true, SettingsKeys::everLogin);
+        UserDatabase::createUserInfoTable();
+        UserDatabase::replaceUserInfo({kUser, kPassword, QStringLiteral("S-0"), kMac1});
 
         Road::press(r.login, "forget_btn");
         auto *recovery = r.top<ForgetPwdController>(r.loginStack);
@@ -166,7 +167,7 @@ private slots:
         QVERIFY(!saveScreenshot(r.window.get(), QStringLiteral("recovery")).isEmpty());
         Road::press(recovery, "confirm_btn");
         QVERIFY(waitUntil([&] { return r.window->statusOverlay()->text() == QStringLiteral("修改密码成功!"); }));
-        const QString digest = Tool::MD5(QStringLiteral("new-pw1"));
+        const QString digest = AccountSecrets::MD5(QStringLiteral("new-pw1"));
         QCOMPARE(r.relay.frames(0x09), QList<QByteArray>{toRelay(0x09, relayText(kUser) + relayText(digest))});
         QCOMPARE(r.relay.account(kUser)->digest, digest);
         r.env.clock.advance(ForgetPwdController::kBackDelayMs);
@@ -199,7 +200,7 @@ private slots:
         ui::NavigationController *settings = r.logInAndOpenSettings();
         QVERIFY(settings);
         auto *root = r.top<SettingViewController>(settings);
-        QVERIFY(waitUntil([&] { return !Tool::selectUserInfoForName(kUser).isEmpty(); })); // saved by the room tab
+        QVERIFY(waitUntil([&] { return !UserDatabase::selectUserInfoForName(kUser).isEmpty(); })); // saved by the room tab
 
         root->clickBtn(SettingViewController::PasswordRow);
         auto *page = r.top<AmendViewController>(settings);
@@ -207,11 +208,11 @@ private slots:
         Road::type(page, "again_field", QStringLiteral("new-pw1"));
         Road::press(page, "affirm_btn");
         QVERIFY(waitUntil([&] { return r.window->statusOverlay()->text() == QStringLiteral("修改密码成功!"); }));
-        const QString digest = Tool::MD5(QStringLiteral("new-pw1"));
+        const QString digest = AccountSecrets::MD5(QStringLiteral("new-pw1"));
         QCOMPARE(r.relay.frames(0x09), QList<QByteArray>{toRelay(0x09, relayText(kUser) + relayText(digest))});
         QCOMPARE(r.relay.account(kUser)->digest, digest);
-        QCOMPARE(Tool::getObjectForKey(SettingsKeys::UserPassword).toString(), QStringLiteral("new-pw1"));
-        QCOMPARE(Tool::selectUserInfoForName(kUser).UserPassword, QStringLiteral("new-pw1"));
+        QCOMPARE(Settings::getObjectForKey(SettingsKeys::UserPassword).toString(), QStringLiteral("new-pw1"));
+        QCOMPARE(UserDatabase::selectUserInfoForName(kUser).UserPassword, QStringLiteral("new-pw1"));
         r.env.clock.advance(AmendViewController::kBackDelayMs);
         QCOMPARE(settings->topViewController(), root);
 
@@ -223,7 +224,7 @@ private slots:
         QCOMPARE(r.relay.frames(0x0F),
                  QList<QByteArray>{toRelay(0x0F, relayText(kUser) + relayText(digest) + relayText(QStringLiteral("新名字")))});
         QVERIFY(r.relay.account(QStringLiteral("新名字")));
-        QCOMPARE(Tool::getObjectForKey(SettingsKeys::UserEmail).toString(), QStringLiteral("新名字"));
+        QCOMPARE(Settings::getObjectForKey(SettingsKeys::UserEmail).toString(), QStringLiteral("新名字"));
         r.env.clock.advance(AmendViewController::kBackDelayMs);
         QCOMPARE(settings->topViewController(), root);
         QVERIFY(!saveScreenshot(r.window.get(), QStringLiteral("settings_renamed")).isEmpty());
@@ -236,9 +237,9 @@ private slots:
         Road::type(page, "again_field", QStringLiteral("new-pw2"));
         Road::press(page, "affirm_btn");
         QVERIFY(waitUntil([&] { return r.relay.frames(0x09).size() == 2; }));
-        QVERIFY(waitUntil([&] { return Tool::selectUserInfoForName(kUser).UserPassword == QStringLiteral("new-pw2"); }));
-        QCOMPARE(r.relay.account(QStringLiteral("新名字"))->digest, Tool::MD5(QStringLiteral("new-pw2")));
-        QVERIFY(Tool::selectUserInfoForName(QStringLiteral("新名字")).isEmpty());
+        QVERIFY(waitUntil([&] { return UserDatabase::selectUserInfoForName(kUser).UserPassword == QStringLiteral("new-pw2"); }));
+        QCOMPARE(r.relay.account(QStringLiteral("新名字"))->digest, AccountSecrets::MD5(QStringLiteral("new-pw2")));
+        QVERIFY(UserDatabase::selectUserInfoForName(QStringLiteral("新名字")).isEmpty());
     }
 
     // Controller 2 was found on the local network but is not the account's:
@@ -260,7 +261,7 @@ private slots:
         QCOMPARE(page->section(0).first()->MAC, kMac1);
         QCOMPARE(page->section(1).size(), 1);
         QCOMPARE(page->section(1).first()->MAC, kMac2);
-        const QByteArray credentials = relayText(kUser) + relayText(Tool::MD5(kPassword));
+        const QByteArray credentials = relayText(kUser) + relayText(AccountSecrets::MD5(kPassword));
 
         page->btnTouchUpInside(1, 0);
         QVERIFY(waitUntil([&] { return r.window->statusOverlay()->text() == QStringLiteral("绑定成功!"); }));

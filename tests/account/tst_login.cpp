@@ -10,8 +10,9 @@
 #include "platform/CredentialStore.h"
 #include "platform/NotificationCenter.h"
 #include "platform/SettingsStore.h"
+#include "services/AccountSecrets.h"
+#include "services/Settings.h"
 #include "services/SettingsKeys.h"
-#include "services/Tool.h"
 #include "services/UserDatabase.h"
 #include "support/RecordingLinkEngine.h"
 #include "support/UiTestSupport.h"
@@ -78,8 +79,8 @@ struct LoginScreen
 
 void storeAccount(const QString &name, const QString &password, const QString &macs)
 {
-    Tool::createUserInfoTable();
-    Tool::replaceUserInfo({name, password, QStringLiteral("S-old"), macs});
+    UserDatabase::createUserInfoTable();
+    UserDatabase::replaceUserInfo({name, password, QStringLiteral("S-old"), macs});
 }
 
 } // namespace
@@ -143,7 +144,7 @@ private slots:
         s.fill(QStringLiteral(" ab "), QStringLiteral("secret1"));
         s.screen->goLogin();
         s.env.clock.advance(LoginViewController::kStartLoginDelayMs);
-        const QString digest = Tool::MD5(QStringLiteral("secret1"));
+        const QString digest = AccountSecrets::MD5(QStringLiteral("secret1"));
         QCOMPARE(engine.calls, QStringList{QStringLiteral("send01CommandFrame ab ") + digest});
         QVERIFY(SharedState::shared().isRemoteLogin);
         QVERIFY(waitUntil([&] { return s.loginsSucceeded == 1; }));
@@ -151,11 +152,11 @@ private slots:
         const auto logins = web.requestsFor(QStringLiteral("Login"));
         QCOMPARE(logins.size(), 1);
         QCOMPARE(logins.first().body, QByteArray("username=ab&password=") + digest.toLatin1() + "&deviceid=");
-        QCOMPARE(Tool::getSessionID(), QStringLiteral("S-1"));
-        QVERIFY(Tool::getBoolForKey(SettingsKeys::everLogin));
-        QVERIFY(Tool::getBoolForKey(SettingsKeys::AppHaveLogin));
-        QCOMPARE(Tool::getObjectForKey(SettingsKeys::UserEmail).toString(), QStringLiteral("ab"));
-        QCOMPARE(Tool::getObjectForKey(SettingsKeys::UserPassword).toString(), QStringLiteral("secret1"));
+        QCOMPARE(Settings::getSessionID(), QStringLiteral("S-1"));
+        QVERIFY(Settings::getBoolForKey(SettingsKeys::everLogin));
+        QVERIFY(Settings::getBoolForKey(SettingsKeys::AppHaveLogin));
+        QCOMPARE(Settings::getObjectForKey(SettingsKeys::UserEmail).toString(), QStringLiteral("ab"));
+        QCOMPARE(Settings::getObjectForKey(SettingsKeys::UserPassword).toString(), QStringLiteral("secret1"));
         QVERIFY(!s.isPresented());
         QVERIFY(s.overlay()->isShown()); // left for the room tab
         QVERIFY(waitUntil([&] { return !web.requestsFor(QStringLiteral("Get_GroupList")).isEmpty(); }));
@@ -194,7 +195,7 @@ private slots:
         answer.body = body;
         answer.status = status;
         web.setAnswer(QStringLiteral("Login"), answer);
-        Tool::saveSessionID(QStringLiteral("S-old"));
+        Settings::saveSessionID(QStringLiteral("S-old"));
         s.open(engine);
         s.fill(QStringLiteral("ab"), QStringLiteral("secret1"));
         s.screen->goLogin();
@@ -202,10 +203,10 @@ private slots:
         QVERIFY(waitUntil([&] { return s.overlay()->kind() == ui::StatusOverlay::Kind::Error; }));
         QCOMPARE(s.overlay()->text(), error);
         QVERIFY(SharedState::shared().isRemoteLogin);
-        QCOMPARE(Tool::getSessionID(), QStringLiteral("S-old"));
+        QCOMPARE(Settings::getSessionID(), QStringLiteral("S-old"));
         QCOMPARE(s.loginsSucceeded, 0);
         QVERIFY(s.isPresented());
-        QVERIFY(!Tool::getBoolForKey(SettingsKeys::everLogin));
+        QVERIFY(!Settings::getBoolForKey(SettingsKeys::everLogin));
     }
 
     void relayDownWithoutOfflineLogin_data()
@@ -227,7 +228,7 @@ private slots:
         QFETCH(QString, message);
         RecordingLinkEngine engine;
         s.open(engine);
-        Tool::saveBool(everLogin, SettingsKeys::everLogin);
+        Settings::saveBool(everLogin, SettingsKeys::everLogin);
         SharedState::shared().isRemoteLogin = remote;
         s.fill(QStringLiteral("ab"), QStringLiteral("secret1"));
         s.screen->goLogin();
@@ -252,7 +253,7 @@ private slots:
         const auto local = controller(QStringLiteral("B53715C01E0002"));
         state.hostList = {local};
         state.isRemoteLogin = true;
-        Tool::saveBool(true, SettingsKeys::everLogin);
+        Settings::saveBool(true, SettingsKeys::everLogin);
         storeAccount(QStringLiteral("ab"), QStringLiteral("secret1"), QStringLiteral("B53715C01E0001,B53715C01E0002"));
         s.fill(QStringLiteral("ab"), QStringLiteral("secret1"));
         s.screen->goLogin();
@@ -266,7 +267,7 @@ private slots:
         QVERIFY(local->isBinding);
         QVERIFY(state.lanHostList.contains(local));
         QVERIFY(!state.isRemoteLogin);
-        QCOMPARE(Tool::getSessionID(), QString());
+        QCOMPARE(Settings::getSessionID(), QString());
         QVERIFY(!s.isPresented());
     }
 
@@ -286,7 +287,7 @@ private slots:
         s.open(engine);
         const auto local = controller(QStringLiteral("B53715C01E0002"));
         SharedState::shared().hostList = {local};
-        Tool::saveBool(true, SettingsKeys::everLogin);
+        Settings::saveBool(true, SettingsKeys::everLogin);
         storeAccount(QStringLiteral("ab"), QStringLiteral("secret1"), QStringLiteral("B53715C01E0002"));
         if (!credentialKept)
             CredentialStore::instance().remove(kAccountService, QStringLiteral("ab"));
@@ -304,7 +305,7 @@ private slots:
         ProtocolCommonV2 engine;
         s.open(engine);
         SharedState::shared().hostList = {controller(QStringLiteral("B53715C01E0002"))};
-        Tool::saveBool(true, SettingsKeys::everLogin);
+        Settings::saveBool(true, SettingsKeys::everLogin);
         storeAccount(QStringLiteral("ab"), QStringLiteral("secret1"), QString());
         s.fill(QStringLiteral("ab"), QStringLiteral("secret1"));
         s.screen->goLogin();
@@ -347,10 +348,10 @@ private slots:
         QCOMPARE(s.reports, 1);
         QCOMPARE(s.loginsSucceeded, 0);
         QVERIFY(!s.isPresented());
-        QVERIFY(Tool::getBoolForKey(SettingsKeys::everLogin));
-        QVERIFY(!Tool::getBoolForKey(SettingsKeys::AppHaveLogin));
-        QCOMPARE(Tool::getSessionID(), Config::demoSessionId());
-        const AccountRecord record = Tool::selectUserInfoForName(demo);
+        QVERIFY(Settings::getBoolForKey(SettingsKeys::everLogin));
+        QVERIFY(!Settings::getBoolForKey(SettingsKeys::AppHaveLogin));
+        QCOMPARE(Settings::getSessionID(), Config::demoSessionId());
+        const AccountRecord record = UserDatabase::selectUserInfoForName(demo);
         QCOMPARE(record.macAddress, QStringLiteral("B53715C01E0000"));
         QCOMPARE(record.UserPassword, demo);
         QVERIFY(SharedState::shared().hostList.isEmpty());
@@ -365,15 +366,15 @@ private slots:
         ui::ImageButton *remember = s.button("remember_btn");
         tap(autoBox);
         QVERIFY(autoBox->isSelected() && remember->isSelected());
-        QVERIFY(Tool::getBoolForKey(SettingsKeys::RememberAutoLogin));
-        QVERIFY(Tool::getBoolForKey(SettingsKeys::RememberPassWord));
+        QVERIFY(Settings::getBoolForKey(SettingsKeys::RememberAutoLogin));
+        QVERIFY(Settings::getBoolForKey(SettingsKeys::RememberPassWord));
         tap(remember);
         QVERIFY(!remember->isSelected() && autoBox->isSelected());
-        QVERIFY(!Tool::getBoolForKey(SettingsKeys::RememberPassWord));
-        QVERIFY(Tool::getBoolForKey(SettingsKeys::RememberAutoLogin));
+        QVERIFY(!Settings::getBoolForKey(SettingsKeys::RememberPassWord));
+        QVERIFY(Settings::getBoolForKey(SettingsKeys::RememberAutoLogin));
         tap(autoBox);
         QVERIFY(!autoBox->isSelected());
-        QVERIFY(!Tool::getBoolForKey(SettingsKeys::RememberAutoLogin));
+        QVERIFY(!Settings::getBoolForKey(SettingsKeys::RememberAutoLogin));
         tap(remember);
         QVERIFY(remember->isSelected());
     }
@@ -382,7 +383,7 @@ private slots:
     {
         LoginScreen s;
         RecordingLinkEngine engine;
-        Tool::saveBool(true, SettingsKeys::RememberAutoLogin);
+        Settings::saveBool(true, SettingsKeys::RememberAutoLogin);
         s.open(engine);
         QCOMPARE(s.overlay()->text(), QStringLiteral("请输入用户名"));
         QVERIFY(s.button("auto_btn")->isSelected());
@@ -392,9 +393,9 @@ private slots:
     {
         LoginScreen s;
         RecordingLinkEngine engine;
-        Tool::saveBool(true, SettingsKeys::RememberPassWord);
-        Tool::saveObject(QStringLiteral("ab"), SettingsKeys::UserEmail);
-        Tool::saveObject(QStringLiteral("secret1"), SettingsKeys::UserPassword);
+        Settings::saveBool(true, SettingsKeys::RememberPassWord);
+        Settings::saveObject(QStringLiteral("ab"), SettingsKeys::UserEmail);
+        Settings::saveObject(QStringLiteral("secret1"), SettingsKeys::UserPassword);
         s.open(engine);
         QCOMPARE(s.field("user_name")->text(), QStringLiteral("ab"));
         QCOMPARE(s.field("pass_word")->text(), QStringLiteral("secret1"));
@@ -426,11 +427,11 @@ private slots:
         tap(table->cellForRow({0, 1})->findChild<ui::ImageButton *>("deleteButton"));
         QCOMPARE(s.screen->userArr().size(), 1);
         QCOMPARE(table->numberOfRows(0), 1);
-        QVERIFY(Tool::selectUserInfoForName(QStringLiteral("cd")).isEmpty());
+        QVERIFY(UserDatabase::selectUserInfoForName(QStringLiteral("cd")).isEmpty());
         QVERIFY(!CredentialStore::instance().read(kAccountService, QStringLiteral("cd")));
         tap(table->cellForRow({0, 0})->findChild<ui::ImageButton *>("deleteButton"));
         QVERIFY(s.screen->userArr().isEmpty());
-        QVERIFY(Tool::selectAllUserInfo().isEmpty());
+        QVERIFY(UserDatabase::selectAllUserInfo().isEmpty());
     }
 
     void screenshot()

@@ -8,9 +8,10 @@
 #include "platform/LinkSocket.h"
 #include "platform/NotificationCenter.h"
 #include "rooms/RoomViewController.h"
+#include "services/AccountSecrets.h"
 #include "services/SessionCredentials.h"
+#include "services/Settings.h"
 #include "services/SettingsKeys.h"
-#include "services/Tool.h"
 #include "services/UserDatabase.h"
 #include "support/AppFixture.h"
 #include "ui/ImageButton.h"
@@ -62,7 +63,7 @@ struct Road : AppFixture
         far.addRoom(QStringLiteral("0B000000000003"));
         started = start();
         relay.carry(far);
-        relay.addAccount(kUser, Tool::MD5(kPassword), {kLocalMac, kFarMac});
+        relay.addAccount(kUser, AccountSecrets::MD5(kPassword), {kLocalMac, kFarMac});
         web.sessionId = kSession;
         showShell(true);
         tab = static_cast<RoomViewController *>(tabStack(0)->topViewController());
@@ -157,7 +158,7 @@ void checkFilesAfterLogin(const Road &r)
 {
     QThreadPool::globalInstance()->waitForDone(); // the account record's save
     const QString folder = QFileInfo(r.env.settingsFile()).path();
-    const QString digest = Tool::MD5(kPassword);
+    const QString digest = AccountSecrets::MD5(kPassword);
     QCOMPARE(filesHolding(folder, kPassword.toUtf8()), QStringList());
     QCOMPARE(filesHolding(folder, digest.toLatin1()), QStringList());
     QCOMPARE(filesHolding(folder, digest.toLower().toLatin1()), QStringList());
@@ -166,7 +167,7 @@ void checkFilesAfterLogin(const Road &r)
     for (const QString &file : withSession)
         QVERIFY2(file == "kivo.ini" || file == "Documents/user.db", qPrintable(file));
     QCOMPARE(unixMode(r.env.settingsFile()), 0600);
-    QCOMPARE(unixMode(Tool::getPath()), 0600);
+    QCOMPARE(unixMode(UserDatabase::getPath()), 0600);
 }
 
 } // namespace
@@ -186,7 +187,7 @@ private slots:
         r.logIn(QStringLiteral(" ab "), kPassword);
         QVERIFY(r.relay.frames(0x01).isEmpty());
         r.env.clock.advance(LoginViewController::kStartLoginDelayMs);
-        const QString digest = Tool::MD5(kPassword);
+        const QString digest = AccountSecrets::MD5(kPassword);
         QVERIFY(waitUntil([&] { return !r.relay.frames(0x01).isEmpty(); }));
         QCOMPARE(r.relay.frames(0x01).first(), expectedAccountFrame(0x01, kUser, digest));
         QVERIFY(waitUntil([&] { return !r.web.requestsFor(QStringLiteral("Login")).isEmpty(); }));
@@ -205,7 +206,8 @@ private slots:
         QCOMPARE(r.far.frames(0x7B).size(), 1); // carried by the relay
         QCOMPARE(r.state().roomList.size(), 7);
         QVERIFY(!r.overlay()->isShown()); // the loading text went with the first device list
-        QCOMPARE(r.pageSizes(), (QList<int>{6, 1}));
+        // The grid is drawn at the next turn of the event loop.
+        QVERIFY(waitUntil([&] { return r.pageSizes() == QList<int>{6, 1}; }));
 
         // The status of every room; the poll stops once all have answered.
         QVERIFY(waitUntil([&] { return r.everyRoomAnswered(); }));
@@ -261,8 +263,8 @@ private slots:
         QCOMPARE(dataOf(r.local.frames(0x7E).last()), QByteArray::fromHex(kFaultyRoom.toLatin1()));
         QCOMPARE(r.overlay()->text(), QStringLiteral("OK"));
         QVERIFY(!r.local.room(kFaultyRoom));
-        QCOMPARE(r.pageSizes(), QList<int>{6});
-        QCOMPARE(Tool::selectUserInfoForName(kUser).UserPassword, kPassword); // remembered for offline logins
+        QVERIFY(waitUntil([&] { return r.pageSizes() == QList<int>{6}; }));
+        QCOMPARE(UserDatabase::selectUserInfoForName(kUser).UserPassword, kPassword); // remembered for offline logins
         checkFilesAfterLogin(r);
     }
 
@@ -282,14 +284,14 @@ private slots:
         r.env.clock.advance(LoginViewController::kStartLoginDelayMs);
         QVERIFY(waitUntil([&] { return r.deviceLists == 2; }));
         QCOMPARE(r.relay.frames(0x0E).size(), 1);
-        QCOMPARE(r.relay.frames(0x0E).first(), expectedAccountFrame(0x0E, kUser, Tool::MD5(kPassword)));
+        QCOMPARE(r.relay.frames(0x0E).first(), expectedAccountFrame(0x0E, kUser, AccountSecrets::MD5(kPassword)));
         QCOMPARE(r.state().roomList.size(), 7);
         QVERIFY(waitUntil([&] { return r.everyRoomAnswered(); }));
         QCOMPARE(r.pageSizes(), (QList<int>{6, 1}));
 
         QCOMPARE(r.env.alerts.shown.size(), size_t(1));
         QCOMPARE(r.env.alerts.shown.front().message, SessionCredentials::notKeptNotice());
-        QVERIFY(Tool::selectAllUserInfo().isEmpty()); // no account record without its password
+        QVERIFY(UserDatabase::selectAllUserInfo().isEmpty()); // no account record without its password
         checkFilesAfterLogin(r);
     }
 
@@ -299,9 +301,9 @@ private slots:
         QVERIFY(r.started);
         r.relay.refuse();
         QVERIFY(r.startLinks(false));
-        Tool::saveBool(true, SettingsKeys::everLogin);
-        Tool::createUserInfoTable();
-        Tool::replaceUserInfo({kUser, kPassword, QStringLiteral("S-7"), kLocalMac + QLatin1Char(',') + kFarMac});
+        Settings::saveBool(true, SettingsKeys::everLogin);
+        UserDatabase::createUserInfoTable();
+        UserDatabase::replaceUserInfo({kUser, kPassword, QStringLiteral("S-7"), kLocalMac + QLatin1Char(',') + kFarMac});
 
         r.logIn(kUser, kPassword);
         r.env.clock.advance(LoginViewController::kStartLoginDelayMs);

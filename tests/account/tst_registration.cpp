@@ -10,9 +10,9 @@
 #include "model/SharedState.h"
 #include "peers/PeerFrames.h"
 #include "platform/CredentialStore.h"
+#include "services/AccountSecrets.h"
 #include "services/SessionCredentials.h"
 #include "services/SettingsKeys.h"
-#include "services/Tool.h"
 #include "services/UserDatabase.h"
 #include "support/ScreenFixture.h"
 #include "ui/AppWindow.h"
@@ -96,8 +96,8 @@ struct LoginStack : ScreenFixture
     // relay for the first controller.
     ForgetPwdController *openRecoveryOfAb()
     {
-        Tool::createUserInfoTable();
-        Tool::replaceUserInfo({QStringLiteral("ab"), QStringLiteral("old-pw1"), QStringLiteral("S-1"), kMacB});
+        UserDatabase::createUserInfoTable();
+        UserDatabase::replaceUserInfo({QStringLiteral("ab"), QStringLiteral("old-pw1"), QStringLiteral("S-1"), kMacB});
         ForgetPwdController *recovery = openRecovery();
         recovery->chooseController(0);
         deliver(boundUserAnswer(QStringLiteral("ab")));
@@ -248,7 +248,7 @@ private slots:
             return;
         }
         QCOMPARE(s.engine.calls, QStringList{QStringLiteral("send02CommandFrame ab %1 %2,%3")
-                                                 .arg(Tool::MD5(QStringLiteral("123456"))).arg(kMacA).arg(kMacC)});
+                                                 .arg(AccountSecrets::MD5(QStringLiteral("123456"))).arg(kMacA).arg(kMacC)});
         QVERIFY(!s.window.statusOverlay()->isShown()); // no busy overlay: the engine shows the outcome
         QVERIFY(!saveScreenshot(&s.window, QStringLiteral("register_form")).isEmpty());
     }
@@ -333,7 +333,7 @@ private slots:
             return;
         }
         QCOMPARE(s.engine.calls,
-                 QStringList{QStringLiteral("send09CommandFrame a ") + Tool::MD5(QStringLiteral("123456"))});
+                 QStringList{QStringLiteral("send09CommandFrame a ") + AccountSecrets::MD5(QStringLiteral("123456"))});
     }
 
     // The user name is the relay's answer for the controller shown, or none.
@@ -383,8 +383,8 @@ private slots:
         LoginStack s;
         s.engine.serverConnected = true;
         SessionCredentials::logIn(QStringLiteral("ab"), QStringLiteral("old-pw1"));
-        Tool::createUserInfoTable();
-        Tool::replaceUserInfo({QStringLiteral("ab"), QStringLiteral("old-pw1"), QStringLiteral("S-1"), kMacB});
+        UserDatabase::createUserInfoTable();
+        UserDatabase::replaceUserInfo({QStringLiteral("ab"), QStringLiteral("old-pw1"), QStringLiteral("S-1"), kMacB});
         ForgetPwdController *recovery = s.openRecovery();
         s.deliver(resultAnswer(0x09, 0)); // nothing asked yet
         QCOMPARE(s.shownText(), QString());
@@ -394,13 +394,13 @@ private slots:
         LoginStack::field(recovery, "repeatPwd_field")->setText(QStringLiteral("new-pw1 "));
         recovery->clickConfirm();
         QCOMPARE(s.engine.callsOf("send09CommandFrame"),
-                 QStringList{QStringLiteral("send09CommandFrame ab ") + Tool::MD5(QStringLiteral("new-pw1"))});
+                 QStringList{QStringLiteral("send09CommandFrame ab ") + AccountSecrets::MD5(QStringLiteral("new-pw1"))});
 
         s.deliver(resultAnswer(0x09, 0));
         QCOMPARE(s.window.statusOverlay()->kind(), ui::StatusOverlay::Kind::Success);
         QCOMPARE(s.shownText(), QStringLiteral("修改密码成功!"));
-        QCOMPARE(Tool::selectUserInfoForName(QStringLiteral("ab")).UserPassword, QStringLiteral("new-pw1"));
-        QCOMPARE(SessionCredentials::passwordDigest(), Tool::MD5(QStringLiteral("new-pw1")));
+        QCOMPARE(UserDatabase::selectUserInfoForName(QStringLiteral("ab")).UserPassword, QStringLiteral("new-pw1"));
+        QCOMPARE(SessionCredentials::passwordDigest(), AccountSecrets::MD5(QStringLiteral("new-pw1")));
         recovery->clickConfirm();
         QCOMPARE(s.engine.callsOf("send09CommandFrame").size(), 2);
         s.env.clock.advance(ForgetPwdController::kBackDelayMs - 1);
@@ -415,9 +415,9 @@ private slots:
     void recoveryAfterARelayDown()
     {
         LoginStack s;
-        Tool::createUserInfoTable();
+        UserDatabase::createUserInfoTable();
         for (const QString &user : {QStringLiteral("user-a"), QStringLiteral("user-b")})
-            Tool::replaceUserInfo({user, QStringLiteral("old-pw1"), QStringLiteral("S-1"), {}});
+            UserDatabase::replaceUserInfo({user, QStringLiteral("old-pw1"), QStringLiteral("S-1"), {}});
         ForgetPwdController *recovery = s.openRecovery();
         QLineEdit *name = LoginStack::field(recovery, "userName_field");
         s.engine.offline = false; // nothing reaches the relay
@@ -437,10 +437,10 @@ private slots:
 
         LoginStack::confirmNewPassword(recovery, QStringLiteral("new-pw1"));
         QCOMPARE(s.engine.callsOf("send09CommandFrame"),
-                 QStringList{QStringLiteral("send09CommandFrame user-a ") + Tool::MD5(QStringLiteral("new-pw1"))});
+                 QStringList{QStringLiteral("send09CommandFrame user-a ") + AccountSecrets::MD5(QStringLiteral("new-pw1"))});
         s.deliver(resultAnswer(0x09, 0));
-        QCOMPARE(Tool::selectUserInfoForName(QStringLiteral("user-a")).UserPassword, QStringLiteral("new-pw1"));
-        QCOMPARE(Tool::selectUserInfoForName(QStringLiteral("user-b")).UserPassword, QStringLiteral("old-pw1"));
+        QCOMPARE(UserDatabase::selectUserInfoForName(QStringLiteral("user-a")).UserPassword, QStringLiteral("new-pw1"));
+        QCOMPARE(UserDatabase::selectUserInfoForName(QStringLiteral("user-b")).UserPassword, QStringLiteral("old-pw1"));
     }
 
     // Two confirms: each reset is applied from its own answer, in order; a
@@ -458,7 +458,7 @@ private slots:
         s.deliver(resultAnswer(0x09, 0));
         s.deliver(resultAnswer(0x09, 1));
         QCOMPARE(s.engine.callsOf("send09CommandFrame").size(), 2);
-        QCOMPARE(Tool::selectUserInfoForName(QStringLiteral("ab")).UserPassword, QStringLiteral("new-pw1"));
+        QCOMPARE(UserDatabase::selectUserInfoForName(QStringLiteral("ab")).UserPassword, QStringLiteral("new-pw1"));
         QCOMPARE(s.nav->topViewController(), s.login);
     }
 
@@ -471,7 +471,7 @@ private slots:
         LoginStack::confirmNewPassword(recovery, QStringLiteral("new-pw1"));
         s.deliver(resultAnswer(0x09, 1));
         QCOMPARE(s.env.status.errorTexts(), QStringList{QStringLiteral("密码修改失败!")});
-        QCOMPARE(Tool::selectUserInfoForName(QStringLiteral("ab")).UserPassword, QStringLiteral("old-pw1"));
+        QCOMPARE(UserDatabase::selectUserInfoForName(QStringLiteral("ab")).UserPassword, QStringLiteral("old-pw1"));
         s.env.clock.advance(ForgetPwdController::kBackDelayMs * 2);
         QCOMPARE(s.nav->topViewController(), recovery);
     }

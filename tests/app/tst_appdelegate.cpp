@@ -5,7 +5,7 @@
 #include "platform/Config.h"
 #include "platform/LinkSocket.h"
 #include "platform/SettingsStore.h"
-#include "services/Tool.h"
+#include "services/Settings.h"
 #include "support/EngineFixture.h"
 #include "support/LinkLog.h"
 #include "ui/Metrics.h"
@@ -176,7 +176,7 @@ private slots:
         QCOMPARE(keepAlives, 1); // the keep-alive ends with the background
 
         // After a login nothing is done on the return.
-        Tool::saveBool(true, "AppHaveLogin");
+        Settings::saveBool(true, "AppHaveLogin");
         f.delegate.applicationStateChanged(Qt::ApplicationSuspended);
         f.delegate.applicationStateChanged(Qt::ApplicationActive);
         settle();

@@ -14,8 +14,8 @@
 // process's own engine and shared state, on the system's own timers, while
 // the relay and the controller refuse every connection. The process then
 // ends as the application's does, with what the application left in the
-// shared state; under AddressSanitizer (script/test runs this test in
-// build-sanitize-app) any use of what is already gone fails it.
+// shared state; under AddressSanitizer (script/test runs every test in
+// build-sanitize) any use of what is already gone fails it.
 class QuitTest : public QObject
 {
     Q_OBJECT

@@ -11,8 +11,9 @@
 #include "platform/SettingsStore.h"
 #include "rooms/RoomImageViewController.h"
 #include "services/GroupList.h"
+#include "services/PictureFiles.h"
+#include "services/Settings.h"
 #include "services/SettingsKeys.h"
-#include "services/Tool.h"
 #include "shell/CustomActionSheet.h"
 #include "ui/Appearance.h"
 #include "ui/ImageButton.h"
@@ -49,7 +50,7 @@ struct Editing : GroupTab
         GroupEditViewController::registerScreens(ui::Storyboard::main(), engine);
         web.configureClient();
         engine.serverConnected = relayUp;
-        Tool::saveSessionID(QStringLiteral("S-1"));
+        Settings::saveSessionID(QStringLiteral("S-1"));
         rooms = {groupRoom(1, {1}), groupRoom(2, {2}), groupRoom(3), groupRoom(4)};
         show(rooms);
     }
@@ -199,7 +200,7 @@ private slots:
         QCOMPARE(t.overlay()->text(), QStringLiteral("分组数量已达上限"));
         QVERIFY(t.engine.calls.isEmpty());
         QCOMPARE(slotsOf(*t.rooms[2]), (QList<int>{0, 0, 0, 0, 0}));
-        QVERIFY(!Tool::getObjectForKey(QStringLiteral("0")).isValid());
+        QVERIFY(!Settings::getObjectForKey(QStringLiteral("0")).isValid());
         QCOMPARE(t.editor()->curGroupID(), 0);
     }
 
@@ -232,13 +233,13 @@ private slots:
 
         t.env.clock.advance(GroupEditViewController::kLocalSaveDelayMs - 1);
         QVERIFY(t.engine.calls.isEmpty());
-        QVERIFY(!QFile::exists(Tool::getImageUrl(30003)));
-        QVERIFY(!Tool::getObjectForKey(QStringLiteral("3")).isValid());
+        QVERIFY(!QFile::exists(PictureFiles::getImageUrl(30003)));
+        QVERIFY(!Settings::getObjectForKey(QStringLiteral("3")).isValid());
         t.env.clock.advance(1);
         QCOMPARE(t.engine.calls, (QStringList{t.frame(2, 6, 3), t.frame(1, 7, 3)}));
-        QVERIFY(QFile::exists(Tool::getImageUrl(30003)));
-        QVERIFY(QFile::exists(Tool::getImageUrl(40003)));
-        QCOMPARE(Tool::getObjectForKey(QStringLiteral("3")).toString(), QStringLiteral("客厅组"));
+        QVERIFY(QFile::exists(PictureFiles::getImageUrl(30003)));
+        QVERIFY(QFile::exists(PictureFiles::getImageUrl(40003)));
+        QCOMPARE(Settings::getObjectForKey(QStringLiteral("3")).toString(), QStringLiteral("客厅组"));
         QCOMPARE(t.overlay()->kind(), ui::StatusOverlay::Kind::Busy);
 
         SettingsStore::settings().setValue(SettingsKeys::FromGroup, true);
@@ -295,8 +296,8 @@ private slots:
         QCOMPARE(t.overlay()->text(), text);
         t.env.clock.advance(GroupEditViewController::kLocalSaveDelayMs);
         QVERIFY(t.engine.calls.isEmpty());
-        QVERIFY(!QFile::exists(Tool::getImageUrl(30001)) && !QFile::exists(Tool::getImageUrl(30003)));
-        QVERIFY(!Tool::getObjectForKey(QStringLiteral("3")).isValid());
+        QVERIFY(!QFile::exists(PictureFiles::getImageUrl(30001)) && !QFile::exists(PictureFiles::getImageUrl(30003)));
+        QVERIFY(!Settings::getObjectForKey(QStringLiteral("3")).isValid());
         QCOMPARE(slotsOf(*t.rooms[2]), (QList<int>{0, 0, 0, 0, 0}));
         QCOMPARE(t.editor()->isNewGroup(), true);
         QVERIFY(t.web.requestsFor("Get_GroupList").isEmpty());
@@ -310,7 +311,7 @@ private slots:
         Editing t(false);
         t.rooms[3]->setGroupSlot(1, 9);
         t.rooms[3]->setGroupSlot(3, 1); // B: group 1 in slot 3
-        Tool::getGroupFromRooms();
+        GroupList::getGroupFromRooms();
         QCOMPARE(SharedState::shared().groupNumbered(1)->deviceArray, (QList<KivoDevicePtr>{t.rooms[0], t.rooms[3]}));
         t.open(1);
         QCOMPARE(t.editor()->title(), QStringLiteral("分组1"));
@@ -341,7 +342,7 @@ private slots:
         QVERIFY(t.engine.calls.isEmpty());
         QCOMPARE(t.overlay()->text(), QStringLiteral("OK"));
         QCOMPARE(t.nav->topViewController(), t.tab);
-        QCOMPARE(Tool::getObjectForKey(QStringLiteral("2")).toString(), QStringLiteral("卧室组"));
+        QCOMPARE(Settings::getObjectForKey(QStringLiteral("2")).toString(), QStringLiteral("卧室组"));
     }
 
     // No answer: "连接超时." at 8.0 s, the editor stays, and no room holds
@@ -371,7 +372,7 @@ private slots:
         QFETCH(QList<int>, groups);
         Editing t(false);
         t.rooms[3]->setGroupSlot(2, 1); // B: room 4 in group 1 too
-        Tool::getGroupFromRooms();
+        GroupList::getGroupFromRooms();
         const auto slotsBefore = [&] {
             QList<QList<int>> all;
             for (const KivoDevicePtr &room : std::as_const(t.rooms))
@@ -400,7 +401,7 @@ private slots:
         QVERIFY(t.editor());
         for (int i = 0; i < t.rooms.size(); ++i)
             QCOMPARE(slotsOf(*t.rooms[i]), slotsBefore[i]);
-        Tool::getGroupFromRooms(); // what the group tab would show
+        GroupList::getGroupFromRooms(); // what the group tab would show
         QVERIFY(!SharedState::shared().groupNumbered(3));
         QCOMPARE(SharedState::shared().groupNumbered(1)->deviceArray.size(), 2);
 
@@ -439,8 +440,8 @@ private slots:
         QCOMPARE(t.web.requestsFor("Add_Group").first().field("group_name"), QStringLiteral("客厅组"));
         t.env.clock.advance(GroupEditViewController::kLocalSaveDelayMs);
         QCOMPARE(t.engine.calls, QStringList{t.frame(2, 6, 3)});
-        QCOMPARE(Tool::getObjectForKey(QStringLiteral("3")).toString(), QStringLiteral("客厅组"));
-        QVERIFY(!QFile::exists(Tool::getImageUrl(30003)));
+        QCOMPARE(Settings::getObjectForKey(QStringLiteral("3")).toString(), QStringLiteral("客厅组"));
+        QVERIFY(!QFile::exists(PictureFiles::getImageUrl(30003)));
     }
 
     // Without a chosen picture a new group's record names none, and no
@@ -458,7 +459,7 @@ private slots:
         QCOMPARE(t.web.requestsFor("Add_Group").first().field("pic_url"), QString());
         t.env.clock.advance(GroupEditViewController::kLocalSaveDelayMs);
         QCOMPARE(t.engine.calls, QStringList{t.frame(2, 6, 3)});
-        QVERIFY(!QFile::exists(Tool::getImageUrl(30003))); // the default picture stays
+        QVERIFY(!QFile::exists(PictureFiles::getImageUrl(30003))); // the default picture stays
         t.env.clock.advance(ui::AnswerWait::kGuardMs);
         QCOMPARE(t.overlay()->text(), QStringLiteral("连接超时."));
 
@@ -505,7 +506,7 @@ private slots:
         auto silent = groupRoom(5);
         silent->response = false;
         SharedState::shared().roomList << silent;
-        Tool::getGroupFromRooms();
+        GroupList::getGroupFromRooms();
         t.open(2);
         tap(t.editor()->addRoomButton());
         auto *chooser = qobject_cast<GroupAddRoomViewController *>(t.nav->topViewController());
@@ -587,7 +588,7 @@ private slots:
         t.rooms[3]->groupNO1 = 2;
         t.rooms[3]->curMode = 4;
         t.rooms[3]->curTemp = 26;
-        Tool::getGroupFromRooms();
+        GroupList::getGroupFromRooms();
         t.open(2);
         QVERIFY(!saveScreenshot(&t.window, QStringLiteral("group_editor")).isEmpty());
         t.choose({t.rooms[0], t.rooms[1], t.rooms[2], t.rooms[3]});

@@ -11,7 +11,7 @@
 #include "model/SharedState.h"
 #include "rooms/RoomDetailViewController.h"
 #include "rooms/RoomScrollViewController.h"
-#include "services/Tool.h"
+#include "services/Settings.h"
 #include "shell/CustomTabBar.h"
 #include "support/AppFixture.h"
 #include "ui/ImageButton.h"
@@ -36,7 +36,7 @@ struct Road : AppFixture
             controller.addRoom(mac);
         controller.room(kRooms[3])->block[6] = 1; // the fourth unit is in group 1
         started = start();
-        Tool::saveSessionID(QStringLiteral("S-1"));
+        Settings::saveSessionID(QStringLiteral("S-1"));
         showShell(); // the login screen goes; the links are made here
     }
 

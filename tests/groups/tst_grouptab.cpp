@@ -12,8 +12,9 @@
 #include "platform/SettingsStore.h"
 #include "rooms/RoomDetailViewController.h"
 #include "services/GroupList.h"
+#include "services/PictureFiles.h"
+#include "services/Settings.h"
 #include "services/SettingsKeys.h"
-#include "services/Tool.h"
 #include "services/WebLists.h"
 #include "ui/ImageButton.h"
 #include "ui/ImageView.h"
@@ -217,7 +218,7 @@ private slots:
         GroupTab t;
         FakeWebService web;
         web.configureClient();
-        Tool::saveSessionID(QStringLiteral("S-1"));
+        Settings::saveSessionID(QStringLiteral("S-1"));
         const auto first = groupRoom(1, {7});
         const auto second = groupRoom(2, {1, 2, 7});
         const auto third = groupRoom(3, {1});
@@ -225,9 +226,9 @@ private slots:
         SharedState::shared().groupNumbered(7)->deviceArray << third;
         QImage picture(4, 4, QImage::Format_RGB32);
         picture.fill(Qt::red);
-        Tool::saveImageDocument(picture, 30007);
-        Tool::saveImageDocument(picture, 40007);
-        Tool::saveObject(QStringLiteral("客厅组"), QStringLiteral("7"));
+        PictureFiles::saveImageDocument(picture, 30007);
+        PictureFiles::saveImageDocument(picture, 40007);
+        Settings::saveObject(QStringLiteral("客厅组"), QStringLiteral("7"));
         for (int number : {7, 1}) {
             auto record = std::make_shared<KivoGroup>();
             record->groupID = number;
@@ -250,9 +251,9 @@ private slots:
         QCOMPARE(groupNumbers(), (QList<int>{1, 2}));
         QCOMPARE(t.tiles().size(), 2);
         QVERIFY(!t.tileOf(7));
-        QVERIFY(!QFile::exists(Tool::getImageUrl(30007)));
-        QVERIFY(!QFile::exists(Tool::getImageUrl(40007)));
-        QVERIFY(!Tool::getObjectForKey(QStringLiteral("7")).isValid());
+        QVERIFY(!QFile::exists(PictureFiles::getImageUrl(30007)));
+        QVERIFY(!QFile::exists(PictureFiles::getImageUrl(40007)));
+        QVERIFY(!Settings::getObjectForKey(QStringLiteral("7")).isValid());
         QCOMPARE(SharedState::shared().webGroupList.size(), 1);
         QCOMPARE(SharedState::shared().webGroupList.first()->groupID, 1);
 
@@ -273,7 +274,7 @@ private slots:
         GroupTab t;
         ApplyingWebService web;
         web.configureClient();
-        Tool::saveSessionID(QStringLiteral("S-1"));
+        Settings::saveSessionID(QStringLiteral("S-1"));
         t.show({groupRoom(1, {1}), groupRoom(2, {7})});
         auto record = std::make_shared<KivoGroup>();
         record->groupID = 7;
@@ -291,7 +292,7 @@ private slots:
         QCOMPARE(records.first()->groupID, 1);
         auto reused = std::make_shared<KivoGroup>();
         reused->groupID = 7;
-        QCOMPARE(Tool::getKivoGroupNameAndImg(reused)->name, QStringLiteral("分组7"));
+        QCOMPARE(WebLists::getKivoGroupNameAndImg(reused)->name, QStringLiteral("分组7"));
     }
 
     // After a drag the tiles stand in another order than groupList, which
@@ -314,7 +315,7 @@ private slots:
         QVERIFY(!grid->editing());
         QCOMPARE(grid->pages().first().at(2), t.tileOf(1));
         QCOMPARE(groupNumbers(), (QList<int>{2, 3, 1})); // the shown order
-        Tool::getGroupFromRooms();                         // a status answer on the room tab
+        GroupList::getGroupFromRooms();                         // a status answer on the room tab
         QCOMPARE(groupNumbers(), (QList<int>{1, 2, 3}));
 
         grid->beginEditing();
@@ -342,7 +343,7 @@ private slots:
         t.show(rooms);
         TiloItem *tile = t.tileOf(2);
         rooms[1]->groupNO1 = 0;
-        Tool::getGroupFromRooms();
+        GroupList::getGroupFromRooms();
         t.tab->launcherView()->beginEditing();
         tap(tile->closeButton());
         QCOMPARE(t.overlay()->kind(), ui::StatusOverlay::Kind::Error);
@@ -396,7 +397,7 @@ private slots:
         area->setContentOffset({w / 2 + 1, 0});
         QCOMPARE(shownGroup(pager), 2);
         QCOMPARE(pager->title(), QStringLiteral("分组2"));
-        QCOMPARE(Tool::getObjectForKey(QLatin1String(SettingsKeys::GroupIndex)).toInt(), 1);
+        QCOMPARE(Settings::getObjectForKey(QLatin1String(SettingsKeys::GroupIndex)).toInt(), 1);
         area->setContentOffset({-w, 0}); // a bounce past the first page
         QCOMPARE(shownGroup(pager), 2);
         QCOMPARE(pager->title(), QStringLiteral("分组2"));
@@ -406,7 +407,7 @@ private slots:
         // The room tab rebuilds groupList without groups 2 and 3.
         rooms[1]->groupNO1 = 0;
         rooms[2]->groupNO1 = 0;
-        Tool::getGroupFromRooms();
+        GroupList::getGroupFromRooms();
         area->setContentOffset({2 * w, 0});
         QCOMPARE(shownGroup(pager), 3);
         QCOMPARE(pager->title(), QStringLiteral("分组3")); // as it was

@@ -9,7 +9,7 @@
 #include "platform/Config.h"
 #include "platform/LinkSocket.h"
 #include "platform/NotificationNames.h"
-#include "services/Tool.h"
+#include "services/AccountSecrets.h"
 #include "support/EngineFixture.h"
 
 #include <QTest>
@@ -185,7 +185,7 @@ private slots:
     void accountsThroughTheRelay()
     {
         Fixture f;
-        const QString digest = Tool::MD5("123456");
+        const QString digest = AccountSecrets::MD5("123456");
         FakeController local("C1C1C1C1C1C1C1"), remote("C2C2C2C2C2C2C2");
         local.addRoom(kRoomA);
         remote.addRoom(kRoomC);
@@ -200,7 +200,7 @@ private slots:
         QVERIFY(waitUntil([&] { return f.engine.isServerConnected(); }));
         QVERIFY(f.connect({&local}));
 
-        f.engine.send01CommandFrame("ab", Tool::MD5("wrong"));
+        f.engine.send01CommandFrame("ab", AccountSecrets::MD5("wrong"));
         QVERIFY(waitUntil([&] { return !f.status.errors().isEmpty(); }));
         QCOMPARE(f.status.errors(), QStringList{"登陆失败!"});
         QCOMPARE(relay.frames(0x01).size(), 1);
@@ -255,9 +255,9 @@ private slots:
         QVERIFY(f.waitFor("02Command"));
         QCOMPARE(f.status.successes(), QStringList{"注册成功!"});
         QCOMPARE(relay.account("ef")->controllers, QStringList{"C6C6C6C6C6C6C6"});
-        f.engine.send09CommandFrame("ef", Tool::MD5("654321"));
+        f.engine.send09CommandFrame("ef", AccountSecrets::MD5("654321"));
         QVERIFY(f.waitFor("09Command"));
-        f.engine.send0FCommandFrame("ef", "gh", Tool::MD5("654321"));
+        f.engine.send0FCommandFrame("ef", "gh", AccountSecrets::MD5("654321"));
         QVERIFY(f.waitFor("0FCommand"));
         QVERIFY(relay.account("gh"));
     }

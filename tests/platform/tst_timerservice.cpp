@@ -1,6 +1,9 @@
 #include "platform/TimerService.h"
 
 #include <QTest>
+#include <QTimer>
+
+#include <memory>
 
 class TimerServiceTest : public QObject
 {
@@ -48,6 +51,26 @@ private slots:
         TimerService::setInstance(nullptr);
     }
 
+    // A handle that outlives its clock (a test's clock, destroyed with its
+    // case) is stopped, and starts again on the clock in place.
+    void handleOutlivesItsClock()
+    {
+        QObject owner;
+        Timer guard;
+        auto clock = std::make_unique<ManualClock>();
+        TimerService::setInstance(clock.get());
+        guard.singleShot(&owner, 1000, [] {});
+        clock.reset();
+        ManualClock next;
+        TimerService::setInstance(&next);
+        QVERIFY(!guard.isActive());
+        bool fired = false;
+        guard.singleShot(&owner, 1000, [&] { fired = true; });
+        next.advance(1000);
+        QVERIFY(fired);
+        TimerService::setInstance(nullptr);
+    }
+
     void realTimerFires()
     {
         QObject owner;
@@ -56,6 +79,19 @@ private slots:
         t.singleShot(&owner, 1, [&] { fired = true; });
         QTRY_VERIFY(fired);
         QVERIFY(!t.isActive());
+    }
+
+    // The real timers are precise ones, not Qt's default coarse ones.
+    void realTimersArePrecise()
+    {
+        QObject owner;
+        Timer guard, poll;
+        guard.singleShot(&owner, 8000, [] {});
+        poll.start(&owner, 3000, true, [] {});
+        const auto timers = owner.findChildren<QTimer *>();
+        QCOMPARE(timers.size(), 2);
+        for (const QTimer *timer : timers)
+            QCOMPARE(timer->timerType(), Qt::PreciseTimer);
     }
 };
 

@@ -9,7 +9,8 @@
 #include "rooms/RoomEditViewController.h"
 #include "rooms/RoomFixtures.h"
 #include "rooms/RoomImageViewController.h"
-#include "services/Tool.h"
+#include "services/PictureFiles.h"
+#include "services/Settings.h"
 #include "shell/CustomActionSheet.h"
 #include "support/ScreenFixture.h"
 #include "support/TestSupport.h"
@@ -56,7 +57,7 @@ struct EditFixture : ScreenFixture
     {
         web.configureClient();
         engine.serverConnected = relayUp;
-        Tool::saveSessionID(QStringLiteral("S-1"));
+        Settings::saveSessionID(QStringLiteral("S-1"));
         room->number = 3;
         room->image_url = kOldUrl;
         room->pic = ui::Images::named(QStringLiteral("room_icon_zhuwo")).toImage();
@@ -80,8 +81,8 @@ struct EditFixture : ScreenFixture
     void save() { tap(qobject_cast<ui::ImageButton *>(editor->navigationItem().rightView())); }
     bool editorOpen() const { return nav->topViewController() == editor; }
     ui::StatusOverlay *overlay() const { return window.statusOverlay(); }
-    bool fileExists(int number) const { return QFile::exists(Tool::getImageUrl(number)); }
-    QVariant storedName() const { return Tool::getObjectForKey(kMac); }
+    bool fileExists(int number) const { return QFile::exists(PictureFiles::getImageUrl(number)); }
+    QVariant storedName() const { return Settings::getObjectForKey(kMac); }
 };
 
 } // namespace
@@ -167,7 +168,7 @@ private slots:
         QCOMPARE(f.room->detail_pic, f.room->pic);
         QVERIFY(f.fileExists(10003));
         QVERIFY(f.fileExists(20003));
-        QCOMPARE(QImage(Tool::getImageUrl(10003)).size(), QSize(60, 60));
+        QCOMPARE(QImage(PictureFiles::getImageUrl(10003)).size(), QSize(60, 60));
         QCOMPARE(f.storedName().toString(), QStringLiteral("书房"));
         QCOMPARE(f.editor->title(), QStringLiteral("书房"));
     }

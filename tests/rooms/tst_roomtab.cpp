@@ -11,9 +11,10 @@
 #include "rooms/RoomScrollViewController.h"
 #include "rooms/RoomViewController.h"
 #include "services/RoomRecords.h"
+#include "services/AccountSecrets.h"
 #include "services/SessionCredentials.h"
+#include "services/Settings.h"
 #include "services/SettingsKeys.h"
-#include "services/Tool.h"
 #include "services/UserDatabase.h"
 #include "shell/CustomTabBar.h"
 #include "shell/ShellWindow.h"
@@ -181,14 +182,14 @@ private slots:
     void relayLoginAsksForControllersUntilAnswered()
     {
         RoomTab t;
-        Tool::saveObject(QStringLiteral("ab"), SettingsKeys::UserEmail);
+        Settings::saveObject(QStringLiteral("ab"), SettingsKeys::UserEmail);
         SessionCredentials::keep(QStringLiteral("secret1")); // as the login does
-        Tool::saveSessionID(QStringLiteral("S-9"));
+        Settings::saveSessionID(QStringLiteral("S-9"));
         SharedState::shared().isRemoteLogin = true;
         t.post(QStringLiteral("LoginSucceed"));
         QCOMPARE(t.overlay()->text(), QStringLiteral("房间信息加载中..."));
         QCOMPARE(t.overlay()->mask(), ui::StatusOverlay::Mask::Black);
-        const QString ask = QStringLiteral("send0ECommandFrame ab ") + Tool::MD5(QStringLiteral("secret1"));
+        const QString ask = QStringLiteral("send0ECommandFrame ab ") + AccountSecrets::MD5(QStringLiteral("secret1"));
         QCOMPARE(t.engine.calls, QStringList{ask});
         t.env.clock.advance(RoomViewController::k0ERepeatMs * 3);
         QCOMPARE(t.engine.calls, QStringList(4, ask));
@@ -206,7 +207,7 @@ private slots:
         QCOMPARE(t.engine.callsOf(QStringLiteral("send7BCommandFrame")).size(), 1);
 
         QThreadPool::globalInstance()->waitForDone();
-        const AccountRecord record = Tool::selectUserInfoForName(QStringLiteral("ab"));
+        const AccountRecord record = UserDatabase::selectUserInfoForName(QStringLiteral("ab"));
         QCOMPARE(record.macAddress, kControllerMac + QStringLiteral(",B53715C01E0001"));
         QCOMPARE(record.UserSessionID, QStringLiteral("S-9"));
         QCOMPARE(record.UserPassword, QStringLiteral("secret1"));
@@ -271,18 +272,18 @@ private slots:
     void predefinedScenesOnceAfterTheFirstRooms()
     {
         RoomTab t;
-        Tool::saveSessionID(QStringLiteral("S-1"));
+        Settings::saveSessionID(QStringLiteral("S-1"));
         t.addRooms(1);
         t.post(QStringLiteral("7BCommand"));
         t.post(QStringLiteral("7BCommand"));
         t.env.clock.advance(RoomViewController::kSceneCheckDelayMs - 1000);
         t.post(QStringLiteral("7BCommand")); // a later controller does not put the check off
-        QVERIFY(Tool::selectScene().isEmpty());
+        QVERIFY(UserDatabase::selectScene().isEmpty());
         t.env.clock.advance(1000);
-        QCOMPARE(Tool::selectScene().size(), 4);
+        QCOMPARE(UserDatabase::selectScene().size(), 4);
         t.post(QStringLiteral("7BCommand"));
         t.env.clock.advance(RoomViewController::kSceneCheckDelayMs);
-        QCOMPARE(Tool::selectScene().size(), 4);
+        QCOMPARE(UserDatabase::selectScene().size(), 4);
     }
 
     // On, off, no status and faults: the layers of each tile, and the close

@@ -2,7 +2,6 @@
 
 #include "model/SceneMold.h"
 #include "model/SharedState.h"
-#include "services/Tool.h"
 #include "services/UserDatabase.h"
 
 #include <QString>
@@ -32,14 +31,14 @@ inline KivoDevicePtr addRoom(const QString &mac, const QString &name, const Kivo
 inline SceneMold storeScene(const QString &id, const QString &title, const QString &command,
                             const QString &type = QStringLiteral("1"))
 {
-    Tool::createNewTable();
+    UserDatabase::createNewTable();
     SceneMold scene;
     scene.ID = id;
     scene.title = title;
     scene.type = type;
     scene.handle_type = command;
     scene.time = QStringLiteral("2015/03/08 09:05:07");
-    Tool::insertScene(scene);
+    UserDatabase::insertScene(scene);
     return scene;
 }
 

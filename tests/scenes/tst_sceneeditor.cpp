@@ -10,6 +10,8 @@
 #include "scenes/PickerAnswers.h"
 #include "scenes/SceneFixtures.h"
 #include "scenes/SceneViewController.h"
+#include "services/Settings.h"
+#include "services/UserDatabase.h"
 #include "shell/CustomActionSheet.h"
 #include "services/CommandString.h"
 #include "support/EngineFixture.h"
@@ -41,8 +43,8 @@ struct Editor : ScreenFixture
     {
         SceneViewController::registerScreens(ui::Storyboard::main(), engine);
         CommandViewController::registerScreens(ui::Storyboard::main());
-        Tool::saveSessionID(QStringLiteral("S-1"));
-        Tool::createNewTable();
+        Settings::saveSessionID(QStringLiteral("S-1"));
+        UserDatabase::createNewTable();
         web.configureClient();
         engine.serverConnected = true;
         a = addRoom(kRoomA, QStringLiteral("客厅"));
@@ -204,7 +206,7 @@ private slots:
         QCOMPARE(withRooms->height(), 120);
         QCOMPARE(withRooms->object_lab->text(), QStringLiteral("控制对象"));
         QCOMPARE(withRooms->command_lab->text(), QStringLiteral("命令"));
-        QCOMPARE(withRooms->contrl_lab->text(), Tool::converTextForDisplay({{17, 3}}));
+        QCOMPARE(withRooms->contrl_lab->text(), CommandString::converTextForDisplay({{17, 3}}));
         QCOMPARE(withRooms->delete_btn->currentBackgroundImageName(), QStringLiteral("cell_delete_big"));
         for (int k = 0; k < 3; ++k)
             QVERIFY(withRooms->room_img[k]->isVisibleTo(withRooms));
@@ -284,7 +286,7 @@ private slots:
         QCOMPARE(fields, (QList<Field>{{"session_id", "S-1"}, {"scene_name", "晚安"}, {"scene_command", command},
                                        {"scene_url", ""}, {"scene_time", time}, {"scene_type", "1"}}));
         QVERIFY(e.web.requestsFor(QStringLiteral("UploadPhoto")).isEmpty());
-        const SceneMold saved = Tool::selectSceneForID(QStringLiteral("57"));
+        const SceneMold saved = UserDatabase::selectSceneForID(QStringLiteral("57"));
         QCOMPARE(saved.type, QStringLiteral("1"));
         QCOMPARE(saved.title, QStringLiteral("晚安"));
         QCOMPARE(saved.handle_type, command);
@@ -296,8 +298,8 @@ private slots:
     void predefinedSceneChangesOnlyItsRooms()
     {
         Editor e;
-        Tool::initDefaultScene();
-        SceneMold home = Tool::selectSceneForID(QStringLiteral("-2"));
+        UserDatabase::initDefaultScene();
+        SceneMold home = UserDatabase::selectSceneForID(QStringLiteral("-2"));
         home.img_url = QStringLiteral("scene_gohome"); // as the scene tab hands it over
         e.open(QStringLiteral("1"), home);
         QCOMPARE(e.editor->title(), QStringLiteral("修改默认情景"));
@@ -323,10 +325,10 @@ private slots:
         QCOMPARE(fields.value(3), Field("scene_url", "scene_gohome"));
         QCOMPARE(fields.value(5), Field("scene_type", "0"));
         QCOMPARE(fields.value(6), Field("scene_id", "-2"));
-        const SceneMold saved = Tool::selectSceneForID(QStringLiteral("-2"));
+        const SceneMold saved = UserDatabase::selectSceneForID(QStringLiteral("-2"));
         QCOMPARE(saved.type, QStringLiteral("0"));
         QCOMPARE(saved.handle_type, "16:170-" + kRoomB);
-        QCOMPARE(Tool::selectScene().size(), 4);
+        QCOMPARE(UserDatabase::selectScene().size(), 4);
     }
 
     void refusalsLeaveEverythingAsItWas_data()
@@ -358,7 +360,7 @@ private slots:
         QCOMPARE(e.overlay()->text(), text);
         QCOMPARE(e.env.alerts.shown.empty() ? QString() : e.env.alerts.shown.back().message, alert);
         QVERIFY(e.editorShown());
-        QVERIFY(Tool::selectScene().isEmpty());
+        QVERIFY(UserDatabase::selectScene().isEmpty());
         QVERIFY(!SharedState::shared().sceneListChanged);
         // "完成" can be pressed again.
         e.tapDone();
@@ -400,7 +402,7 @@ private slots:
         e.name()->setText(QStringLiteral("早安"));
         QVERIFY(waitUntil([&] { return !e.editorShown(); }));
         QCOMPARE(e.fieldsOf(QStringLiteral("Add_Scene")).value(1), Field("scene_name", "晚安"));
-        QCOMPARE(Tool::selectSceneForID(QStringLiteral("57")).title, QStringLiteral("晚安"));
+        QCOMPARE(UserDatabase::selectSceneForID(QStringLiteral("57")).title, QStringLiteral("晚安"));
     }
 
     // The upload's answer does not end the wait: the record follows under the same overlay.
@@ -449,7 +451,7 @@ private slots:
         QCOMPARE(e.overlay()->text(), text);
         QVERIFY(e.web.requestsFor(QStringLiteral("Add_Scene")).isEmpty());
         QVERIFY(e.editorShown());
-        QVERIFY(Tool::selectScene().isEmpty());
+        QVERIFY(UserDatabase::selectScene().isEmpty());
     }
 
     // Scenes have no built-in pictures; without a camera its button does nothing.
@@ -478,7 +480,7 @@ private slots:
         e.setRow(0, kOn, {e.a});
         tap(e.editor->navigationItem().leftView());
         QVERIFY(!e.editorShown());
-        QVERIFY(Tool::selectScene().isEmpty());
+        QVERIFY(UserDatabase::selectScene().isEmpty());
         // The answers of pickers no longer reach it.
         PickerAnswers::postCommand(QStringLiteral("0"), kOn);
     }

@@ -6,6 +6,8 @@
 #include "scenes/SceneCell.h"
 #include "scenes/SceneFixtures.h"
 #include "scenes/SceneViewController.h"
+#include "services/Settings.h"
+#include "services/UserDatabase.h"
 #include "support/AppFixture.h"
 #include "support/EngineFixture.h"
 #include "ui/ImageButton.h"
@@ -28,7 +30,7 @@ struct Road : AppFixture
     // Rooms A and B behind the local controller, C behind the one the relay carries.
     bool connect()
     {
-        Tool::saveSessionID(QStringLiteral("S-1"));
+        Settings::saveSessionID(QStringLiteral("S-1"));
         local.addRoom(kRoomA);
         local.addRoom(kRoomB);
         far.addRoom(kRoomC);
@@ -111,8 +113,8 @@ private slots:
     {
         Road road;
         QVERIFY(road.connect());
-        Tool::createNewTable();
-        Tool::initDefaultScene();
+        UserDatabase::createNewTable();
+        UserDatabase::initDefaultScene();
         road.openTab();
         road.send(0, 1);
         const QList<QByteArray> onLan{RoomFrames::get52CommandFrame(kRoomA, hexBytes("10 AA")),

@@ -9,6 +9,8 @@
 #include "scenes/AddSceneController.h"
 #include "scenes/SceneCell.h"
 #include "scenes/SceneViewController.h"
+#include "services/Settings.h"
+#include "services/UserDatabase.h"
 #include "shell/CustomTabBar.h"
 #include "shell/ShellWindow.h"
 #include "support/ScreenFixture.h"
@@ -42,7 +44,7 @@ struct SceneTab : ScreenFixture
     SceneTab()
     {
         SceneViewController::registerScreens(ui::Storyboard::main(), engine);
-        Tool::saveSessionID(QStringLiteral("S-1"));
+        Settings::saveSessionID(QStringLiteral("S-1"));
         controller = std::make_shared<KivoWiFiHost>();
         controller->MAC = QStringLiteral("B53715C01E0000");
         a = addRoom(kRoomA, QStringLiteral("客厅"), controller);
@@ -120,8 +122,8 @@ private slots:
     void freshSessionShowsThePredefinedScenes()
     {
         SceneTab t;
-        Tool::createNewTable();
-        Tool::initDefaultScene();
+        UserDatabase::createNewTable();
+        UserDatabase::initDefaultScene();
         t.open();
         QCOMPARE(t.titles(t.tab->defaultScenes()),
                  (QStringList{QStringLiteral("睡眠"), QStringLiteral("回家"), QStringLiteral("离家"), QStringLiteral("外出")}));
@@ -189,8 +191,8 @@ private slots:
     void sceneWithoutOperationsSendsNothing()
     {
         SceneTab t;
-        Tool::createNewTable();
-        Sqlite::Database db(Tool::getPath());
+        UserDatabase::createNewTable();
+        Sqlite::Database db(UserDatabase::getPath());
         QVERIFY(db.execute(QStringLiteral("insert into Scene values('7','空',NULL,'1',NULL,NULL,'S-1')")));
         t.open();
         const int timers = t.env.clock.activeCount();
@@ -288,7 +290,7 @@ private slots:
         // With nothing else shown, the failure says so.
         t.env.clock.advance(1000);
         QVERIFY(!t.overlay()->isShown());
-        Tool::getSceneList();
+        UserDatabase::getSceneList();
         QVERIFY(waitUntil([&] { return synchronised == 2; }));
         QCOMPARE(t.overlay()->kind(), ui::StatusOverlay::Kind::Error);
         QCOMPARE(t.overlay()->text(), QStringLiteral("网络错误，请检查网络."));
@@ -361,7 +363,7 @@ private slots:
             QCOMPARE(t.overlay()->text(), text);
         }
         QCOMPARE(t.titles(t.tab->customScenes()), left);
-        QCOMPARE(t.titles(Tool::selectScene()), left);
+        QCOMPARE(t.titles(UserDatabase::selectScene()), left);
         // Every row's buttons carry its row again.
         for (int row = 0; row < left.size(); ++row) {
             QCOMPARE(t.cell(1, row)->delete_btn->title(ui::ImageButton::Disabled), QString::number(row));
@@ -384,12 +386,12 @@ private slots:
         SharedState::shared().isRemoteLogin = true;
         t.open();
         tap(t.cell(1, 1)->delete_btn);
-        Tool::deleteScene(QStringLiteral("51")); // as the synchronisation does
+        UserDatabase::deleteScene(QStringLiteral("51")); // as the synchronisation does
         t.post(QStringLiteral("SceneAllSuccess"));
         QCOMPARE(t.titles(t.tab->customScenes()), (QStringList{QStringLiteral("乙"), QStringLiteral("丙")}));
         QVERIFY(waitUntil([&] { return !t.overlay()->isShown() && web.requests().size() == 2; }));
         QCOMPARE(t.titles(t.tab->customScenes()), QStringList{QStringLiteral("丙")});
-        QCOMPARE(t.titles(Tool::selectScene()), QStringList{QStringLiteral("丙")});
+        QCOMPARE(t.titles(UserDatabase::selectScene()), QStringList{QStringLiteral("丙")});
     }
 
     void synchronisationAndLaterSaves()
@@ -426,8 +428,8 @@ private slots:
     {
         SceneTab t;
         ui::Animations::setEnabled(true);
-        Tool::createNewTable();
-        Tool::initDefaultScene();
+        UserDatabase::createNewTable();
+        UserDatabase::initDefaultScene();
         storeScene(QStringLiteral("57"), QStringLiteral("电影"), QString());
         t.open();
         for (int section : {0, 1}) {
@@ -449,8 +451,8 @@ private slots:
     void rowsAndTheAddButtonOpenTheEditor()
     {
         SceneTab t;
-        Tool::createNewTable();
-        Tool::initDefaultScene();
+        UserDatabase::createNewTable();
+        UserDatabase::initDefaultScene();
         storeScene(QStringLiteral("57"), QStringLiteral("电影"), QStringLiteral("16:170-") + kRoomA);
         t.open();
         const struct
@@ -482,8 +484,8 @@ private slots:
     void screenshot()
     {
         SceneTab t;
-        Tool::createNewTable();
-        Tool::initDefaultScene();
+        UserDatabase::createNewTable();
+        UserDatabase::initDefaultScene();
         storeScene(QStringLiteral("57"), QStringLiteral("电影"), QString());
         storeScene(QStringLiteral("58"), QStringLiteral("夜读"), QString());
         t.open();

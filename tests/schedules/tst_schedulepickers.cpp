@@ -68,10 +68,10 @@ struct Chooser
     Chooser()
     {
         window.show();
-        Tool::createNewTable();
-        Tool::initDefaultScene();
+        UserDatabase::createNewTable();
+        UserDatabase::initDefaultScene();
         for (const auto &[id, title] : {std::pair{"11", "起床"}, {"12", "午睡"}, {"13", "晚安"}})
-            Tool::insertScene(scene(QLatin1String(id), QString::fromUtf8(title), QStringLiteral("1")));
+            UserDatabase::insertScene(scene(QLatin1String(id), QString::fromUtf8(title), QStringLiteral("1")));
         nav = new ui::NavigationController(new ui::ViewController);
         window.setRootViewController(nav);
         open();

@@ -336,13 +336,13 @@ private slots:
     {
         Road road;
         QVERIFY(road.open());
-        Tool::createNewTable();
+        UserDatabase::createNewTable();
         SceneMold scene;
         scene.ID = QStringLiteral("21");
         scene.title = QStringLiteral("离家");
         scene.type = QStringLiteral("1");
         scene.handle_type = QStringLiteral("16:85-%1,%2").arg(kA, kC);
-        Tool::insertScene(scene);
+        UserDatabase::insertScene(scene);
         tap(qobject_cast<ui::ImageButton *>(road.tab->navigationItem().rightView()));
         ScheDetailViewController *editor = road.presentedEditor();
         editor->titleField()->setText(QStringLiteral("离家"));

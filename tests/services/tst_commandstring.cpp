@@ -28,7 +28,7 @@ QString describe(const Operation &op)
 {
     QStringList pairs;
     if (op.schedule_command)
-        pairs = Tool::getDictionaryToArray(*op.schedule_command);
+        pairs = CommandString::getDictionaryToArray(*op.schedule_command);
     QStringList macs;
     if (op.schedule_macAdrs)
         for (const auto &r : *op.schedule_macAdrs)
@@ -68,7 +68,7 @@ private slots:
     void encode()
     {
         QFETCH(QList<Operation>, operations);
-        QTEST(Tool::getCommandToStr(operations), "text");
+        QTEST(CommandString::getCommandToStr(operations), "text");
     }
 
     void decode_data()
@@ -93,7 +93,7 @@ private slots:
         QFETCH(QString, text);
         const QList<KivoDevicePtr> rooms{room(kMac1), room(kMac2)};
         QStringList got;
-        for (const Operation &op : Tool::getStrToCommand(text, rooms))
+        for (const Operation &op : CommandString::getStrToCommand(text, rooms))
             got.append(describe(op));
         QTEST(got, "operations");
     }
@@ -112,30 +112,30 @@ private slots:
     void display()
     {
         QFETCH(CommandDictionary, command);
-        QTEST(Tool::converTextForDisplay(command), "text");
+        QTEST(CommandString::converTextForDisplay(command), "text");
     }
 
     void helpers()
     {
-        QCOMPARE(Tool::getStringWithinRange(2, " 1:a , 2:b "), QString("b"));
-        QCOMPARE(Tool::getStringWithinRange(3, "1:a,2:b"), QString());
-        QCOMPARE(Tool::getStrToArray(QString(), ","), QStringList());
-        QCOMPARE(Tool::getStrToArray("a", ","), QStringList{"a"});
-        QCOMPARE(Tool::getStrToArray("a,,b", ","), (QStringList{"a", "", "b"}));
-        QCOMPARE(Tool::valueFor({{16, 170}}, 16), 170);
-        QCOMPARE(Tool::valueFor({{16, 170}}, 17), 0);
-        QCOMPARE(Tool::getByteToDictionary(QByteArray::fromHex("10AA12")), (CommandDictionary{{16, 170}}));
-        QCOMPARE(Tool::getDictionaryToArray({{18, 4}, {19, 1}}), (QStringList{"18:4", "19:1"}));
+        QCOMPARE(CommandString::getStringWithinRange(2, " 1:a , 2:b "), QString("b"));
+        QCOMPARE(CommandString::getStringWithinRange(3, "1:a,2:b"), QString());
+        QCOMPARE(CommandString::getStrToArray(QString(), ","), QStringList());
+        QCOMPARE(CommandString::getStrToArray("a", ","), QStringList{"a"});
+        QCOMPARE(CommandString::getStrToArray("a,,b", ","), (QStringList{"a", "", "b"}));
+        QCOMPARE(CommandString::valueFor({{16, 170}}, 16), 170);
+        QCOMPARE(CommandString::valueFor({{16, 170}}, 17), 0);
+        QCOMPARE(CommandString::getByteToDictionary(QByteArray::fromHex("10AA12")), (CommandDictionary{{16, 170}}));
+        QCOMPARE(CommandString::getDictionaryToArray({{18, 4}, {19, 1}}), (QStringList{"18:4", "19:1"}));
     }
 
     void weekdayDigits()
     {
         const QStringList five{"0", "0", "0", "0", "1", "0", "1"};
-        QCOMPARE(Tool::toBinarySystemWithDecimalSystem(5), five);
-        QCOMPARE(Tool::toDecimalSystemWithBinarySystem(five.join("")), QString("5"));
-        QCOMPARE(Tool::toBinarySystemWithDecimalSystem(0), QStringList(7, "0"));
-        QCOMPARE(Tool::toBinarySystemWithDecimalSystem(127), QStringList(7, "1"));
-        QCOMPARE(Tool::toBinarySystemWithDecimalSystem(128).size(), 8);
+        QCOMPARE(CommandString::toBinarySystemWithDecimalSystem(5), five);
+        QCOMPARE(CommandString::toDecimalSystemWithBinarySystem(five.join("")), QString("5"));
+        QCOMPARE(CommandString::toBinarySystemWithDecimalSystem(0), QStringList(7, "0"));
+        QCOMPARE(CommandString::toBinarySystemWithDecimalSystem(127), QStringList(7, "1"));
+        QCOMPARE(CommandString::toBinarySystemWithDecimalSystem(128).size(), 8);
     }
 };
 

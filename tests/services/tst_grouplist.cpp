@@ -113,7 +113,7 @@ private slots:
             state.roomList.append(room(rooms[i], int(i)));
         state.groupList.append(std::make_shared<KivoGroup>()); // an earlier build is replaced
 
-        Tool::getGroupFromRooms();
+        GroupList::getGroupFromRooms();
 
         QCOMPARE(size_t(state.groupList.size()), groups.size());
         for (size_t g = 0; g < groups.size(); ++g) {
@@ -157,7 +157,7 @@ private slots:
             state.webGroupList.append(record);
         }
 
-        Tool::getGroupFromRooms();
+        GroupList::getGroupFromRooms();
         Pictures::setLoader({});
 
         QCOMPARE(state.groupList.size(), 3);
@@ -186,7 +186,7 @@ private slots:
             state.roomList.append(room({true, {round % 7, (round * 3) % 5}}, round % 100));
             for (const auto &r : std::as_const(state.roomList))
                 r->setGroupSlot(2, (r->groupNO2 + 1) % 4);
-            Tool::getGroupFromRooms();
+            GroupList::getGroupFromRooms();
             for (const auto &g : std::as_const(state.groupList)) {
                 QVERIFY(!g->deviceArray.isEmpty());
                 for (const auto &member : std::as_const(g->deviceArray)) {
@@ -230,7 +230,7 @@ private slots:
         RecordingLinkEngine engine;
         KivoDevicePtr r = reachableRoom(1, before);
 
-        const LinkReplyPtr write = join ? Tool::joinGroup(engine, r, number) : Tool::leaveGroup(engine, r, number);
+        const LinkReplyPtr write = join ? GroupList::joinGroup(engine, r, number) : GroupList::leaveGroup(engine, r, number);
 
         QCOMPARE(bool(write), !frame.isEmpty());
         QCOMPARE(engine.calls, frame.isEmpty() ? QStringList() : QStringList{"send51CommandFrame " + r->MAC + " " + frame});
@@ -250,9 +250,9 @@ private slots:
         const KivoDevicePtr leaving = reachableRoom(1, {5, 2, 0, 0, 0});
         const KivoDevicePtr joining = reachableRoom(2, {0, 0, 0, 0, 0});
         const KivoDevicePtr member = reachableRoom(3, {5, 0, 0, 0, 0});
-        QVERIFY(!Tool::changeMembers(engine, 5, {joining}, {member})); // nothing to write
+        QVERIFY(!GroupList::changeMembers(engine, 5, {joining}, {member})); // nothing to write
 
-        const ReplyPtr writes = Tool::changeMembers(engine, 5, {leaving}, {joining, member});
+        const ReplyPtr writes = GroupList::changeMembers(engine, 5, {leaving}, {joining, member});
         QCOMPARE(engine.calls, (QStringList{"send51CommandFrame " + leaving->MAC + " 6 00",
                                             "send51CommandFrame " + joining->MAC + " 6 05"}));
         engine.deliver(PeerFrames::build(0x51, joining->MAC, QByteArray(1, '\0')));
@@ -263,7 +263,7 @@ private slots:
         QCOMPARE(slotsOf(*leaving), (Slots{0, 2, 0, 0, 0}));
 
         // Neither answered: lost when both are, and the records stay.
-        const ReplyPtr unanswered = Tool::changeMembers(engine, 2, {leaving}, {joining});
+        const ReplyPtr unanswered = GroupList::changeMembers(engine, 2, {leaving}, {joining});
         env.clock.advance(LinkReply::kGiveUpMs - 1);
         QVERIFY(!unanswered->isFinished());
         env.clock.advance(1);

@@ -52,7 +52,7 @@ private slots:
         TestEnvironment env;
         FakeStoreLookup store;
         store.configureClient("12 34");
-        store.version = QString::fromLatin1(Tool::bundleVersion());
+        store.version = QString::fromLatin1(StoreVersion::bundleVersion());
         if (!answer.isEmpty() || status != 200) {
             FakeHttpPeer::Answer a;
             a.body = answer;
@@ -64,7 +64,7 @@ private slots:
         int posted = 0;
         NotificationCenter::defaultCenter().observe(&observer, "NewVersion", [&](const QVariantMap &) { ++posted; });
 
-        Tool::onCheckVersion(report);
+        StoreVersion::onCheckVersion(report);
         QVERIFY(waitUntil([&] { return env.status.dismissals > 0 || !env.status.errors.empty(); }));
 
         QCOMPARE(store.requests().size(), 1);

@@ -40,7 +40,7 @@ QStringList ids(const QList<SceneMold> &scenes)
 
 QList<QStringList> userInfoRows()
 {
-    Sqlite::Database db(Tool::getPath());
+    Sqlite::Database db(UserDatabase::getPath());
     Sqlite::Statement select(db, "select username,password,sessionID,macAddress from UserInfo order by rowid");
     QList<QStringList> rows;
     while (select.next())
@@ -78,35 +78,35 @@ private slots:
     void scenesBelongToTheirSession()
     {
         TestEnvironment env;
-        QCOMPARE(Tool::getPath(), env.documentsDirectory() + "/user.db");
-        Tool::createNewTable();
-        Tool::createNewTable(); // an existing table stays as it is
+        QCOMPARE(UserDatabase::getPath(), env.documentsDirectory() + "/user.db");
+        UserDatabase::createNewTable();
+        UserDatabase::createNewTable(); // an existing table stays as it is
         useSession("A");
-        Tool::insertScene(scene("7", "看电影", "1"));
-        Tool::insertScene(scene("8", "It's late", "1", "first"));
-        Tool::insertScene(scene("8", "It's late", "1", "second"));
+        UserDatabase::insertScene(scene("7", "看电影", "1"));
+        UserDatabase::insertScene(scene("8", "It's late", "1", "first"));
+        UserDatabase::insertScene(scene("8", "It's late", "1", "second"));
         useSession("B");
-        QVERIFY(Tool::selectScene().isEmpty());
-        Tool::deleteScene("7");
+        QVERIFY(UserDatabase::selectScene().isEmpty());
+        UserDatabase::deleteScene("7");
         useSession("A");
 
-        const auto scenes = Tool::selectScene();
+        const auto scenes = UserDatabase::selectScene();
         QCOMPARE(ids(scenes), QStringList({"7", "8", "8"}));
         QCOMPARE(scenes.first().title, QString("看电影"));
         QCOMPARE(scenes.first().img_url, QString("pic-7"));
         QCOMPARE(scenes.first().handle_type, QString("16:170-0A0B0C0D0E0F10"));
         QVERIFY(scenes.first().detail.isEmpty());
-        QCOMPARE(Tool::selectSceneForID("8").time, QString("second"));
+        QCOMPARE(UserDatabase::selectSceneForID("8").time, QString("second"));
 
-        const SceneMold missing = Tool::selectSceneForID("9");
+        const SceneMold missing = UserDatabase::selectSceneForID("9");
         QVERIFY(missing.ID.isEmpty() && missing.title.isEmpty() && missing.type.isEmpty() && missing.time.isEmpty());
-        Tool::deleteScene("9");
-        QCOMPARE(Tool::selectScene().size(), 3);
+        UserDatabase::deleteScene("9");
+        QCOMPARE(UserDatabase::selectScene().size(), 3);
 
-        Tool::deleteSceneWithName("It's late");
-        QCOMPARE(ids(Tool::selectScene()), QStringList({"7"}));
-        Tool::deleteScene("7");
-        QVERIFY(Tool::selectScene().isEmpty());
+        UserDatabase::deleteSceneWithName("It's late");
+        QCOMPARE(ids(UserDatabase::selectScene()), QStringList({"7"}));
+        UserDatabase::deleteScene("7");
+        QVERIFY(UserDatabase::selectScene().isEmpty());
     }
 
     void predefinedScenesAimAtTheRoomsOfTheMoment()
@@ -118,11 +118,11 @@ private slots:
             room->MAC = mac;
             SharedState::shared().roomList.append(room);
         }
-        Tool::createNewTable();
-        Tool::initDefaultScene();
+        UserDatabase::createNewTable();
+        UserDatabase::initDefaultScene();
         SharedState::shared().roomList.append(std::make_shared<KivoDevice>()); // a later room is in none
 
-        const auto scenes = Tool::selectScene();
+        const auto scenes = UserDatabase::selectScene();
         QCOMPARE(ids(scenes), QStringList({"-1", "-2", "-3", "-4"}));
         const QStringList titles{"睡眠", "回家", "离家", "外出"};
         const QStringList pictures{"scene_night", "scene_gohome", "scene_levehome", "scene_goOut"};
@@ -142,7 +142,7 @@ private slots:
             QCOMPARE(parts[1], QString("0A0B0C0D0E0F10,0A0B0C0D0E0F11"));
         }
         useSession("S-2");
-        QVERIFY(Tool::selectScene().isEmpty()); // a new session starts without scenes
+        QVERIFY(UserDatabase::selectScene().isEmpty()); // a new session starts without scenes
     }
 
     void unopenableFileReadsEmptyAndWritesNothing()
@@ -153,38 +153,38 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
         SettingsStore::setDocumentsDirectory(blocked);
-        Tool::createNewTable();
-        Tool::insertScene(scene("7", "x", "1"));
-        QVERIFY(Tool::selectScene().isEmpty());
-        Tool::createUserInfoTable();
-        Tool::insertUserInfo({"u", "secret", "S", ""});
-        QVERIFY(Tool::selectAllUserInfo().isEmpty());
+        UserDatabase::createNewTable();
+        UserDatabase::insertScene(scene("7", "x", "1"));
+        QVERIFY(UserDatabase::selectScene().isEmpty());
+        UserDatabase::createUserInfoTable();
+        UserDatabase::insertUserInfo({"u", "secret", "S", ""});
+        QVERIFY(UserDatabase::selectAllUserInfo().isEmpty());
         QVERIFY(!env.credentials.read("kivo-account-records", "u"));
     }
 
     void accountPasswordsLiveOnlyInTheCredentialStore()
     {
         TestEnvironment env;
-        Tool::createUserInfoTable();
-        Tool::insertUserInfo({"  O'Brien \n", "pa'ss", "S-1", "B53715C01E0000,B53715C01E0001"});
-        Tool::insertUserInfo({"other", "pw2", "S-2", ""});
+        UserDatabase::createUserInfoTable();
+        UserDatabase::insertUserInfo({"  O'Brien \n", "pa'ss", "S-1", "B53715C01E0000,B53715C01E0001"});
+        UserDatabase::insertUserInfo({"other", "pw2", "S-2", ""});
 
         QCOMPARE(userInfoRows(), (QList<QStringList>{{"O'Brien", "", "S-1", "B53715C01E0000,B53715C01E0001"},
                                                      {"other", "", "S-2", ""}}));
         QCOMPARE(env.credentials.read("kivo-account-records", "O'Brien"), std::optional<QString>("pa'ss"));
 
-        QVERIFY(Tool::selectUserInfoForName("O'Brien ").isEmpty()); // the caller trims
-        const AccountRecord found = Tool::selectUserInfoForName("O'Brien");
+        QVERIFY(UserDatabase::selectUserInfoForName("O'Brien ").isEmpty()); // the caller trims
+        const AccountRecord found = UserDatabase::selectUserInfoForName("O'Brien");
         QCOMPARE(found.UserEmail, QString("O'Brien"));
         QCOMPARE(found.UserPassword, QString("pa'ss"));
         QCOMPARE(found.UserSessionID, QString("S-1"));
         QCOMPARE(found.macAddress, QString("B53715C01E0000,B53715C01E0001"));
 
-        const auto all = Tool::selectAllUserInfo();
+        const auto all = UserDatabase::selectAllUserInfo();
         QCOMPARE(all.size(), 2);
         QCOMPARE(all.at(1).UserPassword, QString("pw2"));
 
-        Tool::deleteUserInfoForName(" O'Brien");
+        UserDatabase::deleteUserInfoForName(" O'Brien");
         QCOMPARE(userInfoRows().size(), 1);
         QVERIFY(!env.credentials.read("kivo-account-records", "O'Brien"));
     }
@@ -192,29 +192,29 @@ private slots:
     void replacingAnAccountKeepsOneRecord()
     {
         TestEnvironment env;
-        Tool::createUserInfoTable();
-        Tool::insertUserInfo({"user", "old", "S-1", "A"});
-        Tool::insertUserInfo({"user", "old", "S-1", "A"});
-        Tool::replaceUserInfo({"user ", "new", "S-2", "B"});
+        UserDatabase::createUserInfoTable();
+        UserDatabase::insertUserInfo({"user", "old", "S-1", "A"});
+        UserDatabase::insertUserInfo({"user", "old", "S-1", "A"});
+        UserDatabase::replaceUserInfo({"user ", "new", "S-2", "B"});
         QCOMPARE(userInfoRows(), (QList<QStringList>{{"user", "", "S-2", "B"}}));
-        QCOMPARE(Tool::selectUserInfoForName("user").UserPassword, QString("new"));
+        QCOMPARE(UserDatabase::selectUserInfoForName("user").UserPassword, QString("new"));
 
         // Without the table the transaction rolls back and nothing is stored.
-        QFile::remove(Tool::getPath());
-        Tool::replaceUserInfo({"user", "x", "S-3", ""});
-        QVERIFY(Tool::selectAllUserInfo().isEmpty());
+        QFile::remove(UserDatabase::getPath());
+        UserDatabase::replaceUserInfo({"user", "x", "S-3", ""});
+        QVERIFY(UserDatabase::selectAllUserInfo().isEmpty());
         QCOMPARE(env.credentials.read("kivo-account-records", "user"), std::optional<QString>("new"));
     }
 
     void accountRowFollowsItsSecret()
     {
         TestEnvironment env;
-        Tool::createUserInfoTable();
+        UserDatabase::createUserInfoTable();
         OrderWatchingStore watching;
         CredentialStore::setInstance(&watching);
-        Tool::insertUserInfo({"first", "pw-1", "S-1", "A"});
-        Tool::replaceUserInfo({"second", "pw-2", "S-2", "B"});
-        Tool::replaceUserInfo({"second", "pw-3", "S-3", "C"});
+        UserDatabase::insertUserInfo({"first", "pw-1", "S-1", "A"});
+        UserDatabase::replaceUserInfo({"second", "pw-2", "S-2", "B"});
+        UserDatabase::replaceUserInfo({"second", "pw-3", "S-3", "C"});
         // Each secret was kept while the account's rows were still the earlier ones.
         QCOMPARE(watching.rowsAtWrite, (QList<QStringList>{{}, {}, {"S-2"}}));
         QCOMPARE(userInfoRows().size(), 2);
@@ -222,8 +222,8 @@ private slots:
         // Where no secret can be kept, no record is written without one.
         RefusingCredentialStore refusing;
         CredentialStore::setInstance(&refusing);
-        Tool::insertUserInfo({"third", "pw", "S-4", ""});
-        Tool::replaceUserInfo({"second", "pw-4", "S-5", "D"});
+        UserDatabase::insertUserInfo({"third", "pw", "S-4", ""});
+        UserDatabase::replaceUserInfo({"second", "pw-4", "S-5", "D"});
         QCOMPARE(userInfoRows(), (QList<QStringList>{{"first", "", "S-1", "A"}, {"second", "", "S-3", "C"}}));
         CredentialStore::setInstance(&env.credentials);
     }
@@ -252,16 +252,16 @@ private slots:
             QByteArray garbage(3000, '\0');
             for (int i = 0; i < garbage.size(); ++i)
                 garbage[i] = char(i * 37 + 11);
-            QFile file(Tool::getPath());
+            QFile file(UserDatabase::getPath());
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(garbage);
         } else {
-            Sqlite::Database db(Tool::getPath());
+            Sqlite::Database db(UserDatabase::getPath());
             for (const QString &statement : content.split(';'))
                 QVERIFY(db.execute(statement));
         }
         const QByteArray before = [] {
-            QFile file(Tool::getPath());
+            QFile file(UserDatabase::getPath());
             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         }();
         QStringList warnings;
@@ -271,16 +271,16 @@ private slots:
             if (type == QtWarningMsg)
                 sink->append(text);
         });
-        Tool::createUserInfoTable();
-        Tool::replaceUserInfo({"user", "pw", "S-1", "B53715C01E0000"});
-        Tool::createNewTable();
-        const bool noScenes = Tool::selectScene().isEmpty();
-        Tool::initDefaultScene();
+        UserDatabase::createUserInfoTable();
+        UserDatabase::replaceUserInfo({"user", "pw", "S-1", "B53715C01E0000"});
+        UserDatabase::createNewTable();
+        const bool noScenes = UserDatabase::selectScene().isEmpty();
+        UserDatabase::initDefaultScene();
         qInstallMessageHandler(previous);
 
-        QCOMPARE(Tool::selectUserInfoForName("user").macAddress, QString("B53715C01E0000"));
+        QCOMPARE(UserDatabase::selectUserInfoForName("user").macAddress, QString("B53715C01E0000"));
         QVERIFY(noScenes);
-        QCOMPARE(ids(Tool::selectScene()), QStringList({"-1", "-2", "-3", "-4"}));
+        QCOMPARE(ids(UserDatabase::selectScene()), QStringList({"-1", "-2", "-3", "-4"}));
         QCOMPARE(warnings.size(), 1);
         QVERIFY2(warnings.first().contains(logged), qPrintable(warnings.first()));
         const QStringList aside = asideFiles(env.documentsDirectory());
@@ -328,18 +328,18 @@ private slots:
         a.body = answer;
         web.setAnswer("Get_SceneList", a);
         useSession("S-9");
-        Tool::createNewTable();
-        Tool::insertScene(scene("-1", "睡眠", "0", "t-1"));
+        UserDatabase::createNewTable();
+        UserDatabase::insertScene(scene("-1", "睡眠", "0", "t-1"));
         SceneMold goHome = scene("-2", "回家", "0", "t-2");
         goHome.img_url = "scene_gohome";
-        Tool::insertScene(goHome);
-        Tool::insertScene(scene("7", "看书", "1", "2024/01/02 10:00:00"));
-        Tool::insertScene(scene("8", "做饭", "1", "2024/01/03 11:00:00"));
+        UserDatabase::insertScene(goHome);
+        UserDatabase::insertScene(scene("7", "看书", "1", "2024/01/02 10:00:00"));
+        UserDatabase::insertScene(scene("8", "做饭", "1", "2024/01/03 11:00:00"));
 
         QObject observer;
         int done = 0;
         NotificationCenter::defaultCenter().observe(&observer, "SceneAllSuccess", [&](const QVariantMap &) { ++done; });
-        Tool::getSceneList();
+        UserDatabase::getSceneList();
         QVERIFY(waitUntil([&] { return done == 1; }));
 
         const auto request = web.requestsFor("Get_SceneList").value(0);
@@ -348,9 +348,9 @@ private slots:
         QCOMPARE(request.field("sceneid"), QString("7,8"));
         QCOMPARE(request.field("scenetime"), QString("2024/01/02 10:00:00,2024/01/03 11:00:00"));
 
-        const auto scenes = Tool::selectScene();
+        const auto scenes = UserDatabase::selectScene();
         QCOMPARE(ids(scenes), expectedIds);
-        QCOMPARE(Tool::selectSceneForID("-2").img_url, goHomeTitleImage);
+        QCOMPARE(UserDatabase::selectSceneForID("-2").img_url, goHomeTitleImage);
         QVERIFY(env.status.errors.empty());
     }
 
@@ -360,7 +360,7 @@ private slots:
         QObject observer;
         int done = 0;
         NotificationCenter::defaultCenter().observe(&observer, "SceneAllSuccess", [&](const QVariantMap &) { ++done; });
-        Tool::getSceneList();
+        UserDatabase::getSceneList();
         QVERIFY(waitUntil([&] { return done == 1; }));
         QCOMPARE(env.status.errors.size(), size_t(1));
         QCOMPARE(env.status.errors.front().text, QString("网络错误，请检查网络."));

@@ -7,8 +7,8 @@
 #include "platform/NotificationNames.h"
 #include "platform/SettingsStore.h"
 #include "services/RoomRecords.h"
+#include "services/Settings.h"
 #include "services/SettingsKeys.h"
-#include "services/Tool.h"
 #include "services/WebLists.h"
 #include "support/TestSupport.h"
 
@@ -56,7 +56,7 @@ void statusArrives(const QByteArray &frame)
 void fetchRooms()
 {
     bool finished = false;
-    Tool::getAllRoomInformation([&] { finished = true; });
+    WebLists::getAllRoomInformation([&] { finished = true; });
     QVERIFY(waitUntil([&] { return finished; }));
 }
 
@@ -74,8 +74,8 @@ private slots:
         web.configureClient();
         SettingsStore::settings().setValue("SessionID", "S+1");
         int finished = 0;
-        Tool::getAllRoomInformation([&] { ++finished; });
-        Tool::getAllGroupInformation([&] { ++finished; });
+        WebLists::getAllRoomInformation([&] { ++finished; });
+        WebLists::getAllGroupInformation([&] { ++finished; });
         // Both answered here: a call still under way would end in the next case.
         QVERIFY(waitUntil([&] { return web.requests().size() == 2 && finished == 2; }));
         QCOMPARE(web.requestsFor("Update_Room").value(0).body,
@@ -153,7 +153,7 @@ private slots:
         fetchRooms();
         const auto room = addRoom(roomMac);
         room->number = 2;
-        Tool::resolveRoom(*room);
+        WebLists::resolveRoom(*room);
         QCOMPARE(room->web_id, matches ? QString("9") : QString());
         QCOMPARE(room->name, matches ? QString("书房") : QString("新房间2"));
     }
@@ -163,11 +163,11 @@ private slots:
         TestEnvironment env;
         FakeWebService web;
         web.configureClient();
-        Tool::saveSessionID("S-7");
+        Settings::saveSessionID("S-7");
         auto stored = std::make_shared<KivoDevice>();
         stored->MAC = kRoomMac;
         stored->name = "存档";
-        Tool::saveValue(QList<KivoDevicePtr>{stored}, "RoomInfoS-7");
+        Settings::saveValue(QList<KivoDevicePtr>{stored}, "RoomInfoS-7");
 
         // Failed, refused and null-list fetches leave the session's archive as it was.
         for (const auto &[status, body] : {std::pair{500, QByteArray(R"({"code":0,"List":[]})")},
@@ -178,7 +178,7 @@ private slots:
             answer.body = body;
             web.setAnswer("Update_Room", answer);
             fetchRooms();
-            const auto archived = Tool::getValueForKey<QList<KivoDevicePtr>>("RoomInfoS-7");
+            const auto archived = Settings::getValueForKey<QList<KivoDevicePtr>>("RoomInfoS-7");
             QVERIFY(archived && archived->size() == 1);
             QCOMPARE(archived->first()->name, QString("存档"));
         }
@@ -192,7 +192,7 @@ private slots:
         web.setJson("Update_Room", {{"code", 0},
                                     {"List", QJsonArray{QJsonObject{{"roomid", 1}, {"room_name", "新"}, {"room_mac", kRoomMac}}}}});
         fetchRooms();
-        const auto archived = Tool::getValueForKey<QList<KivoDevicePtr>>("RoomInfoS-7");
+        const auto archived = Settings::getValueForKey<QList<KivoDevicePtr>>("RoomInfoS-7");
         QVERIFY(archived);
         QCOMPARE(archived->size(), 2);
         QCOMPARE(archived->at(1)->name, QString("新"));
@@ -201,15 +201,15 @@ private slots:
         auto group = std::make_shared<KivoGroup>();
         group->groupID = 4;
         group->name = "存档组";
-        Tool::saveValue(QList<KivoGroupPtr>{group}, "GroupInfoS-7");
+        Settings::saveValue(QList<KivoGroupPtr>{group}, "GroupInfoS-7");
         auto resolved = std::make_shared<KivoGroup>();
         resolved->groupID = 4;
-        Tool::getKivoGroupNameAndImg(resolved);
+        WebLists::getKivoGroupNameAndImg(resolved);
         QCOMPARE(resolved->name, QString("存档组"));
         bool finished = false;
-        Tool::getAllGroupInformation([&] { finished = true; });
+        WebLists::getAllGroupInformation([&] { finished = true; });
         QVERIFY(waitUntil([&] { return finished; }));
-        QCOMPARE(Tool::getValueForKey<QList<KivoGroupPtr>>("GroupInfoS-7")->size(), 1); // the empty standard list adds none
+        QCOMPARE(Settings::getValueForKey<QList<KivoGroupPtr>>("GroupInfoS-7")->size(), 1); // the empty standard list adds none
     }
 
     void statusAnswerFillsTheRoom()
@@ -336,7 +336,7 @@ private slots:
                                          QJsonObject{{"Group_name", 7}, {"device_id", 4}, {"pic_url", "qrc:/x"}},
                                          QJsonObject{{"Group_name", "坏"}, {"device_id", "abc"}}}}});
         bool finished = false;
-        Tool::getAllGroupInformation([&] { finished = true; });
+        WebLists::getAllGroupInformation([&] { finished = true; });
         QVERIFY(waitUntil([&] { return finished; }));
         auto &list = SharedState::shared().webGroupList;
         QCOMPARE(list.size(), 3);
@@ -349,7 +349,7 @@ private slots:
 
         auto group = std::make_shared<KivoGroup>();
         group->groupID = 3;
-        Tool::getKivoGroupNameAndImg(group);
+        WebLists::getKivoGroupNameAndImg(group);
         QCOMPARE(group->name, QString("一楼"));
     }
 
@@ -360,13 +360,13 @@ private slots:
         TestEnvironment env;
         FakeWebService web;
         web.configureClient();
-        Tool::saveSessionID("S-1");
+        Settings::saveSessionID("S-1");
         auto fetch = [&](const QString &firstName) {
             web.setJson("Get_GroupList", {{"code", 0},
                                           {"List", QJsonArray{QJsonObject{{"Group_name", firstName}, {"device_id", "3"}},
                                                               QJsonObject{{"Group_name", "二楼"}, {"device_id", "4"}}}}});
             bool finished = false;
-            Tool::getAllGroupInformation([&] { finished = true; });
+            WebLists::getAllGroupInformation([&] { finished = true; });
             QVERIFY(waitUntil([&] { return finished; }));
         };
         for (int i = 0; i < 3; ++i)
@@ -374,17 +374,17 @@ private slots:
         fetch("大厅");
         auto &list = SharedState::shared().webGroupList;
         QCOMPARE(list.size(), 2);
-        QCOMPARE(Tool::getValueForKey<QList<KivoGroupPtr>>(SettingsKeys::groupInfo("S-1"))->size(), 2);
+        QCOMPARE(Settings::getValueForKey<QList<KivoGroupPtr>>(SettingsKeys::groupInfo("S-1"))->size(), 2);
         auto group = std::make_shared<KivoGroup>();
         group->groupID = 3;
-        QCOMPARE(Tool::getKivoGroupNameAndImg(group)->name, QString("大厅"));
+        QCOMPARE(WebLists::getKivoGroupNameAndImg(group)->name, QString("大厅"));
     }
 
     // A deleted group's records leave the list and its archive: a new group of that number takes its own name.
     void forgottenGroupRecordsNameNoNewGroup()
     {
         TestEnvironment env;
-        Tool::saveSessionID("S-1");
+        Settings::saveSessionID("S-1");
         auto &list = SharedState::shared().webGroupList;
         for (const auto &[number, name] : {std::pair{3, "旧"}, std::pair{4, "二楼"}, std::pair{3, "更旧"}}) {
             auto record = std::make_shared<KivoGroup>();
@@ -392,20 +392,20 @@ private slots:
             record->name = name;
             list.append(record);
         }
-        Tool::saveValue(list, SettingsKeys::groupInfo("S-1"));
+        Settings::saveValue(list, SettingsKeys::groupInfo("S-1"));
         list.clear(); // a new run: the archive alone holds the records
 
-        Tool::forgetWebGroup(3);
+        WebLists::forgetWebGroup(3);
 
         QCOMPARE(list.size(), 1);
         QCOMPARE(list.first()->groupID, 4);
-        const auto archived = Tool::getValueForKey<QList<KivoGroupPtr>>(SettingsKeys::groupInfo("S-1"));
+        const auto archived = Settings::getValueForKey<QList<KivoGroupPtr>>(SettingsKeys::groupInfo("S-1"));
         QVERIFY(archived);
         QCOMPARE(archived->size(), 1);
         list.clear();
         auto group = std::make_shared<KivoGroup>();
         group->groupID = 3;
-        QCOMPARE(Tool::getKivoGroupNameAndImg(group)->name, QString("分组3"));
+        QCOMPARE(WebLists::getKivoGroupNameAndImg(group)->name, QString("分组3"));
     }
 
     void fetchableAddresses_data()
@@ -425,7 +425,7 @@ private slots:
     {
         QFETCH(QString, url);
         QFETCH(bool, fetchable);
-        QCOMPARE(Tool::isFetchableUrl(url), fetchable);
+        QCOMPARE(WebLists::isFetchableUrl(url), fetchable);
     }
 
     // The rooms stop being asked once they have answered: a room that

@@ -247,6 +247,29 @@ private slots:
         QVERIFY(!called);
     }
 
+    // A case's teardown ends its calls, the one held by the service and the
+    // one that was never sent: neither answers in the next case, nor arms a
+    // timer on its clock.
+    void teardownEndsEveryCallInFlight()
+    {
+        int completions = 0;
+        {
+            TestEnvironment env;
+            FakeWebService web;
+            web.configureClient();
+            FakeHttpPeer::Answer never;
+            never.never = true;
+            web.setAnswer("Login", never);
+            WebService::post("Login?", {}, nullptr, [&](const WebAnswer &) { ++completions; });
+            QVERIFY(waitUntil([&] { return web.heldCount() == 1; }));
+            WebService::get(QUrl(), nullptr, [&](const WebAnswer &) { ++completions; });
+        }
+        TestEnvironment next;
+        QTest::qWait(50);
+        QCOMPARE(completions, 0);
+        QCOMPARE(next.clock.startedCount(), TimerService::Id(0));
+    }
+
     void recordValuesInTextForm_data()
     {
         QTest::addColumn<QJsonValue>("value");

@@ -5,9 +5,9 @@
 #include "link/LinkReply.h"
 #include "model/SharedState.h"
 #include "peers/PeerFrames.h"
+#include "services/AccountSecrets.h"
 #include "services/SessionCredentials.h"
 #include "services/SettingsKeys.h"
-#include "services/Tool.h"
 #include "settings/AmendControlView.h"
 #include "support/ScreenFixture.h"
 #include "ui/AppWindow.h"
@@ -73,7 +73,7 @@ struct BindingPage : ScreenFixture
             found << host->MAC;
         return found;
     }
-    QString digest() const { return Tool::MD5(QStringLiteral("secret1")); }
+    QString digest() const { return AccountSecrets::MD5(QStringLiteral("secret1")); }
     ui::StatusOverlay *overlay() { return window.statusOverlay(); }
 
     ui::AppWindow window;

@@ -10,10 +10,11 @@
 #include "peers/PeerFrames.h"
 #include "platform/Config.h"
 #include "platform/SettingsStore.h"
+#include "services/AccountSecrets.h"
 #include "services/SessionCredentials.h"
+#include "services/Settings.h"
 #include "services/SettingsKeys.h"
 #include "services/StoreVersion.h"
-#include "services/Tool.h"
 #include "services/UserDatabase.h"
 #include "settings/AmendControlView.h"
 #include "settings/AmendViewController.h"
@@ -52,9 +53,9 @@ struct SettingsTab : ScreenFixture
     SettingsTab()
     {
         SessionCredentials::logIn(QStringLiteral("ab"), QStringLiteral("secret1"));
-        Tool::saveSessionID(QStringLiteral("S-1"));
-        Tool::createUserInfoTable();
-        Tool::replaceUserInfo({QStringLiteral("ab"), QStringLiteral("secret1"), QStringLiteral("S-1"),
+        Settings::saveSessionID(QStringLiteral("S-1"));
+        UserDatabase::createUserInfoTable();
+        UserDatabase::replaceUserInfo({QStringLiteral("ab"), QStringLiteral("secret1"), QStringLiteral("S-1"),
                                QStringLiteral("B53715C01E0001")});
         SettingViewController::registerScreens(ui::Storyboard::main(), engine);
         GuideViewController::registerScreens(ui::Storyboard::main());
@@ -82,15 +83,15 @@ struct SettingsTab : ScreenFixture
     QString shownText() const { return window->statusOverlay()->text(); }
     QString userName() const { return root->view()->findChild<QLabel *>("userName_lab")->text(); }
     bool tabBarShown() const { return shell->customTabBar()->x() == 0; }
-    static QString storedPassword() { return Tool::getObjectForKey(SettingsKeys::UserPassword).toString(); }
-    static QString recordPassword() { return Tool::selectUserInfoForName(QStringLiteral("ab")).UserPassword; }
-    static QString userEmail() { return Tool::getObjectForKey(SettingsKeys::UserEmail).toString(); }
+    static QString storedPassword() { return Settings::getObjectForKey(SettingsKeys::UserPassword).toString(); }
+    static QString recordPassword() { return UserDatabase::selectUserInfoForName(QStringLiteral("ab")).UserPassword; }
+    static QString userEmail() { return Settings::getObjectForKey(SettingsKeys::UserEmail).toString(); }
     // The password of the account as every place that keeps it has it, or
     // "differs" when they disagree.
     static QString accountPassword()
     {
         const QString stored = storedPassword();
-        const bool agree = recordPassword() == stored && SessionCredentials::passwordDigest() == Tool::MD5(stored);
+        const bool agree = recordPassword() == stored && SessionCredentials::passwordDigest() == AccountSecrets::MD5(stored);
         return agree ? stored : QStringLiteral("differs");
     }
     void changePassword(AmendViewController *page, const QString &password)
@@ -208,7 +209,7 @@ private slots:
             QVERIFY(s.engine.calls.isEmpty());
             return;
         }
-        QCOMPARE(s.engine.calls, QStringList{QStringLiteral("send09CommandFrame ab ") + Tool::MD5(QStringLiteral("new-pw1"))});
+        QCOMPARE(s.engine.calls, QStringList{QStringLiteral("send09CommandFrame ab ") + AccountSecrets::MD5(QStringLiteral("new-pw1"))});
         QVERIFY(!s.window->statusOverlay()->isShown()); // no wait: the answer may never come
 
         // Accepted: the trimmed password is the account's everywhere it is kept.
@@ -217,8 +218,8 @@ private slots:
         QCOMPARE(s.shownText(), QStringLiteral("修改密码成功!"));
         QCOMPARE(SettingsTab::storedPassword(), QStringLiteral("new-pw1"));
         QCOMPARE(SettingsTab::recordPassword(), QStringLiteral("new-pw1"));
-        QCOMPARE(SessionCredentials::passwordDigest(), Tool::MD5(QStringLiteral("new-pw1")));
-        QCOMPARE(Tool::getObjectForKey(SettingsKeys::UserEmail).toString(), QStringLiteral("ab"));
+        QCOMPARE(SessionCredentials::passwordDigest(), AccountSecrets::MD5(QStringLiteral("new-pw1")));
+        QCOMPARE(Settings::getObjectForKey(SettingsKeys::UserEmail).toString(), QStringLiteral("ab"));
         s.env.clock.advance(AmendViewController::kBackDelayMs - 1);
         QCOMPARE(s.nav->topViewController(), page);
         s.env.clock.advance(1);
@@ -251,10 +252,10 @@ private slots:
             QVERIFY(s.engine.calls.isEmpty());
             return;
         }
-        QCOMPARE(s.engine.calls, QStringList{QStringLiteral("send0FCommandFrame ab  cd ") + Tool::MD5(QStringLiteral("secret1"))});
+        QCOMPARE(s.engine.calls, QStringList{QStringLiteral("send0FCommandFrame ab  cd ") + AccountSecrets::MD5(QStringLiteral("secret1"))});
         s.deliver(resultAnswer(0x0F, 0));
         QCOMPARE(s.shownText(), QStringLiteral("修改用户名成功!"));
-        QCOMPARE(Tool::getObjectForKey(SettingsKeys::UserEmail).toString(), QStringLiteral(" cd"));
+        QCOMPARE(Settings::getObjectForKey(SettingsKeys::UserEmail).toString(), QStringLiteral(" cd"));
         QCOMPARE(SettingsTab::storedPassword(), QStringLiteral("secret1"));
         s.env.clock.advance(AmendViewController::kBackDelayMs);
         QCOMPARE(s.nav->topViewController(), s.root);
@@ -314,14 +315,14 @@ private slots:
         s.deliver(resultAnswer(0x09, first));
         s.deliver(resultAnswer(0x09, second));
         QCOMPARE(s.engine.callsOf("send09CommandFrame"),
-                 (QStringList{QStringLiteral("send09CommandFrame ab ") + Tool::MD5(QStringLiteral("new-pw1")),
-                              QStringLiteral("send09CommandFrame ab ") + Tool::MD5(QStringLiteral("new-pw2"))}));
+                 (QStringList{QStringLiteral("send09CommandFrame ab ") + AccountSecrets::MD5(QStringLiteral("new-pw1")),
+                              QStringLiteral("send09CommandFrame ab ") + AccountSecrets::MD5(QStringLiteral("new-pw2"))}));
         QCOMPARE(SettingsTab::accountPassword(), password);
         // Every later frame of the session carries the password the relay holds.
         page->back();
         AmendViewController *names = s.openPage(SettingViewController::UserNameRow);
         s.changeUserName(names, QStringLiteral("cd"));
-        QCOMPARE(s.engine.calls.last(), QStringLiteral("send0FCommandFrame ab cd ") + Tool::MD5(password));
+        QCOMPARE(s.engine.calls.last(), QStringLiteral("send0FCommandFrame ab cd ") + AccountSecrets::MD5(password));
     }
 
     // An answer that comes after the user went back is applied as if the
@@ -375,11 +376,11 @@ private slots:
 
         AmendViewController *page = s.openPage(SettingViewController::PasswordRow);
         s.changePassword(page, QStringLiteral("new-pw1"));
-        QCOMPARE(s.engine.calls.last(), QStringLiteral("send09CommandFrame cd ") + Tool::MD5(QStringLiteral("new-pw1")));
+        QCOMPARE(s.engine.calls.last(), QStringLiteral("send09CommandFrame cd ") + AccountSecrets::MD5(QStringLiteral("new-pw1")));
         s.deliver(resultAnswer(0x09, 0));
         QCOMPARE(SettingsTab::accountPassword(), QStringLiteral("new-pw1"));
-        QCOMPARE(Tool::selectAllUserInfo().size(), 1);
-        QVERIFY(Tool::selectUserInfoForName(QStringLiteral("cd")).isEmpty());
+        QCOMPARE(UserDatabase::selectAllUserInfo().size(), 1);
+        QVERIFY(UserDatabase::selectUserInfoForName(QStringLiteral("cd")).isEmpty());
     }
 
     void feedback_data()
@@ -444,7 +445,7 @@ private slots:
         SettingsTab s;
         FakeStoreLookup store;
         store.configureClient(QStringLiteral("42"));
-        store.version = QString::fromLatin1(Tool::bundleVersion());
+        store.version = QString::fromLatin1(StoreVersion::bundleVersion());
         Config::setValue("StorePage", QStringLiteral("http://127.0.0.1:1"));
         auto *badge = s.root->view()->findChild<ui::Badge *>("img_version");
         tap(s.root->rowButton(SettingViewController::VersionRow));
@@ -473,8 +474,8 @@ private slots:
     void logout()
     {
         SettingsTab s;
-        Tool::saveBool(true, SettingsKeys::RememberAutoLogin);
-        Tool::saveBool(true, SettingsKeys::RememberPassWord);
+        Settings::saveBool(true, SettingsKeys::RememberAutoLogin);
+        Settings::saveBool(true, SettingsKeys::RememberPassWord);
         tap(s.root->rowButton(SettingViewController::LogoutRow));
         QCOMPARE(s.env.alerts.shown.size(), size_t(1));
         const AlertRequest alert = s.env.alerts.shown.back();
@@ -482,15 +483,15 @@ private slots:
         QCOMPARE(alert.message, QStringLiteral("确定退出登录？"));
         QCOMPARE(alert.buttons, (QStringList{QStringLiteral("取消"), QStringLiteral("确定")}));
         alert.onTap(0);
-        QVERIFY(Tool::getBoolForKey(SettingsKeys::RememberAutoLogin));
+        QVERIFY(Settings::getBoolForKey(SettingsKeys::RememberAutoLogin));
         QVERIFY(s.env.exitStatuses.isEmpty());
 
         ui::Animations::setEnabled(true);
         alert.onTap(1);
         QSettings file(s.env.settingsFile(), QSettings::IniFormat);
         QCOMPARE(file.value(SettingsKeys::RememberAutoLogin).toBool(), false); // already on disk
-        QVERIFY(Tool::getBoolForKey(SettingsKeys::RememberPassWord));
-        QCOMPARE(Tool::getSessionID(), QStringLiteral("S-1"));
+        QVERIFY(Settings::getBoolForKey(SettingsKeys::RememberPassWord));
+        QCOMPARE(Settings::getSessionID(), QStringLiteral("S-1"));
         QCOMPARE(SettingsTab::recordPassword(), QStringLiteral("secret1"));
         QVERIFY(s.env.exitStatuses.isEmpty()); // not before the animation has run
         auto *picture = s.window->findChild<QWidget *>("shrinkingPicture");

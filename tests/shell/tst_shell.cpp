@@ -13,6 +13,7 @@
 #include "ui/NavigationController.h"
 #include "ui/Storyboard.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QTest>
 
@@ -90,6 +91,9 @@ private slots:
         tap(shell->tabButton(0));
         QCOMPARE(seen, QList<bool>{false}); // written before the rooms tab appeared
         QCOMPARE(shell->selectedIndex(), 0);
+        QFile file(env->settingsFile()); // and flushed, as every setting
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("FromGroup=false"));
     }
 
     void exactlyOneTabButtonIsSelected()

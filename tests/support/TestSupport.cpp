@@ -4,6 +4,7 @@
 #include "platform/AppExit.h"
 #include "platform/SettingsStore.h"
 #include "platform/UrlOpener.h"
+#include "services/WebService.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -32,6 +33,9 @@ TestEnvironment::TestEnvironment()
 
 TestEnvironment::~TestEnvironment()
 {
+    // A call still on its way would otherwise answer in the next case, on
+    // that case's clock and state.
+    WebService::abortAll();
     SharedState::shared().reset();
     AppExit::setHandler({});
     UrlOpener::setHandler({});

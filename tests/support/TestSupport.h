@@ -19,7 +19,8 @@
 // Everything a test needs to run in isolation: its own settings file and
 // documents folder, an in-memory credential store, a manual clock and a
 // recording alert presenter, status overlay, browser and process exit. The constructor
-// installs them, the destructor restores the defaults and resets the shared state.
+// installs them, the destructor ends every web call in flight, restores the
+// defaults and resets the shared state.
 class TestEnvironment
 {
 public:

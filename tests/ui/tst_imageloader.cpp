@@ -1,5 +1,6 @@
 // Pictures from http addresses: placeholder first, then the picture, from
 // the caches when loaded before. The picture server runs on loopback.
+#include "platform/Pictures.h"
 #include "support/UiTestSupport.h"
 #include "ui/ImageLoader.h"
 #include "ui/ImageView.h"
@@ -76,7 +77,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("body");
         // A good picture, then more bytes than a picture may have: it would decode.
-        QTest::newRow("answer over 8 MB") << png({8, 8}) + QByteArray(ui::ImageLoader::kMaxPictureBytes, '\0');
+        QTest::newRow("answer over 8 MB") << png({8, 8}) + QByteArray(Pictures::kMaxDownloadBytes, '\0');
         QTest::newRow("3000 x 3000 picture") << png({3000, 3000});
     }
     void oversizedPicturesKeepThePlaceholder()

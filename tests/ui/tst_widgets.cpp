@@ -16,13 +16,14 @@
 #include "ui/PageDots.h"
 #include "ui/PullToRefreshHeader.h"
 #include "ui/RadioButton.h"
+#include "ui/ScreenBackground.h"
 #include "ui/ScrollView.h"
+#include "ui/SwipeToReveal.h"
 #include "ui/SwitchAllButtons.h"
 #include "ui/TableView.h"
 #include "ui/Tags.h"
 #include "ui/WrappedLabel.h"
 #include "ui/TextView.h"
-#include "ui/ToolViews.h"
 
 #include <QApplication>
 #include <QFile>
@@ -241,8 +242,8 @@ private slots:
         int deleted = 0;
         connect(deleteButton, &QPushButton::clicked, [&] { ++deleted; });
         Animations::setOpacity(action, 0.0);
-        Tool::endGestureRecognizer(&cell); // a reused cell starts closed
-        Tool::addGestureRecognizer(&cell);
+        ui::SwipeToReveal::endGestureRecognizer(&cell); // a reused cell starts closed
+        ui::SwipeToReveal::addGestureRecognizer(&cell);
         cell.show();
 
         drag(open, {80, 30}, {20, 32}); // a swipe starting on the content's button
@@ -563,16 +564,16 @@ private slots:
         parent.resize(Metrics::screenSize());
         auto *popup = new QWidget(&parent);
         popup->setGeometry(60, 100, 200, 100);
-        Tool::startPopupAnimation(popup);
+        ui::Animations::startPopupAnimation(popup);
         QCOMPARE(popup->geometry(), QRect(60, 100, 200, 100));
         QCOMPARE(Animations::opacity(popup), 1.0);
         QPointer<QWidget> gone = popup;
-        Tool::endPopupAnimation(popup);
+        ui::Animations::endPopupAnimation(popup);
         QVERIFY(popup->isHidden());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(gone.isNull());
 
-        std::unique_ptr<ImageView> background(Tool::getBackgroundImg());
+        std::unique_ptr<ImageView> background(ui::ScreenBackground::getBackgroundImg());
         QCOMPARE(background->geometry(), QRect(0, 0, 320, Metrics::height()));
         QCOMPARE(background->imageName(), QString("common_bg"));
     }

@@ -1,22 +1,18 @@
-#include "ui/ToolViews.h"
+#include "ui/SwipeToReveal.h"
 
 #include "ui/Animations.h"
 #include "ui/Gestures.h"
-#include "ui/ImageView.h"
-#include "ui/Metrics.h"
-#include "ui/TableView.h"
 #include "ui/Tags.h"
 
 #include <QAbstractButton>
-#include <QRect>
+#include <QWidget>
 
-namespace Tool {
+namespace ui::SwipeToReveal {
 
 namespace {
 constexpr int kContentTag = 1000;
 constexpr int kActionTag = 1001;
 constexpr int kSwipeMs = 100;
-constexpr int kPopupMs = 300;
 
 void setContentButtonsTakeTouches(QWidget *content, bool take)
 {
@@ -80,59 +76,4 @@ void endGestureRecognizer(QWidget *cell)
     ui::Animations::animate(content, "pos", QPoint(20, content->y()), kSwipeMs);
 }
 
-namespace {
-QRect scaledAround(const QRect &r, qreal factor)
-{
-    QRect scaled(0, 0, qRound(r.width() * factor), qRound(r.height() * factor));
-    scaled.moveCenter(r.center());
-    return scaled;
-}
-} // namespace
-
-void startPopupAnimation(QWidget *view)
-{
-    if (!view)
-        return;
-    // Widgets cannot be transformed: the popup grows from 1.1 times its frame.
-    const QRect frame = view->geometry();
-    view->setGeometry(scaledAround(frame, 1.1));
-    ui::Animations::setOpacity(view, 0.0);
-    view->show();
-    ui::Animations::animate(view, "geometry", frame, kPopupMs);
-    ui::Animations::fade(view, 1.0, kPopupMs);
-}
-
-void endPopupAnimation(QWidget *view)
-{
-    if (!view)
-        return;
-    const QRect frame = view->geometry();
-    ui::Animations::animate(view, "geometry", scaledAround(frame, 1.2), kPopupMs);
-    ui::Animations::fade(view, 0.0, kPopupMs, [view] {
-        view->hide();
-        view->setParent(nullptr);
-        view->deleteLater();
-    });
-}
-
-ui::ImageView *getBackgroundImg(QWidget *parent)
-{
-    auto *background = new ui::ImageView(parent);
-    background->setObjectName("backgroundImage");
-    background->setImageNamed("common_bg");
-    background->setGeometry(ui::Metrics::screenBounds());
-    return background;
-}
-
-QWidget *getListScreen(ui::TableView *&table, const QString &name, int height)
-{
-    auto *root = new QWidget;
-    root->resize(ui::Metrics::screenSize());
-    getBackgroundImg(root);
-    table = new ui::TableView(root);
-    table->setObjectName(name);
-    table->setGeometry(0, int(ui::Metrics::contentTopInset()), ui::Metrics::width(), height);
-    return root;
-}
-
-} // namespace Tool
+} // namespace ui::SwipeToReveal

@@ -1,7 +1,11 @@
+#include "model/CyclingValue.h"
+#include "model/RecordTime.h"
 #include "platform/Alerts.h"
 #include "platform/SettingsStore.h"
+#include "services/AccountSecrets.h"
+#include "services/PictureFiles.h"
+#include "services/Settings.h"
 #include "services/SettingsKeys.h"
-#include "services/Tool.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -27,7 +31,7 @@ QImage picture(QColor color)
 
 } // namespace
 
-class ToolTest : public QObject
+class SharedHelpersTest : public QObject
 {
     Q_OBJECT
 
@@ -35,43 +39,43 @@ private slots:
     void everyWriteReachesTheFileBeforeItReturns()
     {
         TestEnvironment env;
-        Tool::saveSessionID("s-1");
+        Settings::saveSessionID("s-1");
         QVERIFY(settingsOnDisk(env).contains("SessionID=s-1"));
-        QCOMPARE(Tool::getSessionID(), QString("s-1"));
+        QCOMPARE(Settings::getSessionID(), QString("s-1"));
 
-        Tool::saveBool(true, SettingsKeys::RememberPassWord);
+        Settings::saveBool(true, SettingsKeys::RememberPassWord);
         QVERIFY(settingsOnDisk(env).contains("RememberPassWord=true"));
-        QVERIFY(Tool::getBoolForKey(SettingsKeys::RememberPassWord));
+        QVERIFY(Settings::getBoolForKey(SettingsKeys::RememberPassWord));
 
         // A key changes its kind of value.
-        Tool::saveObject("张三", SettingsKeys::UserEmail);
-        Tool::saveBool(false, SettingsKeys::UserEmail);
-        QVERIFY(!Tool::getBoolForKey(SettingsKeys::UserEmail));
+        Settings::saveObject("张三", SettingsKeys::UserEmail);
+        Settings::saveBool(false, SettingsKeys::UserEmail);
+        QVERIFY(!Settings::getBoolForKey(SettingsKeys::UserEmail));
 
-        Tool::removeObjectForKey(SettingsKeys::SessionID);
+        Settings::removeObjectForKey(SettingsKeys::SessionID);
         QVERIFY(!settingsOnDisk(env).contains("SessionID"));
-        QVERIFY(Tool::getSessionID().isNull());
+        QVERIFY(Settings::getSessionID().isNull());
 
-        // Removing an absent key changes nothing and still flushes: a context
-        // key written without a flush reaches the file with it.
+        // Removing an absent key changes nothing and still flushes: a value
+        // put in the store without a flush reaches the file with it.
         SettingsStore::settings().setValue(SettingsKeys::FromGroup, true);
         QVERIFY(!settingsOnDisk(env).contains("FromGroup"));
-        Tool::removeObjectForKey("neverWritten");
+        Settings::removeObjectForKey("neverWritten");
         QVERIFY(settingsOnDisk(env).contains("FromGroup=true"));
-        QVERIFY(Tool::getBoolForKey(SettingsKeys::FromGroup));
+        QVERIFY(Settings::getBoolForKey(SettingsKeys::FromGroup));
     }
 
     void absentKeysReadAsNothing()
     {
         TestEnvironment env;
-        QVERIFY(!Tool::getObjectForKey("absent").isValid());
-        QVERIFY(!Tool::getBoolForKey("absent"));
-        QVERIFY(Tool::getSessionID().isNull());
-        QVERIFY(!Tool::getValueForKey<QList<KivoDevicePtr>>("absent"));
+        QVERIFY(!Settings::getObjectForKey("absent").isValid());
+        QVERIFY(!Settings::getBoolForKey("absent"));
+        QVERIFY(Settings::getSessionID().isNull());
+        QVERIFY(!Settings::getValueForKey<QList<KivoDevicePtr>>("absent"));
 
         // An archived empty list is not the null object.
-        Tool::saveValue(QList<KivoDevicePtr>{}, "empty");
-        const auto empty = Tool::getValueForKey<QList<KivoDevicePtr>>("empty");
+        Settings::saveValue(QList<KivoDevicePtr>{}, "empty");
+        const auto empty = Settings::getValueForKey<QList<KivoDevicePtr>>("empty");
         QVERIFY(empty && empty->isEmpty());
     }
 
@@ -86,27 +90,27 @@ private slots:
         group->groupID = 7;
         group->name = "一楼";
 
-        Tool::saveValue(QList{room}, SettingsKeys::roomInfo("s-1"));
-        Tool::saveValue(QList{group}, SettingsKeys::groupInfo("s-1"));
+        Settings::saveValue(QList{room}, SettingsKeys::roomInfo("s-1"));
+        Settings::saveValue(QList{group}, SettingsKeys::groupInfo("s-1"));
         QVERIFY(settingsOnDisk(env).contains("RoomInfos-1="));
 
-        const auto rooms = Tool::getValueForKey<QList<KivoDevicePtr>>("RoomInfos-1");
+        const auto rooms = Settings::getValueForKey<QList<KivoDevicePtr>>("RoomInfos-1");
         QVERIFY(rooms && rooms->size() == 1);
         QCOMPARE(rooms->first()->name, QString("书房"));
         QCOMPARE(rooms->first()->web_id, QString("3"));
-        const auto groups = Tool::getValueForKey<QList<KivoGroupPtr>>("GroupInfos-1");
+        const auto groups = Settings::getValueForKey<QList<KivoGroupPtr>>("GroupInfos-1");
         QVERIFY(groups && groups->size() == 1);
         QCOMPARE(groups->first()->groupID, 7);
-        QVERIFY(!Tool::getValueForKey<QList<KivoDevicePtr>>(SettingsKeys::roomInfo("s-2")));
+        QVERIFY(!Settings::getValueForKey<QList<KivoDevicePtr>>(SettingsKeys::roomInfo("s-2")));
     }
 
     void foreignValuesUnderAnArchiveKeyReadAsAbsent()
     {
         TestEnvironment env;
-        Tool::saveObject("plain text", "RoomInfos-1");
-        QVERIFY(!Tool::getValueForKey<QList<KivoDevicePtr>>("RoomInfos-1"));
-        Tool::saveObject(QByteArray("\x4B\x56\x41\x52\x00\x01\x07\xFF\xFF\xFF\xFF", 11), "RoomInfos-1");
-        QVERIFY(!Tool::getValueForKey<QList<KivoDevicePtr>>("RoomInfos-1"));
+        Settings::saveObject("plain text", "RoomInfos-1");
+        QVERIFY(!Settings::getValueForKey<QList<KivoDevicePtr>>("RoomInfos-1"));
+        Settings::saveObject(QByteArray("\x4B\x56\x41\x52\x00\x01\x07\xFF\xFF\xFF\xFF", 11), "RoomInfos-1");
+        QVERIFY(!Settings::getValueForKey<QList<KivoDevicePtr>>("RoomInfos-1"));
 
         // A hand-edited settings file.
         QFile file(env.settingsFile());
@@ -115,35 +119,35 @@ private slots:
         file.close();
         SettingsStore::settings().sync();
         QCOMPARE(SettingsStore::settings().value("GroupInfos-1").typeId(), QMetaType::QByteArray);
-        QVERIFY(!Tool::getValueForKey<QList<KivoGroupPtr>>("GroupInfos-1"));
+        QVERIFY(!Settings::getValueForKey<QList<KivoGroupPtr>>("GroupInfos-1"));
     }
 
     void passwordLivesOnlyInTheCredentialStore()
     {
         TestEnvironment env;
-        Tool::saveObject("s3cret-pw", SettingsKeys::UserPassword);
+        Settings::saveObject("s3cret-pw", SettingsKeys::UserPassword);
         QCOMPARE(env.credentials.read(SettingsKeys::CurrentAccountService, "UserPassword"), QString("s3cret-pw"));
         // No user name can address the current password's item.
         QVERIFY(!env.credentials.read(SettingsKeys::CurrentAccountService, "s3cret-pw"));
-        QCOMPARE(Tool::getObjectForKey(SettingsKeys::UserPassword).toString(), QString("s3cret-pw"));
+        QCOMPARE(Settings::getObjectForKey(SettingsKeys::UserPassword).toString(), QString("s3cret-pw"));
         QVERIFY(!settingsOnDisk(env).contains("s3cret-pw"));
         QVERIFY(!settingsOnDisk(env).contains("UserPassword"));
 
-        Tool::removeObjectForKey(SettingsKeys::UserPassword);
+        Settings::removeObjectForKey(SettingsKeys::UserPassword);
         QVERIFY(!env.credentials.read(SettingsKeys::CurrentAccountService, "UserPassword"));
-        QVERIFY(!Tool::getObjectForKey(SettingsKeys::UserPassword).isValid());
+        QVERIFY(!Settings::getObjectForKey(SettingsKeys::UserPassword).isValid());
     }
 
     void firstLaunchIsTrueOnlyOnce()
     {
         TestEnvironment env;
-        Tool::firstLaunch();
-        QVERIFY(Tool::getBoolForKey(SettingsKeys::firstLaunch));
+        Settings::firstLaunch();
+        QVERIFY(Settings::getBoolForKey(SettingsKeys::firstLaunch));
         QVERIFY(settingsOnDisk(env).contains("everLaunched=true"));
         QVERIFY(settingsOnDisk(env).contains("firstLaunch=true"));
-        Tool::firstLaunch();
-        QVERIFY(!Tool::getBoolForKey(SettingsKeys::firstLaunch));
-        Tool::firstLaunch();
+        Settings::firstLaunch();
+        QVERIFY(!Settings::getBoolForKey(SettingsKeys::firstLaunch));
+        Settings::firstLaunch();
         QVERIFY(settingsOnDisk(env).contains("firstLaunch=false"));
     }
 
@@ -162,7 +166,7 @@ private slots:
         QFETCH(int, current);
         QFETCH(int, maximum);
         QFETCH(int, next);
-        QCOMPARE(Tool::getState(current, maximum), next);
+        QCOMPARE(CyclingValue::getState(current, maximum), next);
     }
 
     void md5_data()
@@ -179,7 +183,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, digest);
-        QCOMPARE(Tool::MD5(text), digest);
+        QCOMPARE(AccountSecrets::MD5(text), digest);
     }
 
     void getNowDate_data()
@@ -197,10 +201,10 @@ private slots:
     {
         QFETCH(QDateTime, at);
         QFETCH(QString, text);
-        QCOMPARE(Tool::getNowDate(at), text);
+        QCOMPARE(RecordTime::getNowDate(at), text);
         static const QRegularExpression shape(
             QRegularExpression::anchoredPattern(R"(\d{4}/\d\d/\d\d [0-2]\d:[0-5]\d:[0-5]\d)"));
-        QVERIFY(shape.match(Tool::getNowDate()).hasMatch());
+        QVERIFY(shape.match(RecordTime::getNowDate()).hasMatch());
     }
 
     void noticeAlert()
@@ -217,24 +221,24 @@ private slots:
     void pictureFilesAreReplacedAtomicallyAndDeleted()
     {
         TestEnvironment env;
-        const int number = Tool::RoomTilePicture + 12;
+        const int number = PictureFiles::RoomTilePicture + 12;
         const QString path = env.documentsDirectory() + "/img10012.png";
-        QCOMPARE(Tool::getImageUrl(number), path);
+        QCOMPARE(PictureFiles::getImageUrl(number), path);
         QVERIFY(!QFile::exists(path));
 
-        Tool::saveImageDocument(picture(Qt::red), number);
+        PictureFiles::saveImageDocument(picture(Qt::red), number);
         QCOMPARE(QImage(path).pixelColor(0, 0), QColor(Qt::red));
-        Tool::saveImageDocument(picture(Qt::blue), number);
+        PictureFiles::saveImageDocument(picture(Qt::blue), number);
         QCOMPARE(QImage(path).pixelColor(0, 0), QColor(Qt::blue));
-        Tool::saveImageDocument(QImage(), number);
+        PictureFiles::saveImageDocument(QImage(), number);
         QCOMPARE(QImage(path).pixelColor(0, 0), QColor(Qt::blue));
         QCOMPARE(QDir(env.documentsDirectory()).entryList(QDir::Files), QStringList{"img10012.png"});
 
-        Tool::deleteImageIndex(number);
+        PictureFiles::deleteImageIndex(number);
         QVERIFY(!QFile::exists(path));
-        Tool::deleteImageIndex(number);
+        PictureFiles::deleteImageIndex(number);
     }
 };
 
-QTEST_GUILESS_MAIN(ToolTest)
-#include "tst_tool.moc"
+QTEST_GUILESS_MAIN(SharedHelpersTest)
+#include "tst_sharedhelpers.moc"
