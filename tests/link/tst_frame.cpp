@@ -13,6 +13,32 @@ private slots:
         QCOMPARE(Frame::crc8(QByteArray("123456789")), std::uint8_t(0xA1));
     }
 
+    // Every length up to past the largest frame, at every alignment of a
+    // 16-byte block, against the CRC computed bit by bit.
+    void crcOfEveryLength()
+    {
+        const auto bitwise = [](const char *p, qsizetype n) {
+            std::uint8_t crc = 0;
+            for (qsizetype i = 0; i < n; ++i) {
+                crc ^= std::uint8_t(p[i]);
+                for (int bit = 0; bit < 8; ++bit)
+                    crc = (crc & 1) ? std::uint8_t((crc >> 1) ^ 0x8C) : std::uint8_t(crc >> 1);
+            }
+            return crc;
+        };
+        QByteArray bytes(Frame::kMaxFrameSize + 40, Qt::Uninitialized);
+        std::uint32_t seed = 12345;
+        for (char &b : bytes) {
+            seed = seed * 1664525u + 1013904223u;
+            b = char(seed >> 24);
+        }
+        for (qsizetype start = 0; start < 16; ++start)
+            for (qsizetype n = 0; start + n <= bytes.size(); ++n)
+                if (Frame::crc8(bytes.constData() + start, n) != bitwise(bytes.constData() + start, n))
+                    QFAIL(qPrintable(QStringLiteral("CRC of %1 bytes from %2 differs").arg(n).arg(start)));
+        QCOMPARE(Frame::crc8(QByteArray(300, '\xFF')), bitwise(QByteArray(300, '\xFF').constData(), 300));
+    }
+
     void builtFrames_data()
     {
         QTest::addColumn<int>("code");
