@@ -38,9 +38,9 @@ std::optional<RoomIndex::Key> RoomIndex::keyOf(const QString &mac)
 
 qsizetype RoomIndex::indexOf(const QList<KivoDevicePtr> &rooms, Key key)
 {
-    if (const Slot *slot = find(key)) {
-        if (slot->position < rooms.size() && sameRecord(rooms.at(slot->position), m_records[std::size_t(slot->position)]))
-            return slot->position;
+    if (const qsizetype position = m_positions.find(key); position >= 0) {
+        if (position < rooms.size() && sameRecord(rooms.at(position), m_records[std::size_t(position)]))
+            return position;
     } else if (isBuiltFrom(rooms)) {
         return -1;
     }
@@ -64,7 +64,7 @@ void RoomIndex::append(QList<KivoDevicePtr> &rooms, KivoDevicePtr room)
     m_records.push_back(added);
     Key key = 0;
     if (added && parseKey(added->MAC, key))
-        insert(key, rooms.size() - 1);
+        m_positions.insert(key, rooms.size() - 1);
     m_shape = shapeOf(rooms);
 }
 
@@ -91,66 +91,21 @@ bool RoomIndex::isBuiltFrom(const QList<KivoDevicePtr> &rooms) const
 
 void RoomIndex::rebuild(const QList<KivoDevicePtr> &rooms)
 {
-    m_slots.clear();
-    resize(std::size_t(2 * rooms.size()));
+    m_positions.clear(std::size_t(rooms.size()));
     m_records.assign(rooms.cbegin(), rooms.cend());
     for (qsizetype i = 0; i < rooms.size(); ++i) {
         const KivoDevicePtr &room = rooms.at(i);
         Key key = 0;
         if (room && parseKey(room->MAC, key))
-            insert(key, i);
+            m_positions.insert(key, i);
     }
     m_shape = shapeOf(rooms);
 }
 
 qsizetype RoomIndex::checkedPosition(const QList<KivoDevicePtr> &rooms, Key key) const
 {
-    const Slot *slot = find(key);
-    if (!slot || slot->position >= rooms.size() || !sameRecord(rooms.at(slot->position), m_records[std::size_t(slot->position)]))
+    const qsizetype position = m_positions.find(key);
+    if (position < 0 || position >= rooms.size() || !sameRecord(rooms.at(position), m_records[std::size_t(position)]))
         return -1;
-    return slot->position;
-}
-
-const RoomIndex::Slot *RoomIndex::find(Key key) const
-{
-    if (m_slots.empty())
-        return nullptr;
-    const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t i = std::size_t((key * 0x9E3779B97F4A7C15ULL) >> m_shift);; i = (i + 1) & mask) {
-        const Slot &slot = m_slots[i];
-        if (slot.position < 0)
-            return nullptr;
-        if (slot.key == key)
-            return &slot;
-    }
-}
-
-void RoomIndex::insert(Key key, qsizetype position)
-{
-    if (2 * (m_count + 1) > m_slots.size())
-        resize(2 * (m_count + 1));
-    const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t i = std::size_t((key * 0x9E3779B97F4A7C15ULL) >> m_shift);; i = (i + 1) & mask) {
-        Slot &slot = m_slots[i];
-        if (slot.position >= 0 && slot.key != key)
-            continue;
-        if (slot.position < 0) {
-            slot = {key, position};
-            ++m_count;
-        }
-        return; // an address already indexed keeps its first room
-    }
-}
-
-void RoomIndex::resize(std::size_t atLeast)
-{
-    int bits = 4;
-    while ((std::size_t(1) << bits) < atLeast)
-        ++bits;
-    std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(std::size_t(1) << bits));
-    m_shift = 64 - bits;
-    m_count = 0;
-    for (const Slot &slot : old)
-        if (slot.position >= 0)
-            insert(slot.key, slot.position);
+    return position;
 }

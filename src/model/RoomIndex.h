@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/KeyPositions.h"
 #include "model/KivoDevice.h"
 
 #include <QList>
@@ -36,12 +37,6 @@ public:
 
 private:
     using Record = std::weak_ptr<KivoDevice>;
-    // One address and the position of its first room; an empty slot has position -1.
-    struct Slot
-    {
-        Key key = 0;
-        qsizetype position = -1;
-    };
     // The list the index was built from; size -1 before the first build.
     struct Shape
     {
@@ -57,17 +52,8 @@ private:
     bool isBuiltFrom(const QList<KivoDevicePtr> &rooms) const;
     void rebuild(const QList<KivoDevicePtr> &rooms);
     qsizetype checkedPosition(const QList<KivoDevicePtr> &rooms, Key key) const;
-    // The slot of the key, or null.
-    const Slot *find(Key key) const;
-    // Adds the key at the position unless it is there; the table grows to stay at most half full.
-    void insert(Key key, qsizetype position);
-    void resize(std::size_t slotCount);
 
-    // Open addressing with linear probing, a power of two of slots: an
-    // answer's look-up is one multiplication and, as a rule, one slot.
-    std::vector<Slot> m_slots;
-    int m_shift = 64;         // 64 - log2 of the slot count
-    std::size_t m_count = 0;  // slots in use
+    KeyPositions m_positions; // of the first room of each address
     // By position: the room indexed there, to check a hit against the list.
     std::vector<Record> m_records;
     Shape m_shape;
