@@ -43,7 +43,10 @@ bool isReachable(const KivoDevice &room) { return room.wifiHost && !room.MAC.isE
 
 RoomViewController::RoomViewController(LinkEngine &engine, QObject *parent)
     : ui::ViewController(parent), m_engine(engine), m_refresh([this] { refreshView(shownRooms()); }),
-      m_groupListRebuild([] { Tool::getGroupFromRooms(); }), m_wait(this)
+      m_listRefresh([this] { showRooms(shownRooms()); }), m_groupListRebuild([this] {
+          if (m_groupList)
+              m_groupList->update();
+      }), m_wait(this)
 {
 }
 
@@ -98,10 +101,12 @@ void RoomViewController::viewDidLoad()
         return;
     }
     auto &center = NotificationCenter::defaultCenter();
+    m_groupList = new GroupListUpkeep(center, this);
     center.observe(this, Notification::kLoginSucceed, [this](const QVariantMap &) { didLoginSucceed(); });
-    center.observe<LinkAnswers::RoomStatus>(this, Notification::k55Command, [this](const LinkAnswers::RoomStatus *status) {
-        didParsed55Command(status ? status->room : nullptr);
-    });
+    center.observe<LinkAnswers::RoomStatusView>(this, Notification::k55Command,
+                                                [this](const LinkAnswers::RoomStatusView *status) {
+                                                    didParsed55Command(status ? status->room.get() : nullptr);
+                                                });
     center.observe(this, Notification::k7BCommand, [this](const QVariantMap &) { didParsed7BCommand(); });
     initWithOpenButton();
     performSegue(QStringLiteral("loginNavSegue"));
@@ -110,9 +115,10 @@ void RoomViewController::viewDidLoad()
 void RoomViewController::viewWillAppear(bool)
 {
     auto &center = NotificationCenter::defaultCenter();
-    center.observe<LinkAnswers::RoomStatus>(this, Notification::k70Command, [this](const LinkAnswers::RoomStatus *status) {
-        didParsed70Command(status ? status->room : nullptr);
-    });
+    center.observe<LinkAnswers::RoomStatusView>(this, Notification::k70Command,
+                                                [this](const LinkAnswers::RoomStatusView *status) {
+                                                    didParsed70Command(status ? status->room.get() : nullptr);
+                                                });
     center.observe(this, Notification::kDeleteFaultDevice,
                    [this](const QVariantMap &info) { shouldDeleteFaultDevice(info); });
     if (isGroupMode()) {
@@ -165,6 +171,19 @@ void RoomViewController::refreshView(const QList<KivoDevicePtr> &rooms)
 {
     loadViewIfNeeded();
     m_launcherView->setPages(m_tiles.pagesFor(rooms, TiloView::capacity(), *m_launcherView));
+    enableSwitchAll();
+}
+
+void RoomViewController::showRooms(const QList<KivoDevicePtr> &rooms)
+{
+    loadViewIfNeeded();
+    if (!m_tiles.areFor(rooms))
+        m_launcherView->setPages(m_tiles.pagesKeeping(rooms, TiloView::capacity(), *m_launcherView));
+    enableSwitchAll();
+}
+
+void RoomViewController::enableSwitchAll()
+{
     if (m_openAllBtn) {
         m_openAllBtn->setEnabled(true);
         m_closeAllBtn->setEnabled(true);
@@ -245,7 +264,7 @@ void RoomViewController::getAllRoomInfo()
 
 void RoomViewController::didParsed7BCommand()
 {
-    scheduleRefresh();
+    scheduleListRefresh();
     m_timerFor55Command.start(this, kStatusPollMs, true, [this] { getAllRoomState(); });
     getAllRoomState();
     // 3.0 s after the first rooms, however many controllers answer after them.
@@ -290,12 +309,15 @@ void RoomViewController::getAllRoomState()
         m_timerFor55Command.stop();
 }
 
-void RoomViewController::didParsed55Command(const KivoDevicePtr &room)
+void RoomViewController::didParsed55Command(KivoDevice *room)
 {
-    // The answer changes its room alone: its tile now, the group list once this turn.
+    // The answer changes its room alone: its tile now (its name and picture
+    // only when the room was resolved again), the group list once this turn.
     if (room) {
-        Tool::resolveAnsweredRoom(*room);
-        m_tiles.update(*room);
+        if (Tool::resolveAnsweredRoom(*room))
+            m_tiles.update(*room);
+        else
+            m_tiles.updateStatus(*room);
     }
     m_groupListRebuild.request();
 }
@@ -309,7 +331,7 @@ void RoomViewController::initializeScene()
 
 // ---- Answers while shown ----------------------------------------------------------------------
 
-void RoomViewController::didParsed70Command(const KivoDevicePtr &room)
+void RoomViewController::didParsed70Command(const KivoDevice *room)
 {
     // The user is rearranging the tiles.
     if (m_editing)
@@ -318,7 +340,7 @@ void RoomViewController::didParsed70Command(const KivoDevicePtr &room)
     // (groupList may have been rebuilt meanwhile), and so is the whole list
     // when the report names no room (the demo login asks for a redraw so).
     if (!isGroupMode() && room)
-        m_tiles.update(*room);
+        m_tiles.updateStatus(*room);
     else
         scheduleRefresh();
 }
@@ -328,6 +350,7 @@ void RoomViewController::shouldDeleteFaultDevice(const QVariantMap &userInfo)
     TiloItem *item = TiloItem::fromUserInfo(userInfo);
     if (!item || !isOwnTile(item))
         return;
+    m_tiles.noteClosed(item);
     if (isGroupMode()) {
         removeFromGroup(item);
         return;
@@ -421,6 +444,8 @@ void RoomViewController::didParsed77Command(bool on)
 {
     for (const KivoDevicePtr &room : std::as_const(SharedState::shared().roomList))
         room->state = on ? On : Off;
+    if (m_groupList)
+        m_groupList->noteAll();
     refreshView(SharedState::shared().roomList);
 }
 

@@ -14,6 +14,7 @@
 
 #include <optional>
 
+class GroupListUpkeep;
 class LinkEngine;
 
 namespace ui {
@@ -65,6 +66,10 @@ public:
     // once per turn of the event loop (scheduleRefresh) however many arrive.
     void refreshView(const QList<KivoDevicePtr> &rooms);
     void scheduleRefresh() { m_refresh.request(); }
+    // The grid's pages set again only when the list of rooms shown changed
+    // (rooms added by a device list): the tiles of the rooms shown already
+    // are up to date, each answer brought its own. Once per turn.
+    void scheduleListRefresh() { m_listRefresh.request(); }
     // The rooms the grid shows: roomList, or the group's members (none when
     // the group no longer exists).
     QList<KivoDevicePtr> shownRooms() const;
@@ -79,10 +84,10 @@ public:
     void didNotGetRoomInfo();
     void getAllRoomState();
     // The room the answer was written into; null when it names none.
-    void didParsed55Command(const KivoDevicePtr &room);
+    void didParsed55Command(KivoDevice *room);
     void initializeScene();
 
-    void didParsed70Command(const KivoDevicePtr &room);
+    void didParsed70Command(const KivoDevice *room);
     void shouldDeleteFaultDevice(const QVariantMap &userInfo);
     void openAllRoom();
     void closeAllRoom();
@@ -113,6 +118,8 @@ protected:
 private:
     KivoGroupPtr group() const;
     void initWithOpenButton();
+    void enableSwitchAll();
+    void showRooms(const QList<KivoDevicePtr> &rooms);
     void makeGroupBarButtons();
     void sendSwitchAll(bool on);
     // What an accepted answer changes, whenever it comes.
@@ -129,7 +136,9 @@ private:
     TiloView *m_launcherView = nullptr;
     RoomTiles m_tiles;
     OncePerTurn m_refresh;
-    OncePerTurn m_groupListRebuild; // groupList follows the rooms' group slots
+    OncePerTurn m_listRefresh;
+    GroupListUpkeep *m_groupList = nullptr; // tab mode: groupList follows the rooms' group slots
+    OncePerTurn m_groupListRebuild;
     ui::ImageButton *m_openAllBtn = nullptr;
     ui::ImageButton *m_closeAllBtn = nullptr;
     bool m_editing = false;

@@ -184,13 +184,15 @@ void resolveRoom(KivoDevice &room)
     room.resolvedFrom = {Tool::storeChanges(), webRooms.size(), room.number};
 }
 
-void resolveAnsweredRoom(KivoDevice &room)
+bool resolveAnsweredRoom(KivoDevice &room)
 {
     const KivoDevice::Resolution now{Tool::storeChanges(), SharedState::shared().webRoomList.size(), room.number};
-    if (room.resolvedFrom == now)
+    if (room.resolvedFrom == now) {
         room.response = true;
-    else
-        resolveRoom(room);
+        return false;
+    }
+    resolveRoom(room);
+    return true;
 }
 
 KivoGroupPtr getKivoGroupNameAndImg(const KivoGroupPtr &group)

@@ -37,7 +37,8 @@ void resolveRoom(KivoDevice &room);
 // resolution rests on changed since the last one (a write of the settings or
 // the picture files through Tool, the web room records, the room's unit
 // number), so that a status answer costs a comparison; reported either way.
-void resolveAnsweredRoom(KivoDevice &room);
+// Whether it was resolved again (its name or pictures may have changed).
+bool resolveAnsweredRoom(KivoDevice &room);
 
 // Gives the group (its groupID set) its name and pictures: the stored name,
 // else "分组<number>"; its picture files, else the default pictures; then the

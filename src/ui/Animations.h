@@ -31,6 +31,9 @@ void fade(QWidget *widget, qreal endOpacity, int durationMs, std::function<void(
 // with traces of what it showed before. For pages and rows that fade in.
 void fadeIn(QWidget *widget, int durationMs, std::function<void()> completion = {});
 
+// Whether an animation of that property of that object is under way.
+bool isRunning(const QObject *target, const char *property);
+
 // Jumps every running animation to its end and runs the completions (tests
 // that keep animations on, and screens that must settle before they change).
 void finishAll();

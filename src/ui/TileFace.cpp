@@ -44,22 +44,51 @@ QString TileFace::shownModeImage() const
 
 void TileFace::showLook(const Look &look)
 {
-    if (!m_shown || look.pictureUrl != m_look.pictureUrl || look.picture.cacheKey() != m_look.picture.cacheKey())
+    if (!m_shown || look.pictureUrl != m_look.pictureUrl || look.picture.cacheKey() != m_look.picture.cacheKey()) {
+        m_look.picture = look.picture;
+        m_look.pictureUrl = look.pictureUrl;
         ImageLoader::shared().load(this, look.pictureUrl, look.picture, [this](const QPixmap &p) { setPicture(p); });
-    // Only what changed is drawn again.
-    QRect changed;
-    if (look.on != m_look.on) {
-        changed = rect();
-    } else if (look.on == true) {
-        if (look.temperature != m_look.temperature)
-            changed |= kTemperatureRect | kUnitMarkRect;
-        if (look.modeImage != m_look.modeImage)
-            changed |= kModeRect;
     }
-    m_look = look;
     m_shown = true;
-    if (!changed.isEmpty())
-        update(changed);
+    showState(look.on, look.temperature, look.modeImage);
+}
+
+void TileFace::showState(std::optional<bool> on, std::optional<int> temperature, const QString &modeImage)
+{
+    // Only what changed is drawn again.
+    const bool stateChanged = on != m_look.on;
+    const bool temperatureChanged = temperature != m_look.temperature;
+    const bool modeChanged = modeImage != m_look.modeImage;
+    if (!stateChanged && !temperatureChanged && !modeChanged)
+        return;
+    m_look.on = on;
+    m_look.temperature = temperature;
+    if (modeChanged)
+        m_look.modeImage = modeImage;
+    if (stateChanged) {
+        repaint(rect());
+    } else if (on == true) {
+        if (temperatureChanged)
+            repaint(kTemperatureWithMarkRect);
+        if (modeChanged)
+            repaint(kModeRect);
+    }
+}
+
+void TileFace::repaint(const QRect &part)
+{
+    if (m_visible)
+        update(part);
+}
+
+void TileFace::showEvent(QShowEvent *)
+{
+    m_visible = true;
+}
+
+void TileFace::hideEvent(QHideEvent *)
+{
+    m_visible = false;
 }
 
 void TileFace::setPicture(const QPixmap &picture)
@@ -67,7 +96,7 @@ void TileFace::setPicture(const QPixmap &picture)
     if (picture.cacheKey() == m_picture.cacheKey())
         return;
     m_picture = picture;
-    update(kPictureRect);
+    repaint(kPictureRect);
 }
 
 void TileFace::paintEvent(QPaintEvent *)

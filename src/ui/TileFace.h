@@ -39,9 +39,12 @@ public:
     static constexpr QRect kTemperatureRect{0, 65, 30, 30};
     static constexpr QRect kUnitMarkRect{30, 68, 5, 10};
     static constexpr QRect kModeRect{75, 70, 18, 18};
+    static constexpr QRect kTemperatureWithMarkRect{0, 65, 35, 30}; // both rectangles above
 
     TileFace();
     void showLook(const Look &look);
+    // The state layers alone (a status report changes nothing else).
+    void showState(std::optional<bool> on, std::optional<int> temperature, const QString &modeImage);
 
     // What the face shows now: the state layer (none, on or off) and, while
     // on, the set temperature and the mode icon's picture name.
@@ -55,13 +58,21 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void setPicture(const QPixmap &picture);
 
+    void repaint(const QRect &part);
+
     Look m_look;
     QPixmap m_picture;
     bool m_shown = false;
+    // Whether it is visible now (shown with its tile's page): a face that
+    // is not repaints nothing, and a change of it costs no call into the
+    // widget's machinery (a grid of thousands of tiles shows a few pages).
+    bool m_visible = false;
 };
 
 } // namespace ui
