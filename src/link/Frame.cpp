@@ -139,8 +139,8 @@ constexpr std::array<std::uint8_t, 32> kPadFront = [] {
     return crcOfBlock(quint64(_mm_cvtsi128_si64(x)), quint64(_mm_extract_epi64(x, 1)));
 }
 
-// Folding pays from two blocks on; shorter messages go by table.
-constexpr qsizetype kFoldFrom = 32;
+// Folding pays from one block on; shorter messages go by table.
+constexpr qsizetype kFoldFrom = 16;
 
 const bool kCanFold = [] {
     __builtin_cpu_init();
@@ -307,7 +307,16 @@ void Cutter::feed(QByteArrayView delivery, const OnFrame &onFrame)
         keep(delivery.data(), delivery.size(), stop);
         return;
     }
-    // Bytes held: complete them from the delivery. A candidate that starts
+    // Bytes held, as a rule the start of a frame that the delivery's first
+    // bytes complete: only those are copied, the rest is cut where it lies.
+    if (const qsizetype taken = completeHeld(delivery, onFrame); taken >= 0) {
+        m_held.resize(0);
+        m_examined = 0;
+        const Stop rest = cut(delivery.data(), delivery.size(), taken, delivery.size(), 0, onFrame);
+        keep(delivery.data(), delivery.size(), rest);
+        return;
+    }
+    // Otherwise complete them from the delivery. A candidate that starts
     // in them ends within kMaxFrameSize bytes of the delivery, so a longer
     // delivery is copied only that far and then cut where it lies.
     const qsizetype held = m_held.size();
@@ -316,15 +325,29 @@ void Cutter::feed(QByteArrayView delivery, const OnFrame &onFrame)
     const qsizetype stopAt = take < delivery.size() ? held : m_held.size();
     const Stop stop = cut(m_held.constData(), m_held.size(), 0, stopAt, m_examined, onFrame);
     if (take == delivery.size()) {
-        const QByteArray all = std::exchange(m_held, {});
-        keep(all.constData(), all.size(), stop);
+        keepHeld(stop);
         return;
     }
-    m_held.clear();
-    m_examined = 0;
     const qsizetype from = stop.position - held;
     const Stop rest = cut(delivery.data(), delivery.size(), from, delivery.size(), 0, onFrame);
     keep(delivery.data(), delivery.size(), rest);
+}
+
+qsizetype Cutter::completeHeld(QByteArrayView delivery, const OnFrame &onFrame)
+{
+    const qsizetype held = m_held.size();
+    if (held < kHeaderSize || !startsFrame(m_held.constData()))
+        return -1;
+    const qsizetype size = candidateSize(m_held.constData());
+    if (size <= held || size - held > delivery.size())
+        return -1;
+    m_held.append(delivery.first(size - held));
+    if (!checkByteMatches(m_held.constData(), size)) {
+        m_held.resize(held);
+        return -1;
+    }
+    onFrame(QByteArrayView(m_held.constData(), size));
+    return size - held;
 }
 
 std::vector<QByteArray> Cutter::feed(QByteArrayView delivery)
@@ -393,10 +416,24 @@ qsizetype Cutter::laterFrame(const char *p, qsizetype size, qsizetype from, qsiz
 }
 
 // Keeps what a cut left of bytes: an incomplete candidate (whose later
-// candidates have all been examined) or a lone 7E.
+// candidates have all been examined) or a lone 7E. The buffer stays from
+// delivery to delivery: a stream of whole and partial frames is cut without
+// an allocation.
 void Cutter::keep(const char *p, qsizetype size, Stop stop)
 {
-    m_held = QByteArray(p + stop.position, size - stop.position);
+    m_held.resize(0);
+    if (stop.position < size) {
+        // Room for a candidate and the bytes that complete it.
+        if (m_held.capacity() < 2 * kMaxFrameSize)
+            m_held.reserve(2 * kMaxFrameSize);
+        m_held.append(p + stop.position, size - stop.position);
+    }
+    m_examined = stop.waiting ? m_held.size() : 0;
+}
+
+void Cutter::keepHeld(Stop stop)
+{
+    m_held.remove(0, stop.position);
     m_examined = stop.waiting ? m_held.size() : 0;
 }
 

@@ -59,26 +59,29 @@ TiloItem *RoomTiles::make(const KivoDevice &room, int index) const
                         status.deletable, status.faultMark ? makeFaultView() : nullptr);
 }
 
-void RoomTiles::apply(const Tile &tile, const KivoDevice &room) const
+void RoomTiles::apply(TiloItem &item, ui::TileFace &face, const KivoDevice &room) const
 {
-    tile.face->showLook(lookOf(room));
-    tile.item->setTitle(room.name);
+    face.showLook(lookOf(room));
+    item.setTitle(room.name);
     const Status status = statusOf(room);
-    tile.item->setDeletable(status.deletable);
-    if (status.faultMark != (tile.item->viewForFault() != nullptr))
-        tile.item->setViewForFault(status.faultMark ? makeFaultView() : nullptr);
+    item.setDeletable(status.deletable);
+    if (status.faultMark != (item.viewForFault() != nullptr))
+        item.setViewForFault(status.faultMark ? makeFaultView() : nullptr);
     // A tile left shrunk by a close whose deletion failed shows again with its room's next redraw.
-    tile.item->reopen();
+    item.reopen();
 }
 
-void RoomTiles::applyStatus(const Tile &tile, const KivoDevice &room, const Status &was, const Status &now)
+void RoomTiles::applyStatus(TiloItem &item, ui::TileFace &face, const KivoDevice &room, const Status &was,
+                            const Status &now)
 {
-    if (now.state != was.state || now.temperature != was.temperature || now.mode != was.mode)
-        tile.face->showState(shownState(room), room.curTemp, imageForMode(room.curMode));
+    if (now.state != was.state || now.mode != was.mode)
+        face.showState(shownState(room), room.curTemp, imageForMode(room.curMode));
+    else if (now.temperature != was.temperature)
+        face.showTemperature(room.curTemp);
     if (now.deletable != was.deletable || now.faultMark != was.faultMark) {
-        tile.item->setDeletable(now.deletable);
-        if (now.faultMark != (tile.item->viewForFault() != nullptr))
-            tile.item->setViewForFault(now.faultMark ? makeFaultView() : nullptr);
+        item.setDeletable(now.deletable);
+        if (now.faultMark != (item.viewForFault() != nullptr))
+            item.setViewForFault(now.faultMark ? makeFaultView() : nullptr);
     }
 }
 
@@ -92,12 +95,6 @@ QList<int> RoomTiles::pageSizes(int roomCount, int capacity)
     if (roomCount % capacity != 0)
         sizes << roomCount % capacity;
     return sizes;
-}
-
-RoomTiles::Shown *RoomTiles::Table::find(const KivoDevice &room)
-{
-    const qsizetype at = positions.find(quint64(quintptr(&room)));
-    return at < 0 ? nullptr : &shown[std::size_t(at)];
 }
 
 RoomTiles::Shown &RoomTiles::Table::entry(const KivoDevicePtr &room, bool &made)
@@ -144,9 +141,7 @@ QList<TiloView::Page> RoomTiles::appended(const QList<KivoDevicePtr> &rooms)
         const KivoDevicePtr &room = rooms.at(index);
         if (m_pages.isEmpty() || m_pages.last().size() >= m_capacity)
             m_pages.append(TiloView::Page());
-        Tile tile;
-        tile.item = make(*room, int(index));
-        tile.face = static_cast<ui::TileFace *>(tile.item->viewForItem());
+        const Tile tile = newTile(*room, int(index));
         bool made = false;
         Shown &shown = m_table.entry(room, made);
         if (made) {
@@ -181,6 +176,7 @@ QList<TiloView::Page> RoomTiles::pages(const QList<KivoDevicePtr> &rooms, int ca
         m_rooms.push_back(room.get());
     m_pages = pages;
     m_capacity = capacity;
+    m_grid = &grid;
     m_deletedTiles = grid.deletedTiles();
     m_anyClosed = false;
     return pages;
@@ -203,19 +199,24 @@ TiloItem *RoomTiles::tileFor(const KivoDevicePtr &room, int index, const QSet<co
     while (!tile.item && known && !known->tiles.isEmpty()) {
         const Tile candidate = known->tiles.front();
         known->tiles.remove(0);
-        if (candidate.item && held.contains(candidate.item))
+        if (candidate.guard && held.contains(candidate.guard))
             tile = candidate;
     }
     if (tile.item) {
         tile.item->setItemIndex(index);
         if (redraw || known->closed)
-            apply(tile, *room);
+            apply(*tile.item, *tile.face, *room);
     } else {
-        tile.item = make(*room, index);
-        tile.face = static_cast<ui::TileFace *>(tile.item->viewForItem());
+        tile = newTile(*room, index);
     }
     shown.tiles.append(tile);
     return tile.item;
+}
+
+RoomTiles::Tile RoomTiles::newTile(const KivoDevice &room, int index) const
+{
+    TiloItem *item = make(room, index);
+    return {item, static_cast<ui::TileFace *>(item->viewForItem()), item};
 }
 
 void RoomTiles::update(const KivoDevice &room)
@@ -224,8 +225,8 @@ void RoomTiles::update(const KivoDevice &room)
     if (!shown)
         return;
     for (const Tile &tile : std::as_const(shown->tiles))
-        if (tile.item)
-            apply(tile, room);
+        if (TiloItem *item = live(tile))
+            apply(*item, *tile.face, room);
     shown->status = statusOf(room);
     shown->closed = false;
 }
@@ -243,8 +244,8 @@ void RoomTiles::updateStatus(const KivoDevice &room)
     if (status == shown->status)
         return;
     for (const Tile &tile : std::as_const(shown->tiles))
-        if (tile.item)
-            applyStatus(tile, room, shown->status, status);
+        if (TiloItem *item = live(tile))
+            applyStatus(*item, *tile.face, room, shown->status, status);
     shown->status = status;
 }
 
@@ -253,7 +254,7 @@ void RoomTiles::noteClosed(const TiloItem *tile)
     // A tap on a close button: the tiles are looked through once.
     for (Shown &shown : m_table.shown)
         for (const Tile &t : std::as_const(shown.tiles))
-            if (t.item == tile) {
+            if (t.guard == tile) {
                 shown.closed = true;
                 m_anyClosed = true;
             }

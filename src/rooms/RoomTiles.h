@@ -69,25 +69,38 @@ private:
     };
     struct Tile
     {
-        QPointer<TiloItem> item;
+        TiloItem *item = nullptr;
         ui::TileFace *face = nullptr; // the tile's own picture view: there while the tile is
+        QPointer<TiloItem> guard;     // whether the tile is there, once the grid has deleted one
     };
+    // What a status report reads first, first.
     struct Shown
     {
-        std::weak_ptr<KivoDevice> room; // a record made later at the same address is another room
-        QVarLengthArray<Tile, 1> tiles;
         Status status;
         bool closed = false; // one of the tiles was closed since they were last redrawn
+        QVarLengthArray<Tile, 1> tiles;
+        std::weak_ptr<KivoDevice> room; // a record made later at the same address is another room
     };
     // The tiles of each room shown, found by the record's address.
     struct Table
     {
         std::vector<Shown> shown;
         KeyPositions positions;
-        Shown *find(const KivoDevice &room);
+        Shown *find(const KivoDevice &room)
+        {
+            const qsizetype at = positions.find(quint64(quintptr(&room)));
+            return at < 0 ? nullptr : &shown[std::size_t(at)];
+        }
         // The room's entry, made when it has none.
         Shown &entry(const KivoDevicePtr &room, bool &made);
     };
+    // The tile, or null when the grid has deleted it. While the grid has
+    // deleted none since the pages were made, every tile of them is there,
+    // and no guard is looked at.
+    TiloItem *live(const Tile &tile) const
+    {
+        return m_grid && m_grid->deletedTiles() == m_deletedTiles ? tile.item : tile.guard.data();
+    }
 
     QList<TiloView::Page> pages(const QList<KivoDevicePtr> &rooms, int capacity, const TiloView &grid, bool redraw);
     // Whether rooms is the list the tiles were made for with more rooms after
@@ -99,18 +112,21 @@ private:
     TiloItem *tileFor(const KivoDevicePtr &room, int index, const QSet<const TiloItem *> &held, Table &kept,
                       bool redraw);
     TiloItem *make(const KivoDevice &room, int index) const;
+    Tile newTile(const KivoDevice &room, int index) const;
     Status statusOf(const KivoDevice &room) const
     {
         return {.state = room.state, .temperature = room.curTemp, .mode = room.curMode,
                 .deletable = m_allDeletable || room.fault != 0, .faultMark = hasFault(room)};
     }
-    void apply(const Tile &tile, const KivoDevice &room) const;
-    static void applyStatus(const Tile &tile, const KivoDevice &room, const Status &was, const Status &now);
+    void apply(TiloItem &item, ui::TileFace &face, const KivoDevice &room) const;
+    static void applyStatus(TiloItem &item, ui::TileFace &face, const KivoDevice &room, const Status &was,
+                            const Status &now);
 
     bool m_allDeletable;
     Table m_table;
     std::vector<const KivoDevice *> m_rooms; // as the tiles were last made
     QList<TiloView::Page> m_pages;           // likewise
+    const TiloView *m_grid = nullptr;        // the grid they were made for
     int m_capacity = 0;
     quint64 m_deletedTiles = 0; // the grid's count when the pages were made
     bool m_anyClosed = false;

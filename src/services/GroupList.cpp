@@ -449,8 +449,9 @@ void GroupListUpkeep::update()
         return;
     }
     bool listChanged = false;
-    for (const KivoDevice *room : std::exchange(d->noted, {}))
+    for (const KivoDevice *room : d->noted)
         d->apply(*room, listChanged);
+    d->noted.clear();
     d->finish(state, listChanged);
 }
 

@@ -58,7 +58,10 @@ void TileFace::showState(std::optional<bool> on, std::optional<int> temperature,
     // Only what changed is drawn again.
     const bool stateChanged = on != m_look.on;
     const bool temperatureChanged = temperature != m_look.temperature;
-    const bool modeChanged = modeImage != m_look.modeImage;
+    // The mode pictures' names are literals: the same text, as a rule, at the same address.
+    const bool modeChanged = !(modeImage.constData() == m_look.modeImage.constData()
+                               && modeImage.size() == m_look.modeImage.size())
+                             && modeImage != m_look.modeImage;
     if (!stateChanged && !temperatureChanged && !modeChanged)
         return;
     m_look.on = on;
@@ -73,12 +76,6 @@ void TileFace::showState(std::optional<bool> on, std::optional<int> temperature,
         if (modeChanged)
             repaint(kModeRect);
     }
-}
-
-void TileFace::repaint(const QRect &part)
-{
-    if (m_visible)
-        update(part);
 }
 
 void TileFace::showEvent(QShowEvent *)

@@ -45,6 +45,15 @@ public:
     void showLook(const Look &look);
     // The state layers alone (a status report changes nothing else).
     void showState(std::optional<bool> on, std::optional<int> temperature, const QString &modeImage);
+    // The set temperature alone, the most frequent change of all.
+    void showTemperature(int temperature)
+    {
+        if (m_look.temperature == temperature)
+            return;
+        m_look.temperature = temperature;
+        if (m_look.on == true)
+            repaint(kTemperatureWithMarkRect);
+    }
 
     // What the face shows now: the state layer (none, on or off) and, while
     // on, the set temperature and the mode icon's picture name.
@@ -64,7 +73,11 @@ protected:
 private:
     void setPicture(const QPixmap &picture);
 
-    void repaint(const QRect &part);
+    void repaint(const QRect &part)
+    {
+        if (m_visible)
+            update(part);
+    }
 
     Look m_look;
     QPixmap m_picture;

@@ -150,6 +150,12 @@ private slots:
         QTest::newRow("split") << QList<QByteArray>{a.left(10), a.mid(10)} << QList<QByteArray>{a};
         QTest::newRow("split in the header") << QList<QByteArray>{a.left(1), a.mid(1, 16), a.mid(17)}
                                              << QList<QByteArray>{a};
+        QTest::newRow("split after the header, a frame behind") << QList<QByteArray>{a.left(19), a.mid(19) + b}
+                                                                << QList<QByteArray>{a, b};
+        QTest::newRow("split after the header, bad check byte, a frame behind")
+            << QList<QByteArray>{badCheck.left(19), badCheck.mid(19) + b} << QList<QByteArray>{b};
+        QTest::newRow("split after the header, the bytes that would complete it hold a frame")
+            << QList<QByteArray>{stalled.left(19), stalled.mid(19) + b + QByteArray(60, '\0')} << QList<QByteArray>{b};
         QTest::newRow("7E 7E in the data") << QList<QByteArray>{withPair} << QList<QByteArray>{withPair};
         QTest::newRow("check byte 7E then a frame") << QList<QByteArray>{tail7E + b} << QList<QByteArray>{tail7E, b};
         QTest::newRow("leading garbage") << QList<QByteArray>{hexBytes("00 7E 11 7E") + a} << QList<QByteArray>{a};
