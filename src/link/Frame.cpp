@@ -79,9 +79,10 @@ std::uint8_t crcByTable(const char *p, qsizetype count)
 // first byte's lowest bit as the highest power. A 16-byte accumulator that
 // stands for X(x) = L(x) x^64 + H(x) (L its first eight bytes) is carried
 // over the next sixteen bytes Y by X' = L (x^192 mod P) + H (x^128 mod P) + Y,
-// which leaves the remainder unchanged; the last accumulator's sixteen bytes
-// are then reduced by table. A product of two operands in this bit order
-// comes out multiplied by x once more, hence the powers 191 and 127 below.
+// which leaves the remainder unchanged (over n bits: x^(n+64) and x^n); the
+// last accumulator's sixteen bytes are then reduced by table. A product of
+// two operands in this bit order comes out multiplied by x once more, hence
+// the powers one lower in foldFactors().
 // Leading zero bytes do not change this CRC, so a message whose length is
 // not a multiple of sixteen starts with a block padded at its front.
 
@@ -115,27 +116,65 @@ constexpr std::array<std::uint8_t, 32> kPadFront = [] {
     return masks;
 }();
 
+// The factors that carry an accumulator over `bits` more bits of the message.
+struct FoldFactors
+{
+    quint64 lo;
+    quint64 hi;
+};
+
+constexpr FoldFactors foldFactors(int bits)
+{
+    return {foldFactor(bits + 63), foldFactor(bits - 1)};
+}
+
+constexpr FoldFactors kBy128 = foldFactors(128);
+constexpr FoldFactors kBy256 = foldFactors(256);
+constexpr FoldFactors kBy384 = foldFactors(384);
+constexpr FoldFactors kBy512 = foldFactors(512);
+
+[[gnu::target("pclmul,ssse3,sse4.1")]] inline __m128i factors(FoldFactors f)
+{
+    return _mm_set_epi64x(qint64(f.hi), qint64(f.lo));
+}
+
+[[gnu::target("pclmul,ssse3,sse4.1")]] inline __m128i fold(__m128i x, __m128i factors)
+{
+    return _mm_xor_si128(_mm_clmulepi64_si128(x, factors, 0x00), _mm_clmulepi64_si128(x, factors, 0x11));
+}
+
+[[gnu::target("pclmul,ssse3,sse4.1")]] inline __m128i block(const char *p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+}
+
 [[gnu::target("pclmul,ssse3,sse4.1")]] std::uint8_t crcByFolding(const char *p, qsizetype count)
 {
-    const __m128i factors = _mm_set_epi64x(qint64(foldFactor(127)), qint64(foldFactor(191)));
     const qsizetype head = count % 16;
-    __m128i x;
-    qsizetype at = 16;
-    if (head == 0) {
-        x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-    } else {
-        // The first head bytes, behind 16 - head zero bytes: byte j of the
-        // block is byte j + head - 16 of the message, or zero.
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        const __m128i shift = _mm_loadu_si128(reinterpret_cast<const __m128i *>(kPadFront.data() + head));
-        x = _mm_shuffle_epi8(bytes, shift);
-        at = head;
+    // The first block: the first head bytes behind 16 - head zero bytes
+    // (byte j of the block is byte j + head - 16 of the message, or zero).
+    __m128i x = head == 0 ? block(p)
+                          : _mm_shuffle_epi8(block(p), block(reinterpret_cast<const char *>(kPadFront.data()) + head));
+    qsizetype at = head == 0 ? 16 : head;
+    // Four accumulators side by side while four blocks follow: each step's
+    // products do not wait for the one before. Then joined into one.
+    if (count - at >= 48 + 64) {
+        const __m128i by512 = factors(kBy512);
+        __m128i x1 = block(p + at);
+        __m128i x2 = block(p + at + 16);
+        __m128i x3 = block(p + at + 32);
+        for (at += 48; count - at >= 64; at += 64) {
+            x = _mm_xor_si128(fold(x, by512), block(p + at));
+            x1 = _mm_xor_si128(fold(x1, by512), block(p + at + 16));
+            x2 = _mm_xor_si128(fold(x2, by512), block(p + at + 32));
+            x3 = _mm_xor_si128(fold(x3, by512), block(p + at + 48));
+        }
+        x = _mm_xor_si128(_mm_xor_si128(fold(x, factors(kBy384)), fold(x1, factors(kBy256))),
+                          _mm_xor_si128(fold(x2, factors(kBy128)), x3));
     }
-    for (; at < count; at += 16) {
-        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + at));
-        x = _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, factors, 0x00), _mm_clmulepi64_si128(x, factors, 0x11)),
-                          next);
-    }
+    const __m128i by128 = factors(kBy128);
+    for (; at < count; at += 16)
+        x = _mm_xor_si128(fold(x, by128), block(p + at));
     return crcOfBlock(quint64(_mm_cvtsi128_si64(x)), quint64(_mm_extract_epi64(x, 1)));
 }
 
