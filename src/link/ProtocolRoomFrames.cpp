@@ -124,6 +124,9 @@ void ProtocolCommonV2::parse51CommandFrame(const LinkSocket *from, QByteArrayVie
     const LinkReplyPtr reply = owedReply(from, 0x51, set.source);
     if (!reply)
         return;
+    // Whoever asked applies the set to the room when the reply finishes.
+    if (const KivoDevicePtr room = m_state.roomWithMac(set.source))
+        m_state.noteRoomChanged(room.get());
     answer(reply, from, QVariant::fromValue(set));
     m_notifications.post(Notification::k51Command, [&] { return LinkAnswers::with(set); });
 }
@@ -141,6 +144,7 @@ void ProtocolCommonV2::parse55CommandFrame(const LinkSocket *, QByteArrayView fr
         if (position >= 0 && isRoomType(m_state.roomList.at(position)->type)) {
             room = m_state.roomList.at(position);
             RoomParameters::applyBlock(*room, block->values);
+            m_state.noteRoomChanged(room.get());
         }
     }
     // The address as text only for an answer of no room (the room's record holds it).
@@ -172,6 +176,7 @@ void ProtocolCommonV2::parse70CommandFrame(const LinkSocket *, QByteArrayView fr
         const RoomFrames::StatusReport::Item item = report->item(j);
         updateDeviceInfo(*room, item.offset, item.value);
     }
+    m_state.noteRoomChanged(room.get());
     m_notifications.postAbout(
         Notification::k70Command, room.get(), [&] { return LinkAnswers::RoomStatusView{room->MAC, room}; },
         [&](const LinkAnswers::RoomStatusView &status) {
@@ -185,6 +190,8 @@ void ProtocolCommonV2::parse77CommandFrame(const LinkSocket *from, QByteArrayVie
     const LinkReplyPtr reply = owedReply(from, 0x77, acknowledged.controllerMac);
     if (!reply)
         return;
+    // A group command reaches every room of a group, or all of them.
+    m_state.noteEveryRoomChanged();
     answer(reply, from, QVariant::fromValue(acknowledged));
     m_notifications.post(Notification::k77Command, [&] { return LinkAnswers::with(acknowledged); });
 }

@@ -101,7 +101,7 @@ void RoomViewController::viewDidLoad()
         return;
     }
     auto &center = NotificationCenter::defaultCenter();
-    m_groupList = new GroupListUpkeep(center, this);
+    m_groupList = std::make_unique<GroupListUpkeep>();
     center.observe(this, Notification::kLoginSucceed, [this](const QVariantMap &) { didLoginSucceed(); });
     center.observe<LinkAnswers::RoomStatusView>(this, Notification::k55Command,
                                                 [this](const LinkAnswers::RoomStatusView *status) {
@@ -444,8 +444,7 @@ void RoomViewController::didParsed77Command(bool on)
 {
     for (const KivoDevicePtr &room : std::as_const(SharedState::shared().roomList))
         room->state = on ? On : Off;
-    if (m_groupList)
-        m_groupList->noteAll();
+    SharedState::shared().noteEveryRoomChanged();
     refreshView(SharedState::shared().roomList);
 }
 

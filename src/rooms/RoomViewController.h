@@ -12,6 +12,7 @@
 #include <QList>
 #include <QVariantMap>
 
+#include <memory>
 #include <optional>
 
 class GroupListUpkeep;
@@ -137,7 +138,7 @@ private:
     RoomTiles m_tiles;
     OncePerTurn m_refresh;
     OncePerTurn m_listRefresh;
-    GroupListUpkeep *m_groupList = nullptr; // tab mode: groupList follows the rooms' group slots
+    std::unique_ptr<GroupListUpkeep> m_groupList; // tab mode: groupList follows the rooms' group slots
     OncePerTurn m_groupListRebuild;
     ui::ImageButton *m_openAllBtn = nullptr;
     ui::ImageButton *m_closeAllBtn = nullptr;

@@ -1,13 +1,10 @@
 #include "services/GroupList.h"
 
-#include "link/LinkAnswers.h"
 #include "link/LinkEngine.h"
 #include "model/KeyPositions.h"
 #include "model/RoomOfGroup.h"
 #include "model/RoomParameters.h"
 #include "model/SharedState.h"
-#include "platform/NotificationCenter.h"
-#include "platform/NotificationNames.h"
 #include "services/Tool.h"
 #include "services/WebLists.h"
 
@@ -302,15 +299,13 @@ struct GroupListUpkeep::State
     quint64 storeChanges = 0;
     QList<KivoGroupPtr> webGroups;
     bool built = false;
-    bool all = false;
     std::vector<Counted> counted; // by position in roomList
     KeyPositions positions;       // by the room record's address
     std::map<int, Group> groups;  // by number
-    std::vector<const KivoDevice *> noted;
 
     bool vouches(const SharedState &state) const
     {
-        return built && !all && sameList(state.roomList, rooms) && sameList(state.groupList, list);
+        return built && sameList(state.roomList, rooms) && sameList(state.groupList, list);
     }
     Group &groupFor(int number, bool &listChanged)
     {
@@ -332,8 +327,7 @@ void GroupListUpkeep::State::rebuild(SharedState &state)
 {
     rooms = state.roomList;
     groups.clear();
-    noted.clear();
-    all = false;
+    state.roomChanges = {};
     counted.assign(std::size_t(rooms.size()), {});
     positions.clear(std::size_t(rooms.size()));
     storeChanges = Tool::storeChanges();
@@ -403,55 +397,21 @@ void GroupListUpkeep::State::finish(SharedState &state, bool listChanged)
     }
 }
 
-GroupListUpkeep::GroupListUpkeep(NotificationCenter &center, QObject *parent)
-    : QObject(parent), d(std::make_unique<State>())
-{
-    for (const QString &name : {Notification::k55Command, Notification::k70Command})
-        center.observe<LinkAnswers::RoomStatusView>(this, name, [this](const LinkAnswers::RoomStatusView *status) {
-            if (status && status->room)
-                note(status->room.get());
-        });
-    // A set is applied to its room by the reply the answer finishes.
-    center.observe(this, Notification::k51Command, [this](const QVariantMap &info) {
-        if (const auto set = LinkAnswers::from<LinkAnswers::ParameterSet>(info))
-            if (const KivoDevicePtr room = SharedState::shared().roomWithMac(set->source))
-                note(room.get());
-    });
-    // A group command reaches every room of a group, or all of them.
-    center.observe(this, Notification::k77Command, [this](const QVariantMap &) { noteAll(); });
-}
+GroupListUpkeep::GroupListUpkeep() : d(std::make_unique<State>()) {}
 
 GroupListUpkeep::~GroupListUpkeep() = default;
-
-void GroupListUpkeep::note(const KivoDevice *room)
-{
-    if (!d->built || d->all)
-        return;
-    // Past as many notes as rooms, building the whole list costs less.
-    if (d->noted.size() >= std::size_t(d->rooms.size())) {
-        noteAll();
-        return;
-    }
-    d->noted.push_back(room);
-}
-
-void GroupListUpkeep::noteAll()
-{
-    d->all = true;
-    d->noted.clear();
-}
 
 void GroupListUpkeep::update()
 {
     SharedState &state = SharedState::shared();
-    if (!d->vouches(state)) {
+    if (!d->vouches(state) || state.roomChanges.all) {
         d->rebuild(state);
         return;
     }
     bool listChanged = false;
-    for (const KivoDevice *room : d->noted)
+    for (const KivoDevice *room : state.roomChanges.rooms)
         d->apply(*room, listChanged);
-    d->noted.clear();
+    state.roomChanges.rooms.clear();
     d->finish(state, listChanged);
 }
 

@@ -3,12 +3,9 @@
 #include "link/LinkReply.h"
 #include "model/KivoGroup.h"
 
-#include <QObject>
-
 #include <memory>
 
 class LinkEngine;
-class NotificationCenter;
 
 // Groups are not stored as such: each room carries up to five group numbers
 // in its slots, and the controllers keep them.
@@ -43,31 +40,28 @@ ReplyPtr changeMembers(LinkEngine &engine, int groupNumber, const QList<KivoDevi
 } // namespace Tool
 
 // groupList as Tool::getGroupFromRooms() builds it, kept up to date from the
-// rooms whose records answers change (0x55, 0x70, 0x51 and 0x77 answers,
-// observed here): update() counts only the rooms noted since, into the
-// groups they left, joined or changed in, so that a turn of answers costs
-// what they changed, not what the installation holds. The group records
-// stay (screens keep groups by number); every record's fields are then set
-// again as a build sets them, from the counts, undoing what a screen may
-// have changed in them. The whole list is built instead
-// when this cannot vouch for the one it made: another build or a screen
-// replaced or changed groupList, roomList changed, a group command may have
-// changed every room, or more rooms were noted than the list holds. Names
-// and pictures are resolved again when what they rest on changed (a write
-// through Tool, the web group records). Main thread only.
-class GroupListUpkeep : public QObject
+// rooms whose records answers changed (SharedState::roomChanges, which the
+// engine notes): update() counts only those rooms, into the groups they
+// left, joined or changed in, so that a turn of answers costs what they
+// changed, not what the installation holds. The group records stay (screens
+// keep groups by number); every record's fields are then set again as a
+// build sets them, from the counts, undoing what a screen may have changed
+// in them. The whole list is built instead when this cannot vouch for the
+// one it made: another build or a screen replaced or changed groupList,
+// roomList changed, or every room may have changed. Names and pictures are
+// resolved again when what they rest on changed (a write through Tool, the
+// web group records). Main thread only.
+class GroupListUpkeep
 {
 public:
-    explicit GroupListUpkeep(NotificationCenter &center, QObject *parent = nullptr);
-    ~GroupListUpkeep() override;
+    GroupListUpkeep();
+    ~GroupListUpkeep();
+    GroupListUpkeep(const GroupListUpkeep &) = delete;
+    GroupListUpkeep &operator=(const GroupListUpkeep &) = delete;
 
-    // Every room may have changed (every room switched without a controller's answer).
-    void noteAll();
     void update();
 
 private:
     struct State;
-    void note(const KivoDevice *room);
-
     std::unique_ptr<State> d;
 };

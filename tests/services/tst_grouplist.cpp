@@ -1,7 +1,6 @@
 #include "model/RoomParameters.h"
 #include "model/SharedState.h"
 #include "peers/PeerFrames.h"
-#include "platform/NotificationCenter.h"
 #include "platform/Pictures.h"
 #include "platform/SettingsStore.h"
 #include "services/GroupList.h"
@@ -277,7 +276,8 @@ private slots:
         };
         for (int i = 0; i < 10; ++i)
             addRoom();
-        GroupListUpkeep upkeep(NotificationCenter::defaultCenter());
+        GroupListUpkeep upkeep;
+        QObject context;
         std::mt19937 random(24);
         const auto pick = [&](int n) { return int(random() % unsigned(n)); };
         const auto anyRoom = [&] { return state.roomList.at(pick(int(state.roomList.size()))); };
@@ -321,7 +321,7 @@ private slots:
                 case 7: { // every room switched, on the controller's acknowledgement
                     const bool on = pick(2);
                     engine.send77CommandFrame(RoomParameters::OnOff, on ? 170 : 85, 0)
-                        ->onFinished(&upkeep, [&state, on](const LinkReply &) {
+                        ->onFinished(&context, [&state, on](const LinkReply &) {
                             for (const KivoDevicePtr &r : std::as_const(state.roomList))
                                 r->state = on ? 170 : 85;
                         });
