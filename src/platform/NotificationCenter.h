@@ -37,8 +37,6 @@ class NotificationCenter
 {
 public:
     using Handler = std::function<void(const QVariantMap &userInfo)>;
-    template <class Payload>
-    using TypedHandler = std::function<void(const Payload *payload)>;
 
     NotificationCenter();
     ~NotificationCenter();
@@ -48,7 +46,7 @@ public:
     static NotificationCenter &defaultCenter();
 
     void observe(QObject *owner, const QString &name, Handler handler);
-    // handler: callable with a const Payload * (a TypedHandler<Payload>, a lambda).
+    // handler: callable with a const Payload * (null when the post carries another payload or none).
     template <class Payload, class F>
         requires std::is_invocable_v<F &, const Payload *>
     void observe(QObject *owner, const QString &name, F handler)

@@ -299,7 +299,7 @@ struct GroupListUpkeep::State
     quint64 storeChanges = 0;
     QList<KivoGroupPtr> webGroups;
     bool built = false;
-    std::vector<Counted> counted; // by position in roomList
+    std::vector<Counted> byPosition; // each room as counted, by its position in roomList
     KeyPositions positions;       // by the room record's address
     std::map<int, Group> groups;  // by number
 
@@ -328,13 +328,13 @@ void GroupListUpkeep::State::rebuild(SharedState &state)
     rooms = state.roomList;
     groups.clear();
     state.roomChanges = {};
-    counted.assign(std::size_t(rooms.size()), {});
+    byPosition.assign(std::size_t(rooms.size()), {});
     positions.clear(std::size_t(rooms.size()));
     storeChanges = Tool::storeChanges();
     bool listChanged = true;
     for (qsizetype i = 0; i < rooms.size(); ++i) {
         positions.insert(keyOf(rooms.at(i).get()), i);
-        const Counted &room = counted[std::size_t(i)] = countedOf(*rooms.at(i));
+        const Counted &room = byPosition[std::size_t(i)] = countedOf(*rooms.at(i));
         for (const int number : room.numbers)
             if (number != 0)
                 groupFor(number, listChanged).add(rooms.at(i), i, room);
@@ -349,7 +349,7 @@ void GroupListUpkeep::State::apply(const KivoDevice &room, bool &listChanged)
     const qsizetype at = positions.find(keyOf(&room));
     if (at < 0)
         return;
-    Counted &was = counted[std::size_t(at)];
+    Counted &was = byPosition[std::size_t(at)];
     const Counted now = countedOf(room);
     if (now == was)
         return;
