@@ -327,7 +327,8 @@ void GroupListUpkeep::State::rebuild(SharedState &state)
 {
     rooms = state.roomList;
     groups.clear();
-    state.roomChanges = {};
+    state.roomChanges.rooms.clear(); // keeping its capacity for the notes of the turns to come
+    state.roomChanges.all = false;
     byPosition.assign(std::size_t(rooms.size()), {});
     positions.clear(std::size_t(rooms.size()));
     storeChanges = Tool::storeChanges();
