@@ -123,7 +123,12 @@ private:
     Stop cut(const char *bytes, qsizetype size, qsizetype from, qsizetype stopAt, qsizetype examined,
              const OnFrame &onFrame);
     qsizetype laterFrame(const char *bytes, qsizetype size, qsizetype from, qsizetype examined) const;
-    void keep(const char *bytes, qsizetype size, Stop stop);
+    // When the bytes held are the start of a whole good frame that the
+    // delivery's first bytes complete: that frame passed on, and the number
+    // of bytes it took from the delivery; else -1, and nothing taken.
+    qsizetype completeHeld(QByteArrayView delivery, const OnFrame &onFrame);
+    void keep(const char *bytes, qsizetype size, Stop stop); // bytes from outside m_held
+    void keepHeld(Stop stop);
 
     QByteArray m_held;         // the start of a frame that has not arrived whole
     qsizetype m_examined = 0;  // later candidates in m_held that end before here were checked and failed

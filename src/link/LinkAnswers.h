@@ -36,6 +36,17 @@ struct RoomStatus
     KivoDevicePtr room;
 };
 
+// The same answer as typed observers get it: a view of what the engine holds
+// for the length of the post, made without touching a reference count (a
+// status report is the most frequent notification of all). Copy what you keep.
+struct RoomStatusView
+{
+    const QString &mac;
+    const KivoDevicePtr &room;
+
+    RoomStatus toStatus() const { return {mac, room}; }
+};
+
 // "77Command", once per controller: the controller acknowledged a group command.
 struct GroupCommand
 {

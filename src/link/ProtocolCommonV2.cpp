@@ -71,7 +71,7 @@ QString destination(const QString &host, quint16 port)
 } // namespace
 
 ProtocolCommonV2::ProtocolCommonV2(SharedState &state, NotificationCenter &notifications, QObject *parent)
-    : QObject(parent), m_state(state), m_notifications(notifications)
+    : QObject(parent), m_state(state), m_notifications(notifications), m_frameTrace(lcLinkFrames())
 {
 }
 
@@ -433,10 +433,16 @@ void ProtocolCommonV2::receiveBytes(const LinkSocket *socket, QByteArrayView byt
         return;
     }
     connection.receiving = true;
-    bool anyFrame = false;
-    const Frame::Cutter::OnFrame dispatch = [&](QByteArrayView frame) {
-        anyFrame = true;
-        route(socket, frame);
+    // One reference captured, which the function keeps in place: no allocation per delivery.
+    struct Delivery
+    {
+        ProtocolCommonV2 *engine;
+        const LinkSocket *socket;
+        bool anyFrame = false;
+    } delivery{this, socket};
+    const Frame::Cutter::OnFrame dispatch = [&delivery](QByteArrayView frame) {
+        delivery.anyFrame = true;
+        delivery.engine->route(delivery.socket, frame);
     };
     const quint64 droppedBefore = connection.cutter.droppedBytes();
     connection.cutter.feed(bytes, dispatch);
@@ -455,7 +461,7 @@ void ProtocolCommonV2::receiveBytes(const LinkSocket *socket, QByteArrayView byt
         connection.cutter.clear();
         connection.backlog.clear();
     }
-    if (anyFrame && std::exchange(connection.recovering, false) && socket) {
+    if (delivery.anyFrame && std::exchange(connection.recovering, false) && socket) {
         const QString where = destination(socket->host(), socket->port());
         if (m_failures.recovered(where))
             qCInfo(lcLink).noquote() << "connected to" << where << "again";
@@ -479,7 +485,8 @@ void ProtocolCommonV2::route(const LinkSocket *connection, QByteArrayView frame)
         qCDebug(lcLinkFrames).noquote() << "ignored, not from the relay server:" << FrameLog::describe(frame);
         return;
     }
-    FrameLog::received(frame);
+    if (m_frameTrace.isDebugEnabled())
+        FrameLog::received(frame);
     (this->*route.handler)(connection, frame);
 }
 

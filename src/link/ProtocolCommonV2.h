@@ -16,6 +16,7 @@
 #include <QByteArrayView>
 #include <QDateTime>
 #include <QHostAddress>
+#include <QLoggingCategory>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -320,6 +321,8 @@ private:
 
     SharedState &m_state;
     NotificationCenter &m_notifications;
+    // The category of the frame trace, looked up once: every frame received asks it.
+    const QLoggingCategory &m_frameTrace;
     ConnectionPacer m_pacer;
     FailureLog m_failures;
     std::map<const LinkSocket *, Connection> m_connections;

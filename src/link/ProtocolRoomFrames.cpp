@@ -18,6 +18,13 @@
 
 namespace {
 
+// A unit's type has the integer value 1: the device list's "1" at a glance,
+// any other text as the peers read numbers.
+bool isRoomType(const QString &type)
+{
+    return type.size() == 1 ? type.front() == u'1' : leadingInteger(type) == 1;
+}
+
 // The frame whole, as the answers that pass it on carry it.
 QVariantMap receivedData(QByteArrayView frame)
 {
@@ -117,6 +124,9 @@ void ProtocolCommonV2::parse51CommandFrame(const LinkSocket *from, QByteArrayVie
     const LinkReplyPtr reply = owedReply(from, 0x51, set.source);
     if (!reply)
         return;
+    // Whoever asked applies the set to the room when the reply finishes.
+    if (const KivoDevicePtr room = m_state.roomWithMac(set.source))
+        m_state.noteRoomChanged(room.get());
     answer(reply, from, QVariant::fromValue(set));
     m_notifications.post(Notification::k51Command, [&] { return LinkAnswers::with(set); });
 }
@@ -131,15 +141,20 @@ void ProtocolCommonV2::parse55CommandFrame(const LinkSocket *, QByteArrayView fr
     if (const auto block = RoomFrames::read55CommandFrame(frame)) {
         // Only units of type 1 are rooms.
         const qsizetype position = m_state.roomIndex.indexOf(m_state.roomList, block->room);
-        if (position >= 0 && leadingInteger(m_state.roomList.at(position)->type) == 1) {
+        if (position >= 0 && isRoomType(m_state.roomList.at(position)->type)) {
             room = m_state.roomList.at(position);
             RoomParameters::applyBlock(*room, block->values);
+            m_state.noteRoomChanged(room.get());
         }
     }
+    // The address as text only for an answer of no room (the room's record holds it).
+    const QString unknownSource = room ? QString() : Frame::sourceAddress(frame);
     m_notifications.postAbout(
         Notification::k55Command, room.get(),
-        [&] { return LinkAnswers::RoomStatus{room ? room->MAC : Frame::sourceAddress(frame), room}; },
-        [&](const LinkAnswers::RoomStatus &status) { return LinkAnswers::with(status, receivedData(frame)); });
+        [&] { return LinkAnswers::RoomStatusView{room ? room->MAC : unknownSource, room}; },
+        [&](const LinkAnswers::RoomStatusView &status) {
+            return LinkAnswers::with(status.toStatus(), receivedData(frame));
+        });
 }
 
 void ProtocolCommonV2::parse56CommandFrame(const LinkSocket *, QByteArrayView frame)
@@ -155,15 +170,17 @@ void ProtocolCommonV2::parse70CommandFrame(const LinkSocket *, QByteArrayView fr
     const qsizetype position = m_state.roomIndex.indexOf(m_state.roomList, report->room);
     if (position < 0)
         return;
-    const KivoDevicePtr &room = m_state.roomList.at(position);
+    // Held here: an observer may change roomList while the report is posted.
+    const KivoDevicePtr room = m_state.roomList.at(position);
     for (qsizetype j = 0; j < report->count; ++j) {
         const RoomFrames::StatusReport::Item item = report->item(j);
         updateDeviceInfo(*room, item.offset, item.value);
     }
+    m_state.noteRoomChanged(room.get());
     m_notifications.postAbout(
-        Notification::k70Command, room.get(), [&] { return LinkAnswers::RoomStatus{room->MAC, room}; },
-        [&](const LinkAnswers::RoomStatus &status) {
-            return LinkAnswers::with(status, {{Notification::kDeviceMAC, status.mac}});
+        Notification::k70Command, room.get(), [&] { return LinkAnswers::RoomStatusView{room->MAC, room}; },
+        [&](const LinkAnswers::RoomStatusView &status) {
+            return LinkAnswers::with(status.toStatus(), {{Notification::kDeviceMAC, status.mac}});
         });
 }
 
@@ -173,6 +190,8 @@ void ProtocolCommonV2::parse77CommandFrame(const LinkSocket *from, QByteArrayVie
     const LinkReplyPtr reply = owedReply(from, 0x77, acknowledged.controllerMac);
     if (!reply)
         return;
+    // A group command reaches every room of a group, or all of them.
+    m_state.noteEveryRoomChanged();
     answer(reply, from, QVariant::fromValue(acknowledged));
     m_notifications.post(Notification::k77Command, [&] { return LinkAnswers::with(acknowledged); });
 }

@@ -116,9 +116,7 @@ std::optional<ParameterBlock> read55CommandFrame(QByteArrayView frame)
     reader.byte(kLastValue);
     if (!reader.ok())
         return std::nullopt;
-    const char *values = frame.data() + kFirstValue;
-    for (int offset = 0; offset < RoomParameters::BlockSize; ++offset)
-        block.values[offset] = std::uint8_t(values[3 * offset]);
+    block.values = {frame.data() + kFirstValue, 3};
     return block;
 }
 

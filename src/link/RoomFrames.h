@@ -58,11 +58,12 @@ struct StatusReport
 std::optional<StatusReport> read70CommandFrame(QByteArrayView frame);
 
 // 0x55 answer to a read of the whole block: the value of offset k stands at
-// frame byte 21 + 3k. nullopt when the frame is too short for offset 70.
+// frame byte 21 + 3k, read where it lies (valid as long as the frame is).
+// nullopt when the frame is too short for offset 70.
 struct ParameterBlock
 {
     quint64 room = 0; // the source address as RoomIndex::Key
-    RoomParameters::Block values{};
+    RoomParameters::Block values;
 };
 std::optional<ParameterBlock> read55CommandFrame(QByteArrayView frame);
 

@@ -38,10 +38,9 @@ std::optional<RoomIndex::Key> RoomIndex::keyOf(const QString &mac)
 
 qsizetype RoomIndex::indexOf(const QList<KivoDevicePtr> &rooms, Key key)
 {
-    const auto it = m_entries.constFind(key);
-    if (it != m_entries.cend()) {
-        if (it->position < rooms.size() && sameRecord(rooms.at(it->position), it->room))
-            return it->position;
+    if (const qsizetype position = m_positions.find(key); position >= 0) {
+        if (position < rooms.size() && sameRecord(rooms.at(position), m_records[std::size_t(position)]))
+            return position;
     } else if (isBuiltFrom(rooms)) {
         return -1;
     }
@@ -62,9 +61,10 @@ void RoomIndex::append(QList<KivoDevicePtr> &rooms, KivoDevicePtr room)
     if (!current)
         return; // rebuilt at the next miss
     const KivoDevicePtr &added = rooms.last();
+    m_records.push_back(added);
     Key key = 0;
-    if (added && parseKey(added->MAC, key) && !m_entries.contains(key))
-        m_entries.insert(key, {rooms.size() - 1, added});
+    if (added && parseKey(added->MAC, key))
+        m_positions.insert(key, rooms.size() - 1);
     m_shape = shapeOf(rooms);
 }
 
@@ -91,21 +91,21 @@ bool RoomIndex::isBuiltFrom(const QList<KivoDevicePtr> &rooms) const
 
 void RoomIndex::rebuild(const QList<KivoDevicePtr> &rooms)
 {
-    m_entries.clear();
-    m_entries.reserve(rooms.size());
+    m_positions.clear(std::size_t(rooms.size()));
+    m_records.assign(rooms.cbegin(), rooms.cend());
     for (qsizetype i = 0; i < rooms.size(); ++i) {
         const KivoDevicePtr &room = rooms.at(i);
         Key key = 0;
-        if (room && parseKey(room->MAC, key) && !m_entries.contains(key))
-            m_entries.insert(key, {i, room});
+        if (room && parseKey(room->MAC, key))
+            m_positions.insert(key, i);
     }
     m_shape = shapeOf(rooms);
 }
 
 qsizetype RoomIndex::checkedPosition(const QList<KivoDevicePtr> &rooms, Key key) const
 {
-    const auto it = m_entries.constFind(key);
-    if (it == m_entries.cend() || it->position >= rooms.size() || !sameRecord(rooms.at(it->position), it->room))
+    const qsizetype position = m_positions.find(key);
+    if (position < 0 || position >= rooms.size() || !sameRecord(rooms.at(position), m_records[std::size_t(position)]))
         return -1;
-    return it->position;
+    return position;
 }

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "model/KeyPositions.h"
 #include "model/KivoDevice.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 // Finds rooms of a room list by their 7-byte address in constant time, so
 // that an answer about one room costs the same among 7 rooms as among 1,024.
@@ -36,11 +37,6 @@ public:
 
 private:
     using Record = std::weak_ptr<KivoDevice>;
-    struct Entry
-    {
-        qsizetype position = 0;
-        Record room;
-    };
     // The list the index was built from; size -1 before the first build.
     struct Shape
     {
@@ -57,6 +53,8 @@ private:
     void rebuild(const QList<KivoDevicePtr> &rooms);
     qsizetype checkedPosition(const QList<KivoDevicePtr> &rooms, Key key) const;
 
-    QHash<Key, Entry> m_entries;
+    KeyPositions m_positions; // of the first room of each address
+    // By position: the room indexed there, to check a hit against the list.
+    std::vector<Record> m_records;
     Shape m_shape;
 };

@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 
-#include <array>
 #include <cstdint>
 
 // The room parameter block: every room's settings and state as bytes addressed
@@ -44,7 +43,16 @@ enum Offset : int {
 constexpr int On = 170;
 constexpr int Off = 85;
 constexpr int BlockSize = 71; // offsets 0 to 70 are read in one piece
-using Block = std::array<std::uint8_t, BlockSize>;
+
+// The values of a whole block where they lie (a 0x55 answer holds them
+// apart, at a stride): the value of offset k at values[k * stride]. Valid as
+// long as the bytes are.
+struct Block
+{
+    const char *values = nullptr;
+    qsizetype stride = 1;
+    std::uint8_t operator[](int offset) const { return std::uint8_t(values[offset * stride]); }
+};
 
 // Group commands (0x77) number the parameters from the on/off byte.
 constexpr int groupParameterNumber(int offset) { return offset - OnOff; }

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class LinkSocket;
 
@@ -35,6 +36,32 @@ struct SharedState
     // The room of roomList with this address (14 hexadecimal digits, either
     // case), or null; constant time.
     KivoDevicePtr roomWithMac(const QString &mac);
+
+    // The rooms whose records answers changed since the group list last
+    // took them: the engine notes each room it writes an answer into (or
+    // whose answer finishes a request that changes the room), and every
+    // room for an answer that may reach them all; so what follows the rooms
+    // looks at those alone. Bounded: past as many notes as rooms, every room.
+    struct RoomChanges
+    {
+        std::vector<const KivoDevice *> rooms;
+        bool all = false;
+    };
+    RoomChanges roomChanges;
+    void noteRoomChanged(const KivoDevice *room)
+    {
+        if (roomChanges.all)
+            return;
+        if (roomChanges.rooms.size() >= std::size_t(roomList.size()))
+            noteEveryRoomChanged();
+        else
+            roomChanges.rooms.push_back(room);
+    }
+    void noteEveryRoomChanged()
+    {
+        roomChanges.all = true;
+        roomChanges.rooms.clear();
+    }
 
     // The MD5 text of the current login's password, for the frames that carry
     // it: in memory only, whatever the credential store can keep.

@@ -113,7 +113,8 @@ void NotificationCenter::deliver(Channel &channel, const void *subject, Delivery
     // The lists may grow while handlers run (they are read by index, up to
     // their length when the post began); nothing leaves them until the post ends.
     ++m_posting;
-    const auto bySubject = subject ? channel.bySubject.find(subject) : channel.bySubject.end();
+    const auto bySubject =
+        subject && !channel.bySubject.empty() ? channel.bySubject.find(subject) : channel.bySubject.end();
     const Observations *ofSubject = bySubject != channel.bySubject.end() ? &bySubject->second : nullptr;
     const std::size_t every = channel.everySubject.size();
     const std::size_t about = ofSubject ? ofSubject->size() : 0;

@@ -29,16 +29,14 @@
 // reaches the observers of the name and those of that subject, found without
 // looking at the observers of other subjects.
 //
-//     center.observe<RoomStatus>(this, name, [this](const RoomStatus *status) { ... });  // null: no RoomStatus
-//     center.observe<RoomStatus>(this, name, room.get(), handler);                          // that room only
-//     center.postAbout(name, room.get(), [&] { return RoomStatus{...}; },
-//                      [&](const RoomStatus &status) { return LinkAnswers::with(status); });
+//     center.observe<RoomStatusView>(this, name, [this](const RoomStatusView *status) { ... });  // null: none
+//     center.observe<RoomStatusView>(this, name, room.get(), handler);                              // that room only
+//     center.postAbout(name, room.get(), [&] { return RoomStatusView{...}; },
+//                      [&](const RoomStatusView &status) { return LinkAnswers::with(status.toStatus()); });
 class NotificationCenter
 {
 public:
     using Handler = std::function<void(const QVariantMap &userInfo)>;
-    template <class Payload>
-    using TypedHandler = std::function<void(const Payload *payload)>;
 
     NotificationCenter();
     ~NotificationCenter();
@@ -48,17 +46,20 @@ public:
     static NotificationCenter &defaultCenter();
 
     void observe(QObject *owner, const QString &name, Handler handler);
-    template <class Payload>
-    void observe(QObject *owner, const QString &name, TypedHandler<Payload> handler)
+    // handler: callable with a const Payload * (null when the post carries another payload or none).
+    template <class Payload, class F>
+        requires std::is_invocable_v<F &, const Payload *>
+    void observe(QObject *owner, const QString &name, F handler)
     {
-        add(owner, name, nullptr, typed(std::move(handler)));
+        add(owner, name, nullptr, typed<Payload>(std::move(handler)));
     }
     // Only the posts about subject.
-    template <class Payload>
-    void observe(QObject *owner, const QString &name, const void *subject, TypedHandler<Payload> handler)
+    template <class Payload, class F>
+        requires std::is_invocable_v<F &, const Payload *>
+    void observe(QObject *owner, const QString &name, const void *subject, F handler)
     {
         Q_ASSERT(subject);
-        add(owner, name, subject, typed(std::move(handler)));
+        add(owner, name, subject, typed<Payload>(std::move(handler)));
     }
     void removeObserver(QObject *owner);
     void removeObserver(QObject *owner, const QString &name);
@@ -151,10 +152,11 @@ private:
         static const char tag = 0;
         return &tag;
     }
-    template <class Payload>
-    static Deliver typed(TypedHandler<Payload> handler)
+    // The handler itself in the delivery, not wrapped in a function of its own.
+    template <class Payload, class F>
+    static Deliver typed(F handler)
     {
-        return [handler = std::move(handler)](Delivery &delivery) {
+        return [handler = std::move(handler)](Delivery &delivery) mutable {
             handler(delivery.type == typeTag<Payload>() ? static_cast<const Payload *>(delivery.payload) : nullptr);
         };
     }

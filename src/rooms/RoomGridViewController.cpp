@@ -18,7 +18,7 @@ const QStringList kShownNotifications{Notification::k70Command, Notification::kD
 
 RoomGridViewController::RoomGridViewController(LinkEngine &engine, bool allTilesDeletable, QObject *parent)
     : ui::ViewController(parent), m_engine(engine), m_tiles(allTilesDeletable), m_wait(this),
-      m_refresh([this] { refreshView(shownRooms()); })
+      m_refresh([this] { refreshView(shownRooms()); }), m_listRefresh([this] { showRooms(shownRooms()); })
 {
 }
 
@@ -43,9 +43,10 @@ void RoomGridViewController::loadView()
 void RoomGridViewController::viewWillAppear(bool)
 {
     auto &center = NotificationCenter::defaultCenter();
-    center.observe<LinkAnswers::RoomStatus>(this, Notification::k70Command, [this](const LinkAnswers::RoomStatus *status) {
-        didParsed70Command(status ? status->room : nullptr);
-    });
+    center.observe<LinkAnswers::RoomStatusView>(this, Notification::k70Command,
+                                                [this](const LinkAnswers::RoomStatusView *status) {
+                                                    didParsed70Command(status ? status->room : nullptr);
+                                                });
     center.observe(this, Notification::kDeleteFaultDevice,
                    [this](const QVariantMap &info) { shouldDeleteFaultDevice(info); });
     center.observe(this, Notification::kRoomRecordsChanged, [this](const QVariantMap &) { scheduleRefresh(); });
@@ -64,6 +65,15 @@ void RoomGridViewController::refreshView(const QList<KivoDevicePtr> &rooms)
 {
     loadViewIfNeeded();
     m_launcherView->setPages(m_tiles.pagesFor(rooms, TiloView::capacity(), *m_launcherView));
+    tilesShown();
+}
+
+void RoomGridViewController::showRooms(const QList<KivoDevicePtr> &rooms)
+{
+    loadViewIfNeeded();
+    if (!m_tiles.areFor(rooms))
+        m_launcherView->setPages(m_tiles.pagesKeeping(rooms, TiloView::capacity(), *m_launcherView));
+    tilesShown();
 }
 
 bool RoomGridViewController::isOwnTile(const TiloItem *item) const

@@ -42,8 +42,12 @@ public:
     // The rooms the grid shows.
     virtual QList<KivoDevicePtr> shownRooms() const = 0;
     // The tiles of one room list, in pages of TiloView::capacity().
-    virtual void refreshView(const QList<KivoDevicePtr> &rooms);
+    void refreshView(const QList<KivoDevicePtr> &rooms);
     void scheduleRefresh() { m_refresh.request(); }
+    // The grid's pages set again only when the list of rooms shown changed
+    // (rooms added by a device list): the tiles shown already are up to
+    // date, each answer brought its own. Once per turn.
+    void scheduleListRefresh() { m_listRefresh.request(); }
 
     // A room's status report (null: one that names no room).
     void didParsed70Command(const KivoDevicePtr &room);
@@ -68,6 +72,8 @@ protected:
 
     // A report of one room, not during editing: the screen redraws what it shows of it.
     virtual void roomReported(const KivoDevicePtr &room) = 0;
+    // The tiles were set (the room tab's switch-all buttons follow).
+    virtual void tilesShown() {}
     // The close button of one of the grid's tiles was tapped (the tile has shrunk to nothing).
     virtual void deleteTile(TiloItem *item) = 0;
     // The list the tiles' order is written into; none when it has gone.
@@ -79,9 +85,11 @@ protected:
 
 private:
     bool isOwnTile(const TiloItem *item) const;
+    void showRooms(const QList<KivoDevicePtr> &rooms);
 
     TiloView *m_launcherView = nullptr;
     OncePerTurn m_refresh;
+    OncePerTurn m_listRefresh;
     bool m_editing = false;
     KivoDevicePtr m_openedRoom; // the room handed to the pager
 };

@@ -34,7 +34,10 @@ bool isReachable(const KivoDevice &room) { return room.wifiHost && !room.MAC.isE
 } // namespace
 
 RoomViewController::RoomViewController(LinkEngine &engine, QObject *parent)
-    : RoomGridViewController(engine, false, parent), m_groupListRebuild([] { GroupList::getGroupFromRooms(); })
+    : RoomGridViewController(engine, false, parent), m_groupListRebuild([this] {
+          if (m_groupList)
+              m_groupList->update();
+      })
 {
 }
 
@@ -63,10 +66,12 @@ QList<KivoDevicePtr> *RoomViewController::orderedList()
 void RoomViewController::viewDidLoad()
 {
     auto &center = NotificationCenter::defaultCenter();
+    m_groupList = std::make_unique<GroupListUpkeep>();
     center.observe(this, Notification::kLoginSucceed, [this](const QVariantMap &) { didLoginSucceed(); });
-    center.observe<LinkAnswers::RoomStatus>(this, Notification::k55Command, [this](const LinkAnswers::RoomStatus *status) {
-        didParsed55Command(status ? status->room : nullptr);
-    });
+    center.observe<LinkAnswers::RoomStatusView>(this, Notification::k55Command,
+                                                [this](const LinkAnswers::RoomStatusView *status) {
+                                                    didParsed55Command(status ? status->room.get() : nullptr);
+                                                });
     center.observe(this, Notification::k7BCommand, [this](const QVariantMap &) { didParsed7BCommand(); });
     initWithOpenButton();
     performSegue(QStringLiteral("loginNavSegue"));
@@ -91,9 +96,8 @@ void RoomViewController::initWithOpenButton()
 
 // ---- Tiles ------------------------------------------------------------------------------------
 
-void RoomViewController::refreshView(const QList<KivoDevicePtr> &rooms)
+void RoomViewController::tilesShown()
 {
-    RoomGridViewController::refreshView(rooms);
     if (m_openAllBtn) {
         m_openAllBtn->setEnabled(true);
         m_closeAllBtn->setEnabled(true);
@@ -169,7 +173,7 @@ void RoomViewController::getAllRoomInfo()
 
 void RoomViewController::didParsed7BCommand()
 {
-    scheduleRefresh();
+    scheduleListRefresh();
     m_timerFor55Command.start(this, kStatusPollMs, true, [this] { getAllRoomState(); });
     getAllRoomState();
     // 3.0 s after the first rooms, however many controllers answer after them.
@@ -214,12 +218,12 @@ void RoomViewController::getAllRoomState()
         m_timerFor55Command.stop();
 }
 
-void RoomViewController::didParsed55Command(const KivoDevicePtr &room)
+void RoomViewController::didParsed55Command(KivoDevice *room)
 {
     // The answer changes its room alone (the services have finished its
     // record): its tile now, the group list once this turn.
     if (room)
-        m_tiles.update(*room);
+        m_tiles.updateStatus(*room);
     m_groupListRebuild.request();
 }
 
@@ -234,7 +238,7 @@ void RoomViewController::initializeScene()
 
 void RoomViewController::roomReported(const KivoDevicePtr &room)
 {
-    m_tiles.update(*room);
+    m_tiles.updateStatus(*room);
 }
 
 void RoomViewController::deleteTile(TiloItem *item)
@@ -294,5 +298,6 @@ void RoomViewController::didParsed77Command(bool on)
 {
     for (const KivoDevicePtr &room : std::as_const(SharedState::shared().roomList))
         room->state = on ? On : Off;
+    SharedState::shared().noteEveryRoomChanged();
     refreshView(SharedState::shared().roomList);
 }

@@ -7,7 +7,10 @@
 
 #include <QList>
 
+#include <memory>
 #include <set>
+
+class GroupListUpkeep;
 
 namespace ui {
 class ImageButton;
@@ -42,9 +45,8 @@ public:
     // The screen "RoomViewController" and the segues it performs.
     static void registerScreens(ui::Storyboard &board, LinkEngine &engine);
 
-    // Every room of roomList. The redraw also enables the switch-all buttons.
+    // Every room of roomList.
     QList<KivoDevicePtr> shownRooms() const override;
-    void refreshView(const QList<KivoDevicePtr> &rooms) override;
 
     // Loading after a login.
     void didLoginSucceed();
@@ -56,7 +58,7 @@ public:
     void didNotGetRoomInfo();
     void getAllRoomState();
     // The room the answer was written into; null when it names none.
-    void didParsed55Command(const KivoDevicePtr &room);
+    void didParsed55Command(KivoDevice *room);
     void initializeScene();
 
     void openAllRoom();
@@ -70,8 +72,10 @@ public:
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    // A report redraws its room's tile in place.
+    // A report redraws what it changed of its room's tile in place.
     void roomReported(const KivoDevicePtr &room) override;
+    // The tiles shown enable the switch-all buttons.
+    void tilesShown() override;
     // A room with a communication fault is deleted from its controller.
     void deleteTile(TiloItem *item) override;
     QList<KivoDevicePtr> *orderedList() override;
@@ -85,7 +89,8 @@ private:
     // On the global thread pool, with the values taken on the main thread.
     void saveAccountRecord();
 
-    OncePerTurn m_groupListRebuild; // groupList follows the rooms' group slots
+    std::unique_ptr<GroupListUpkeep> m_groupList; // groupList follows the rooms' group slots and values
+    OncePerTurn m_groupListRebuild;
     ui::ImageButton *m_openAllBtn = nullptr;
     ui::ImageButton *m_closeAllBtn = nullptr;
     // m_wait: the loading overlay, or the wait of 0x7B, 0x7E or 0x77

@@ -3,6 +3,8 @@
 #include "link/LinkReply.h"
 #include "model/KivoGroup.h"
 
+#include <memory>
+
 class LinkEngine;
 
 // Groups are not stored as such: each room carries up to five group numbers
@@ -36,3 +38,30 @@ ReplyPtr changeMembers(LinkEngine &engine, int groupNumber, const QList<KivoDevi
                        const QList<KivoDevicePtr> &joining);
 
 } // namespace GroupList
+
+// groupList as GroupList::getGroupFromRooms() builds it, kept up to date from the
+// rooms whose records answers changed (SharedState::roomChanges, which the
+// engine notes): update() counts only those rooms, into the groups they
+// left, joined or changed in, so that a turn of answers costs what they
+// changed, not what the installation holds. The group records stay (screens
+// keep groups by number); every record's fields are then set again as a
+// build sets them, from the counts, undoing what a screen may have changed
+// in them. The whole list is built instead when this cannot vouch for the
+// one it made: another build or a screen replaced or changed groupList,
+// roomList changed, or every room may have changed. Names and pictures are
+// resolved again when what they rest on changed (a write through Settings or PictureFiles, the
+// web group records). Main thread only.
+class GroupListUpkeep
+{
+public:
+    GroupListUpkeep();
+    ~GroupListUpkeep();
+    GroupListUpkeep(const GroupListUpkeep &) = delete;
+    GroupListUpkeep &operator=(const GroupListUpkeep &) = delete;
+
+    void update();
+
+private:
+    struct State;
+    std::unique_ptr<State> d;
+};

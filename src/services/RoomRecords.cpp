@@ -7,9 +7,9 @@
 
 RoomRecords::RoomRecords(NotificationCenter &center, QObject *parent) : QObject(parent)
 {
-    center.observe<LinkAnswers::RoomStatus>(this, Notification::k55Command,
-                                            [](const LinkAnswers::RoomStatus *status) {
-                                                if (status && status->room)
-                                                    WebLists::resolveAnsweredRoom(*status->room);
-                                            });
+    center.observe<LinkAnswers::RoomStatusView>(this, Notification::k55Command,
+                                                [](const LinkAnswers::RoomStatusView *status) {
+                                                    if (status && status->room)
+                                                        WebLists::resolveAnsweredRoom(*status->room);
+                                                });
 }

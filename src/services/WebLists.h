@@ -40,7 +40,7 @@ void resolveRoom(KivoDevice &room);
 // resolution rests on changed since the last one (a write of the settings or
 // the picture files, as StoreChanges counts them, the web room records, the
 // room's unit number), so that a status answer costs a comparison; reported
-// either way.
+// either way. `resolvedFrom` tells whether it was resolved again.
 void resolveAnsweredRoom(KivoDevice &room);
 
 // Gives the group (its groupID set) its name and pictures: the stored name,

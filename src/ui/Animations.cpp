@@ -138,6 +138,14 @@ void finishAll()
     }
 }
 
+bool isRunning(const QObject *target, const char *property)
+{
+    if (running().empty())
+        return false;
+    const auto it = running().find({target, QByteArray::fromRawData(property, qsizetype(qstrlen(property)))});
+    return it != running().end() && it->second;
+}
+
 int runningCount()
 {
     int n = 0;

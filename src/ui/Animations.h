@@ -36,6 +36,8 @@ void startPopupAnimation(QWidget *view);
 // Hides a view: to 1.2 times its size and transparent in 0.3 s, then removes it
 // from its parent and deletes it (keep it in a QPointer).
 void endPopupAnimation(QWidget *view);
+// Whether an animation of that property of that object is under way.
+bool isRunning(const QObject *target, const char *property);
 
 // Jumps every running animation to its end and runs the completions (tests
 // that keep animations on, and screens that must settle before they change).

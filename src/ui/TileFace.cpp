@@ -34,32 +34,58 @@ TileFace::TileFace()
 
 std::optional<int> TileFace::shownTemperature() const
 {
-    return m_look.on == true ? m_look.temperature : std::nullopt;
+    return m_state.on == true ? m_state.temperature : std::nullopt;
 }
 
 QString TileFace::shownModeImage() const
 {
-    return m_look.on == true ? m_look.modeImage : QString();
+    return m_state.on == true ? m_state.modeImage : QString();
 }
 
 void TileFace::showLook(const Look &look)
 {
-    if (!m_shown || look.pictureUrl != m_look.pictureUrl || look.picture.cacheKey() != m_look.picture.cacheKey())
+    if (!m_shown || look.pictureUrl != m_pictureUrl || look.picture.cacheKey() != m_pictureSource.cacheKey()) {
+        m_pictureSource = look.picture;
+        m_pictureUrl = look.pictureUrl;
         ImageLoader::shared().load(this, look.pictureUrl, look.picture, [this](const QPixmap &p) { setPicture(p); });
-    // Only what changed is drawn again.
-    QRect changed;
-    if (look.on != m_look.on) {
-        changed = rect();
-    } else if (look.on == true) {
-        if (look.temperature != m_look.temperature)
-            changed |= kTemperatureRect | kUnitMarkRect;
-        if (look.modeImage != m_look.modeImage)
-            changed |= kModeRect;
     }
-    m_look = look;
     m_shown = true;
-    if (!changed.isEmpty())
-        update(changed);
+    showState(look.on, look.temperature, look.modeImage);
+}
+
+void TileFace::showState(std::optional<bool> on, std::optional<int> temperature, const QString &modeImage)
+{
+    // Only what changed is drawn again.
+    const bool stateChanged = on != m_state.on;
+    const bool temperatureChanged = temperature != m_state.temperature;
+    // The mode pictures' names are literals: the same text, as a rule, at the same address.
+    const bool modeChanged = !(modeImage.constData() == m_state.modeImage.constData()
+                               && modeImage.size() == m_state.modeImage.size())
+                             && modeImage != m_state.modeImage;
+    if (!stateChanged && !temperatureChanged && !modeChanged)
+        return;
+    m_state.on = on;
+    m_state.temperature = temperature;
+    if (modeChanged)
+        m_state.modeImage = modeImage;
+    if (stateChanged) {
+        repaint(rect());
+    } else if (on == true) {
+        if (temperatureChanged)
+            repaint(kTemperatureWithMarkRect);
+        if (modeChanged)
+            repaint(kModeRect);
+    }
+}
+
+void TileFace::showEvent(QShowEvent *)
+{
+    m_visible = true;
+}
+
+void TileFace::hideEvent(QHideEvent *)
+{
+    m_visible = false;
 }
 
 void TileFace::setPicture(const QPixmap &picture)
@@ -67,7 +93,7 @@ void TileFace::setPicture(const QPixmap &picture)
     if (picture.cacheKey() == m_picture.cacheKey())
         return;
     m_picture = picture;
-    update(kPictureRect);
+    repaint(kPictureRect);
 }
 
 void TileFace::paintEvent(QPaintEvent *)
@@ -75,22 +101,22 @@ void TileFace::paintEvent(QPaintEvent *)
     QPainter painter(this);
     ImageView::draw(painter, kPictureRect, m_picture, ImageView::ContentMode::ScaleToFill, 5);
     painter.drawPixmap(rect(), Images::named(kBorder));
-    if (!m_look.on)
+    if (!m_state.on)
         return;
-    if (!*m_look.on) {
+    if (!*m_state.on) {
         painter.drawPixmap(rect(), Images::named(kOffOverlay));
         return;
     }
     painter.drawPixmap(rect(), Images::named(kOnOverlay));
     painter.setPen(Appearance::kWhite);
-    if (m_look.temperature) {
+    if (m_state.temperature) {
         painter.setFont(pixelFont(18));
-        painter.drawText(kTemperatureRect, Qt::AlignRight | Qt::AlignVCenter, QString::number(*m_look.temperature));
+        painter.drawText(kTemperatureRect, Qt::AlignRight | Qt::AlignVCenter, QString::number(*m_state.temperature));
         painter.setFont(pixelFont(8));
         painter.drawText(kUnitMarkRect, Qt::AlignCenter, QStringLiteral("o"));
     }
-    if (!m_look.modeImage.isEmpty())
-        painter.drawPixmap(kModeRect, Images::named(m_look.modeImage));
+    if (!m_state.modeImage.isEmpty())
+        painter.drawPixmap(kModeRect, Images::named(m_state.modeImage));
 }
 
 ImageButton *TileFace::makeCloseButton()

@@ -39,13 +39,25 @@ public:
     static constexpr QRect kTemperatureRect{0, 65, 30, 30};
     static constexpr QRect kUnitMarkRect{30, 68, 5, 10};
     static constexpr QRect kModeRect{75, 70, 18, 18};
+    static constexpr QRect kTemperatureWithMarkRect{0, 65, 35, 30}; // both rectangles above
 
     TileFace();
     void showLook(const Look &look);
+    // The state layers alone (a status report changes nothing else).
+    void showState(std::optional<bool> on, std::optional<int> temperature, const QString &modeImage);
+    // The set temperature alone, the most frequent change of all.
+    void showTemperature(int temperature)
+    {
+        if (m_state.temperature == temperature)
+            return;
+        m_state.temperature = temperature;
+        if (m_state.on == true)
+            repaint(kTemperatureWithMarkRect);
+    }
 
     // What the face shows now: the state layer (none, on or off) and, while
     // on, the set temperature and the mode icon's picture name.
-    std::optional<bool> shownState() const { return m_look.on; }
+    std::optional<bool> shownState() const { return m_state.on; }
     std::optional<int> shownTemperature() const;
     QString shownModeImage() const;
     QPixmap shownPicture() const { return m_picture; }
@@ -55,13 +67,35 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void setPicture(const QPixmap &picture);
 
-    Look m_look;
-    QPixmap m_picture;
+    void repaint(const QRect &part)
+    {
+        if (m_visible)
+            update(part);
+    }
+
+    // What a status report changes, and whether the face shows at all,
+    // first: a report of one of a thousand tiles reads one line of it.
+    struct State
+    {
+        std::optional<bool> on;
+        std::optional<int> temperature;
+        QString modeImage;
+    };
+    // Whether it is visible now (shown with its tile's page): a face that
+    // is not repaints nothing, and a change of it costs no call into the
+    // widget's machinery (a grid of thousands of tiles shows a few pages).
+    bool m_visible = false;
     bool m_shown = false;
+    State m_state;
+    QImage m_pictureSource;
+    QString m_pictureUrl;
+    QPixmap m_picture;
 };
 
 } // namespace ui

@@ -262,6 +262,8 @@ void TiloItem::setOpacity(qreal opacity)
 
 void TiloItem::standStraight()
 {
+    if (m_rotation == 0 && !ui::Animations::isRunning(this, "rotation"))
+        return;
     // Replaces a running wiggle, which would otherwise write its end value later.
     ui::Animations::animate(this, "rotation", 0.0, 0);
 }

@@ -128,25 +128,42 @@ QSet<const TiloItem *> TiloView::heldTiles() const
 
 void TiloView::setPages(const QList<Page> &newPages, bool animated)
 {
-    if (newPages == pages())
+    // Leading pages the grid was handed as they are now (the same lists, not
+    // rearranged since) keep their tiles in place: a list that grew at its
+    // end costs its last pages, not the grid.
+    qsizetype same = 0;
+    while (same < newPages.size() && same < m_handed.size() && !newPages[same].isEmpty()
+           && newPages[same].constData() == m_handed[same].constData()
+           && newPages[same].size() == m_handed[same].size())
+        ++same;
+    if (same == newPages.size() && same == m_pages.size())
         return;
+    if (same == 0 && newPages == pages()) {
+        m_handed = newPages;
+        return;
+    }
     // A redraw during a drag ends the drag first; the new arrangement shows the list's order.
-    if (m_dragging || m_draggingItem)
+    if (m_dragging || m_draggingItem) {
         drop(false);
+        same = 0;
+    }
     QSet<TiloItem *> kept;
-    for (const Page &page : newPages)
-        for (TiloItem *item : page)
+    for (qsizetype p = same; p < newPages.size(); ++p)
+        for (TiloItem *item : newPages[p])
             kept.insert(item);
-    forEachTile([&kept](TiloItem *item) {
-        if (!kept.contains(item)) {
-            item->hide();
-            item->deleteLater();
-        }
-    });
-    m_pages.clear();
-    for (const Page &page : newPages)
-        m_pages.append(Slots(page.begin(), page.end()));
-    layoutLauncherAnimated(animated);
+    for (qsizetype p = same; p < m_pages.size(); ++p)
+        for (const auto &item : std::as_const(m_pages[p]))
+            if (item && !kept.contains(item)) {
+                item->hide();
+                item->deleteLater();
+            }
+    m_pages.resize(same);
+    for (qsizetype p = same; p < newPages.size(); ++p)
+        m_pages.append(Slots(newPages[p].begin(), newPages[p].end()));
+    m_handed = newPages;
+    updateFrames();
+    layoutItems(animated ? kRelayoutMs : 0, int(same));
+    pageChanged();
 }
 
 void TiloView::layoutLauncherAnimated(bool animated)
@@ -156,12 +173,12 @@ void TiloView::layoutLauncherAnimated(bool animated)
     pageChanged();
 }
 
-void TiloView::layoutItems(int durationMs)
+void TiloView::layoutItems(int durationMs, int fromPage)
 {
     const int w = m_scrollView->width();
     const LayoutSettings s = setupCurrentViewLayoutSettings();
     QWidget *content = m_scrollView->contentView();
-    for (int p = 0; p < m_pages.size(); ++p) {
+    for (int p = fromPage; p < m_pages.size(); ++p) {
         int x = s.minX + p * w;
         int y = s.minY;
         int n = 0;
@@ -198,17 +215,19 @@ void TiloView::layoutItems(int durationMs)
     m_scrollView->setContentSize({w * std::max(count, 1), viewHeight});
     m_btnEndEdit->setGeometry(0, 0, w * std::max(count, 1), viewHeight);
     m_btnEndEdit->lower();
-    showNearbyPages(true);
+    showNearbyPages(true, fromPage);
 }
 
-void TiloView::showNearbyPages(bool always)
+void TiloView::showNearbyPages(bool always, int fromPage)
 {
     const int w = m_scrollView->width();
     const int shown = w > 0 ? contentOffset() / w : 0;
     if (!always && shown == m_shownPage)
         return;
+    if (shown != m_shownPage)
+        fromPage = 0;
     m_shownPage = shown;
-    for (int p = 0; p < m_pages.size(); ++p) {
+    for (int p = fromPage; p < m_pages.size(); ++p) {
         const bool near = std::abs(p - shown) <= 1;
         for (const auto &item : m_pages[p])
             if (item)
@@ -398,6 +417,7 @@ void TiloView::touchesMoved(QPoint pos)
 
     const bool alone = countOnPage == 1;
     if (target < countOnPage && (target != at.slot || (target == 0 && alone && shownPage != at.page))) {
+        m_handed.clear();
         m_pages[at.page].removeAll(item);
         while (shownPage >= m_pages.size())
             m_pages.append(Slots());
@@ -449,6 +469,7 @@ void TiloView::movePagesTimer(Direction direction)
         if (next > kMaxPagesForAppend)
             return;
         if (next >= m_pages.size() && m_pages.size() <= kMaxPagesForAppend) {
+            m_handed.clear();
             m_pages.append(Slots());
             layoutItems(0);
         }
@@ -469,6 +490,7 @@ void TiloView::beginEditing()
         return;
     m_editing = true;
     if (m_pages.size() <= kMaxPagesForAppend) {
+        m_handed.clear();
         m_pages.append(Slots());
         layoutItems(0);
     }
@@ -500,6 +522,7 @@ void TiloView::endEditing()
     m_editing = false;
     m_wiggleTimer.stop();
     m_scrollEnabled = true;
+    m_handed.clear();
     m_pages.removeIf([](const Slots &page) { return liveCount(page) == 0; });
     // Straight at once: a wiggle still under way would tilt the tile again when it ends.
     forEachTile([](TiloItem *item) { item->standStraight(); });
@@ -518,6 +541,7 @@ void TiloView::didDeleteItem(TiloItem *item)
     if (!item)
         return;
     const int gone = item->itemIndex();
+    m_handed.clear();
     bool found = false;
     for (auto &page : m_pages)
         found = page.removeAll(item) > 0 || found;
@@ -530,6 +554,7 @@ void TiloView::didDeleteItem(TiloItem *item)
     });
     item->hide();
     item->deleteLater();
+    ++m_deletedTiles;
     layoutItems(kRelayoutMs);
 }
 

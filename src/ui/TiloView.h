@@ -121,6 +121,9 @@ public:
     QList<Page> pages() const;
     // The tiles of every page, to look one up.
     QSet<const TiloItem *> heldTiles() const;
+    // How many tiles didDeleteItem has let go so far: while the count stays
+    // the same, every tile of the pages last handed is there still.
+    quint64 deletedTiles() const { return m_deletedTiles; }
 
     void beginEditing();
     void endEditing();
@@ -158,11 +161,12 @@ private:
     using Slots = QList<QPointer<TiloItem>>;
 
     void updateFrames();
-    void layoutItems(int durationMs);
+    // The tiles of the pages from fromPage on (those before it stay where they are).
+    void layoutItems(int durationMs, int fromPage = 0);
     // Only the tiles of the page shown and its neighbours (and a lifted
     // tile) are visible: the others cost nothing to update, so a grid of a
     // thousand tiles draws and takes touches like one of a few pages.
-    void showNearbyPages(bool always);
+    void showNearbyPages(bool always, int fromPage = 0);
     void pageChanged();
     void settlePaging(int dragDx);
     void scrollViewDidEndDecelerating();
@@ -197,6 +201,9 @@ private:
     ui::PageDots *m_pageControl = nullptr;
     TiloEndEditButton *m_btnEndEdit = nullptr;
     QList<Slots> m_pages;
+    // The pages as last handed to setPages, while m_pages holds them as they
+    // were handed (any rearrangement empties it).
+    QList<Page> m_handed;
     TiloViewDelegate *m_delegate = nullptr;
     Timer m_itemHoldTimer;
     Timer m_movePagesTimer;
@@ -208,6 +215,7 @@ private:
     bool m_scrollEnabled = true;
     bool m_orderChanged = false;
     int m_shownPage = 0;
+    quint64 m_deletedTiles = 0;
 };
 
 // The horizontally paging area of a TiloView. Its content holds the tiles;

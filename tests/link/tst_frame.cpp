@@ -13,6 +13,32 @@ private slots:
         QCOMPARE(Frame::crc8(QByteArray("123456789")), std::uint8_t(0xA1));
     }
 
+    // Every length up to past the largest frame, at every alignment of a
+    // 16-byte block, against the CRC computed bit by bit.
+    void crcOfEveryLength()
+    {
+        const auto bitwise = [](const char *p, qsizetype n) {
+            std::uint8_t crc = 0;
+            for (qsizetype i = 0; i < n; ++i) {
+                crc ^= std::uint8_t(p[i]);
+                for (int bit = 0; bit < 8; ++bit)
+                    crc = (crc & 1) ? std::uint8_t((crc >> 1) ^ 0x8C) : std::uint8_t(crc >> 1);
+            }
+            return crc;
+        };
+        QByteArray bytes(Frame::kMaxFrameSize + 40, Qt::Uninitialized);
+        std::uint32_t seed = 12345;
+        for (char &b : bytes) {
+            seed = seed * 1664525u + 1013904223u;
+            b = char(seed >> 24);
+        }
+        for (qsizetype start = 0; start < 16; ++start)
+            for (qsizetype n = 0; start + n <= bytes.size(); ++n)
+                if (Frame::crc8(bytes.constData() + start, n) != bitwise(bytes.constData() + start, n))
+                    QFAIL(qPrintable(QStringLiteral("CRC of %1 bytes from %2 differs").arg(n).arg(start)));
+        QCOMPARE(Frame::crc8(QByteArray(300, '\xFF')), bitwise(QByteArray(300, '\xFF').constData(), 300));
+    }
+
     void builtFrames_data()
     {
         QTest::addColumn<int>("code");
@@ -124,6 +150,12 @@ private slots:
         QTest::newRow("split") << QList<QByteArray>{a.left(10), a.mid(10)} << QList<QByteArray>{a};
         QTest::newRow("split in the header") << QList<QByteArray>{a.left(1), a.mid(1, 16), a.mid(17)}
                                              << QList<QByteArray>{a};
+        QTest::newRow("split after the header, a frame behind") << QList<QByteArray>{a.left(19), a.mid(19) + b}
+                                                                << QList<QByteArray>{a, b};
+        QTest::newRow("split after the header, bad check byte, a frame behind")
+            << QList<QByteArray>{badCheck.left(19), badCheck.mid(19) + b} << QList<QByteArray>{b};
+        QTest::newRow("split after the header, the bytes that would complete it hold a frame")
+            << QList<QByteArray>{stalled.left(19), stalled.mid(19) + b + QByteArray(60, '\0')} << QList<QByteArray>{b};
         QTest::newRow("7E 7E in the data") << QList<QByteArray>{withPair} << QList<QByteArray>{withPair};
         QTest::newRow("check byte 7E then a frame") << QList<QByteArray>{tail7E + b} << QList<QByteArray>{tail7E, b};
         QTest::newRow("leading garbage") << QList<QByteArray>{hexBytes("00 7E 11 7E") + a} << QList<QByteArray>{a};

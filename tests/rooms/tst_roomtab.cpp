@@ -269,6 +269,57 @@ private slots:
         QVERIFY(reads().isEmpty());
     }
 
+    // Each controller's device list adds the tiles of its new rooms at the
+    // end of the turn: the tiles shown stay the same widgets in the same
+    // places. A list changed otherwise in between is drawn as it is.
+    void deviceListsAddTheTilesOfTheirRooms()
+    {
+        RoomTab t;
+        // Index, title and place of every tile (2 columns of 140 points, rows of 125, pages of 320).
+        const auto titles = [&] {
+            QStringList shown;
+            int n = 0;
+            for (const TiloItem *tile : t.tiles()) {
+                const int page = n / 6;
+                const int slot = n++ % 6;
+                const bool placed = t.tab->launcherView()->isAncestorOf(tile)
+                                    && tile->origin() == QPoint(35 + 320 * page + 140 * (slot % 2), 40 + 125 * (slot / 2));
+                shown << QStringLiteral("%1:%2%3").arg(tile->itemIndex()).arg(tile->title(), placed ? "" : " misplaced");
+            }
+            return shown;
+        };
+        const auto names = [] {
+            QStringList listed;
+            const auto &rooms = SharedState::shared().roomList;
+            for (qsizetype i = 0; i < rooms.size(); ++i)
+                listed << QStringLiteral("%1:%2").arg(i).arg(rooms.at(i)->name);
+            return listed;
+        };
+        t.addRooms(5);
+        t.post(QStringLiteral("7BCommand"));
+        t.endTurn();
+        const QList<TiloItem *> first = t.tiles();
+        QList<QPoint> places;
+        for (const TiloItem *tile : first)
+            places << tile->origin();
+
+        t.addRooms(4);
+        t.post(QStringLiteral("7BCommand"));
+        t.endTurn();
+        QCOMPARE(t.pageSizes(), (QList<int>{6, 3}));
+        QCOMPARE(t.tiles().mid(0, 5), first);
+        for (qsizetype i = 0; i < first.size(); ++i)
+            QCOMPARE(first.at(i)->origin(), places.at(i));
+        QCOMPARE(titles(), names());
+
+        SharedState::shared().roomList.removeAt(2);
+        t.addRooms(2);
+        t.post(QStringLiteral("7BCommand"));
+        t.endTurn();
+        QCOMPARE(t.pageSizes(), (QList<int>{6, 4}));
+        QCOMPARE(titles(), names());
+    }
+
     void predefinedScenesOnceAfterTheFirstRooms()
     {
         RoomTab t;

@@ -1,12 +1,17 @@
+#include "model/RoomParameters.h"
 #include "model/SharedState.h"
 #include "peers/PeerFrames.h"
 #include "platform/Pictures.h"
 #include "platform/SettingsStore.h"
 #include "services/GroupList.h"
+#include "services/SettingsKeys.h"
+#include "services/Tool.h"
 #include "support/RecordingLinkEngine.h"
 #include "support/TestSupport.h"
 
 #include <QTest>
+
+#include <random>
 
 namespace {
 
@@ -50,6 +55,53 @@ KivoDevicePtr reachableRoom(int index, const QList<int> &groupSlots)
     r->wifiHost = std::make_shared<KivoWiFiHost>();
     r->wifiHost->MAC = QStringLiteral("B53715C01E0000");
     return r;
+}
+
+// A 0x55 answer of the whole block, 0x70 report or 0x51 and 0x77
+// acknowledgement, as the controller sends them.
+QByteArray blockAnswer(const QString &mac, const std::array<int, RoomParameters::BlockSize> &values)
+{
+    QByteArray data;
+    for (int offset = 0; offset < RoomParameters::BlockSize; ++offset)
+        data.append('\0').append(char(offset)).append(char(values[std::size_t(offset)]));
+    return PeerFrames::build(0x55, mac, data);
+}
+
+QByteArray report(const QString &mac, const QList<std::pair<int, int>> &values)
+{
+    QByteArray data;
+    for (const auto &[offset, value] : values)
+        data.append('\0').append(char(offset)).append(char(value));
+    return PeerFrames::build(0x70, mac, data);
+}
+
+// Whatever a build sets in a group record, side by side: equal when both are.
+QString describe(const KivoGroup &g)
+{
+    QStringList members;
+    for (const KivoDevicePtr &member : g.deviceArray)
+        members << member->MAC.right(2);
+    const QList<int> values{g.groupID, g.groupState, g.groupTemp, g.groupMode, g.groupWind, g.sleep, g.outing,
+                            g.windTB, g.windLR, g.jingyin, g.jiankang, g.fure, g.fureForCS, g.fureForZR, g.ganzao,
+                            g.dwcs, g.huanqi, g.jieneng, g.hqLevel, g.maxTempForZR, g.minTempForCS, g.minTempForZL};
+    QStringList numbers;
+    for (int v : values)
+        numbers << QString::number(v);
+    return QStringLiteral("%1 [%2] %3 %4 %5 %6x%7 %8x%9 %10")
+        .arg(numbers.join(' '), members.join(' '), g.groupName, g.img_url, g.ID)
+        .arg(g.groupImage.width())
+        .arg(g.groupImage.height())
+        .arg(g.detailImage.width())
+        .arg(g.detailImage.height())
+        .arg(g.groupImage.pixel(0, 0));
+}
+
+QStringList describe(const QList<KivoGroupPtr> &groups)
+{
+    QStringList all;
+    for (const KivoGroupPtr &g : groups)
+        all << describe(*g);
+    return all;
 }
 
 QList<int> slotsOf(const KivoDevice &room)
@@ -198,6 +250,127 @@ private slots:
                 }
             }
         }
+    }
+
+    // The list kept up to date from the answers is, after every turn, the
+    // list a build makes: rooms answer (0x55), report (0x70), join and leave
+    // groups (0x51) and are switched all at once (0x77); rooms are added and
+    // reordered, another build replaces the list, a screen changes a record,
+    // a group is renamed or gets a web record. Random turns, a fixed seed.
+    void upkeepFollowsTheAnswers()
+    {
+        TestEnvironment env;
+        Pictures::setLoader([](const QString &) {
+            QImage image(2, 2, QImage::Format_RGB32);
+            image.fill(Qt::blue);
+            return image;
+        });
+        RecordingLinkEngine engine;
+        auto &state = SharedState::shared();
+        auto controller = std::make_shared<KivoWiFiHost>();
+        controller->MAC = QStringLiteral("B53715C01E0000");
+        state.hostList = {controller};
+        const auto addRoom = [&] {
+            KivoDevicePtr r = room({false, {}}, int(state.roomList.size()));
+            r->wifiHost = controller;
+            state.roomList.append(r);
+        };
+        for (int i = 0; i < 10; ++i)
+            addRoom();
+        GroupListUpkeep upkeep;
+        QObject context;
+        std::mt19937 random(24);
+        const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+        const auto anyRoom = [&] { return state.roomList.at(pick(int(state.roomList.size()))); };
+
+        for (int turn = 0; turn < 400; ++turn) {
+            for (int answers = pick(4); answers >= 0; --answers) {
+                // Mostly answers, which the list follows group by group; now
+                // and then what makes it build the whole list again.
+                const int dice = pick(100);
+                const int action = dice < 30 ? 0 : dice < 60 ? 3 : dice < 75 ? 6 : dice < 78 ? 7 : dice < 82 ? 8
+                                 : dice < 85 ? 9 : dice < 93 ? 10 : 11;
+                switch (action) {
+                case 0: { // a whole block: slots from 0 to 5, now and then one twice
+                    const KivoDevicePtr r = anyRoom();
+                    std::array<int, RoomParameters::BlockSize> values{};
+                    for (int slot = 6; slot <= 10; ++slot)
+                        values[std::size_t(slot)] = pick(3) == 0 ? pick(6) : 0;
+                    values[16] = pick(2) ? RoomParameters::On : RoomParameters::Off;
+                    values[17] = 1 + pick(2);
+                    values[18] = 220 + 10 * pick(2);
+                    values[20] = 1 + pick(2);
+                    values[43] = pick(2);
+                    values[53] = 1 + pick(2);
+                    engine.deliver(blockAnswer(r->MAC, values));
+                    r->response = true; // as the room tab does with the answer
+                    break;
+                }
+                case 3: {
+                    const KivoDevicePtr r = anyRoom();
+                    engine.deliver(report(r->MAC, {{16, pick(2) ? 170 : 85}, {18, 200 + 10 * pick(3)}, {45, pick(2)}}));
+                    break;
+                }
+                case 6: { // joins or leaves a group on the controller's acknowledgement
+                    const KivoDevicePtr r = anyRoom();
+                    const int number = 1 + pick(5);
+                    const LinkReplyPtr write = pick(2) ? Tool::joinGroup(engine, r, number) : Tool::leaveGroup(engine, r, number);
+                    if (write)
+                        engine.deliver(PeerFrames::build(0x51, r->MAC, QByteArray(1, '\0')));
+                    break;
+                }
+                case 7: { // every room switched, on the controller's acknowledgement
+                    const bool on = pick(2);
+                    engine.send77CommandFrame(RoomParameters::OnOff, on ? 170 : 85, 0)
+                        ->onFinished(&context, [&state, on](const LinkReply &) {
+                            for (const KivoDevicePtr &r : std::as_const(state.roomList))
+                                r->state = on ? 170 : 85;
+                        });
+                    engine.deliver(PeerFrames::build(0x77, controller->MAC, QByteArray(1, '\0')));
+                    break;
+                }
+                case 8:
+                    if (pick(2))
+                        addRoom();
+                    else
+                        state.roomList.move(pick(int(state.roomList.size())), pick(int(state.roomList.size())));
+                    break;
+                case 9:
+                    Tool::getGroupFromRooms(); // the group tab builds the list itself
+                    break;
+                case 10: // a screen changes a record of the list
+                    if (!state.groupList.isEmpty()) {
+                        const KivoGroupPtr g = state.groupList.at(pick(int(state.groupList.size())));
+                        g->groupState = 1;
+                        g->ID = QStringLiteral("7");
+                        g->groupName = QStringLiteral("x");
+                        if (g->deviceArray.size() > 1)
+                            g->deviceArray.removeLast();
+                    }
+                    break;
+                case 11: { // a new name, or a web record
+                    const int number = 1 + pick(5);
+                    if (pick(2)) {
+                        Tool::saveObject(QStringLiteral("组%1-%2").arg(number).arg(turn), SettingsKeys::groupName(number));
+                    } else {
+                        auto record = std::make_shared<KivoGroup>();
+                        record->groupID = number;
+                        record->groupName = QStringLiteral("网%1").arg(turn);
+                        record->img_url = QStringLiteral("http://127.0.0.1/%1.png").arg(turn);
+                        state.webGroupList.append(record);
+                    }
+                    break;
+                }
+                }
+            }
+            upkeep.update();
+            const QList<KivoGroupPtr> kept = state.groupList;
+            Tool::getGroupFromRooms();
+            const QList<KivoGroupPtr> built = state.groupList;
+            state.groupList = kept; // what the upkeep made, as it made it
+            QCOMPARE(describe(kept), describe(built));
+        }
+        Pictures::setLoader({});
     }
 
     // A room joins or leaves a group through one slot: its controller hears
