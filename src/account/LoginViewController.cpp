@@ -409,11 +409,7 @@ void LoginViewController::forgetPassword()
 
 void LoginViewController::configControl()
 {
-    ui::ViewController *explain = ui::Storyboard::main().instantiate(QStringLiteral("ExplainViewController"));
-    if (explain && navigationController())
-        navigationController()->push(explain);
-    else
-        delete explain;
+    ui::pushScreen<ui::ViewController>(this, QStringLiteral("ExplainViewController"), [](ui::ViewController &) {});
 }
 
 void LoginViewController::deleteUserInfo(ui::ImageButton *sender)

@@ -14,7 +14,7 @@
 #include "rooms/RoomScrollViewController.h"
 #include "rooms/RoomViewController.h"
 #include "rooms/RoomWindViewController.h"
-#include "scenes/CommandViewController.h"
+#include "scenes/OperationRows.h"
 #include "scenes/SceneViewController.h"
 #include "schedules/ScheduleViewController.h"
 #include "settings/SettingViewController.h"
@@ -41,7 +41,7 @@ void Application::registerScreens(ui::Storyboard &board, LinkEngine &engine)
     RoomWindViewController::registerScreens(board);
     RoomEditViewController::registerScreens(board, engine);
     SceneViewController::registerScreens(board, engine);
-    CommandViewController::registerScreens(board);
+    OperationRows::registerScreens(board);
     SettingViewController::registerScreens(board, engine);
     GroupViewController::registerScreens(board, engine);
     GroupEditViewController::registerScreens(board, engine);

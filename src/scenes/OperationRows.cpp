@@ -6,6 +6,7 @@
 #include "scenes/PickerAnswers.h"
 #include "ui/ImageButton.h"
 #include "ui/NavigationController.h"
+#include "ui/Storyboard.h"
 
 namespace OperationRows {
 
@@ -40,6 +41,12 @@ std::optional<int> rowOf(const ui::ImageButton *deleteButton, qsizetype rows)
     return row;
 }
 
+void registerScreens(ui::Storyboard &board)
+{
+    CommandViewController::registerScreens(board);
+    board.registerScreen(QStringLiteral("ControlObjectView"), [] { return new ControlObjectView; });
+}
+
 void openCommandPicker(ui::ViewController *editor, int row)
 {
     ui::pushScreen<CommandViewController>(editor, QStringLiteral("CommandViewController"),
@@ -50,15 +57,12 @@ void openCommandPicker(ui::ViewController *editor, int row)
 
 void openRoomPicker(ui::ViewController *editor, int row, const QString &limitMode, const Operation &operation)
 {
-    ui::NavigationController *stack = editor ? editor->navigationController() : nullptr;
-    if (!stack)
-        return;
-    auto *picker = new ControlObjectView;
-    picker->setRowIndex(PickerAnswers::rowText(row));
-    picker->setSectionIndex(limitMode);
-    if (operation.schedule_macAdrs)
-        picker->setSelectRoomArr(*operation.schedule_macAdrs);
-    stack->push(picker, true);
+    ui::pushScreen<ControlObjectView>(editor, QStringLiteral("ControlObjectView"), [&](ControlObjectView &picker) {
+        picker.setRowIndex(PickerAnswers::rowText(row));
+        picker.setSectionIndex(limitMode);
+        if (operation.schedule_macAdrs)
+            picker.setSelectRoomArr(*operation.schedule_macAdrs);
+    });
 }
 
 bool applyCommand(QList<Operation> &operations, const QVariantMap &userInfo)

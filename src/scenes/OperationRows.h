@@ -14,6 +14,7 @@ class QObject;
 
 namespace ui {
 class ImageButton;
+class Storyboard;
 class TableView;
 class ViewController;
 } // namespace ui
@@ -40,6 +41,9 @@ AddSceneCell *cell(ui::TableView *table, int row, const Operation &operation, QO
 
 // The row a delete button carries, when the list has it.
 std::optional<int> rowOf(const ui::ImageButton *deleteButton, qsizetype rows);
+
+// The two pickers of an operation row: "CommandViewController" and "ControlObjectView".
+void registerScreens(ui::Storyboard &board);
 
 // Pushes the operation picker for the row (it starts empty: a changed
 // command is composed anew).

@@ -117,6 +117,7 @@ void ScheDetailViewController::registerScreens(ui::Storyboard &board, LinkEngine
 {
     board.registerScreen(QStringLiteral("ScheDetailViewController"),
                          [&engine] { return new ScheDetailViewController(engine); });
+    board.registerScreen(QStringLiteral("ChooseSceneViewController"), [] { return new ChooseSceneViewController; });
 }
 
 void ScheDetailViewController::setSchedule(const ScheduleMold &schedule)
@@ -295,8 +296,8 @@ void ScheDetailViewController::addRoomSuccess(const QVariantMap &userInfo)
 void ScheDetailViewController::settingSceneModel()
 {
     closedKeyBoard();
-    if (ui::NavigationController *navigation = navigationController())
-        navigation->push(new ChooseSceneViewController, true);
+    ui::pushScreen<ChooseSceneViewController>(this, QStringLiteral("ChooseSceneViewController"),
+                                              [](ChooseSceneViewController &) {});
 }
 
 void ScheDetailViewController::chooseSceneSuccess(const QVariantMap &userInfo)

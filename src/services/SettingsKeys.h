@@ -18,7 +18,9 @@ inline constexpr char RememberAutoLogin[] = "RememberAutoLogin"; // boolean: log
 inline constexpr char everLaunched[] = "everLaunched"; // boolean: started before
 inline constexpr char firstLaunch[] = "firstLaunch";   // boolean: this is the first start
 
-// Context handed from screen to screen.
+// Context the system writes as screens open one another. Screens hand their
+// own context over typed, never through these; only the operation picker
+// reads "GroupControl".
 inline constexpr char FromGroup[] = "FromGroup";       // boolean: room screens show one group's rooms
 inline constexpr char GroupIndex[] = "GroupIndex";     // integer: open group in groupList
 inline constexpr char GroupControl[] = "GroupControl"; // boolean: the room control page drives a group

@@ -13,7 +13,7 @@ namespace ui {
 class ScrollView;
 
 // A screen that shows child screens side by side as the pages of a
-// horizontally paging area (the room and group pagers, the guide). The page
+// horizontally paging area (the pager of control pages). The page
 // whose centre is nearest is the current one, also halfway through a drag.
 //
 // The container owns its pages (they become its children, so that

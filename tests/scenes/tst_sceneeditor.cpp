@@ -6,6 +6,7 @@
 #include "scenes/AddSceneCell.h"
 #include "scenes/AddSceneController.h"
 #include "scenes/CommandViewController.h"
+#include "scenes/OperationRows.h"
 #include "scenes/ControlObjectView.h"
 #include "scenes/PickerAnswers.h"
 #include "scenes/SceneFixtures.h"
@@ -42,7 +43,7 @@ struct Editor : ScreenFixture
     Editor()
     {
         SceneViewController::registerScreens(ui::Storyboard::main(), engine);
-        CommandViewController::registerScreens(ui::Storyboard::main());
+        OperationRows::registerScreens(ui::Storyboard::main());
         Settings::saveSessionID(QStringLiteral("S-1"));
         UserDatabase::createNewTable();
         web.configureClient();

@@ -6,6 +6,7 @@
 #include "platform/NotificationNames.h"
 #include "scenes/AddSceneCell.h"
 #include "scenes/CommandViewController.h"
+#include "scenes/OperationRows.h"
 #include "scenes/ControlObjectView.h"
 #include "scenes/PickerAnswers.h"
 #include "schedules/ChooseSceneViewController.h"
@@ -87,6 +88,7 @@ struct Editor : ScreenFixture
         root = new ui::ViewController;
         nav = new ui::NavigationController(root);
         window.setRootViewController(nav);
+        ScheDetailViewController::registerScreens(ui::Storyboard::main(), engine);
         editor = new ScheDetailViewController(engine);
         if (opening != New) {
             addRecord(QStringLiteral("起床"), kX, 4);
@@ -324,7 +326,7 @@ private slots:
         QFETCH(int, opening);
         QFETCH(QString, picker);
         Editor f{Editor::Opening(opening)};
-        CommandViewController::registerScreens(ui::Storyboard::main());
+        OperationRows::registerScreens(ui::Storyboard::main());
         if (opening == Editor::New)
             f.fillTwoOperations();
         f.editor->done();
@@ -488,7 +490,7 @@ private slots:
     void operationRowsAndTheirPickers()
     {
         Editor f(Editor::EditTwoOperations);
-        CommandViewController::registerScreens(ui::Storyboard::main());
+        OperationRows::registerScreens(ui::Storyboard::main());
         QCOMPARE(f.row(0)->room_lab[1]->text(), QStringLiteral("书房"));
         QCOMPARE(f.editor->table()->rectForRow({0, 0}).height(), AddSceneCell::kHeightWithRooms);
         tap(f.row(1)->command_btn);

@@ -5,7 +5,7 @@
 #include "platform/SettingsStore.h"
 #include "services/GroupList.h"
 #include "services/SettingsKeys.h"
-#include "services/Tool.h"
+#include "services/Settings.h"
 #include "support/RecordingLinkEngine.h"
 #include "support/TestSupport.h"
 
@@ -81,19 +81,19 @@ QString describe(const KivoGroup &g)
     QStringList members;
     for (const KivoDevicePtr &member : g.deviceArray)
         members << member->MAC.right(2);
-    const QList<int> values{g.groupID, g.groupState, g.groupTemp, g.groupMode, g.groupWind, g.sleep, g.outing,
+    const QList<int> values{g.groupID, g.state, g.curTemp, g.curMode, g.curWind, g.sleep, g.outing,
                             g.windTB, g.windLR, g.jingyin, g.jiankang, g.fure, g.fureForCS, g.fureForZR, g.ganzao,
                             g.dwcs, g.huanqi, g.jieneng, g.hqLevel, g.maxTempForZR, g.minTempForCS, g.minTempForZL};
     QStringList numbers;
     for (int v : values)
         numbers << QString::number(v);
     return QStringLiteral("%1 [%2] %3 %4 %5 %6x%7 %8x%9 %10")
-        .arg(numbers.join(' '), members.join(' '), g.groupName, g.img_url, g.ID)
-        .arg(g.groupImage.width())
-        .arg(g.groupImage.height())
-        .arg(g.detailImage.width())
-        .arg(g.detailImage.height())
-        .arg(g.groupImage.pixel(0, 0));
+        .arg(numbers.join(' '), members.join(' '), g.name, g.image_url, g.web_id)
+        .arg(g.pic.width())
+        .arg(g.pic.height())
+        .arg(g.detail_pic.width())
+        .arg(g.detail_pic.height())
+        .arg(g.pic.pixel(0, 0));
 }
 
 QStringList describe(const QList<KivoGroupPtr> &groups)
@@ -314,7 +314,7 @@ private slots:
                 case 6: { // joins or leaves a group on the controller's acknowledgement
                     const KivoDevicePtr r = anyRoom();
                     const int number = 1 + pick(5);
-                    const LinkReplyPtr write = pick(2) ? Tool::joinGroup(engine, r, number) : Tool::leaveGroup(engine, r, number);
+                    const LinkReplyPtr write = pick(2) ? GroupList::joinGroup(engine, r, number) : GroupList::leaveGroup(engine, r, number);
                     if (write)
                         engine.deliver(PeerFrames::build(0x51, r->MAC, QByteArray(1, '\0')));
                     break;
@@ -336,14 +336,14 @@ private slots:
                         state.roomList.move(pick(int(state.roomList.size())), pick(int(state.roomList.size())));
                     break;
                 case 9:
-                    Tool::getGroupFromRooms(); // the group tab builds the list itself
+                    GroupList::getGroupFromRooms(); // the group tab builds the list itself
                     break;
                 case 10: // a screen changes a record of the list
                     if (!state.groupList.isEmpty()) {
                         const KivoGroupPtr g = state.groupList.at(pick(int(state.groupList.size())));
-                        g->groupState = 1;
-                        g->ID = QStringLiteral("7");
-                        g->groupName = QStringLiteral("x");
+                        g->state = 1;
+                        g->web_id = QStringLiteral("7");
+                        g->name = QStringLiteral("x");
                         if (g->deviceArray.size() > 1)
                             g->deviceArray.removeLast();
                     }
@@ -351,12 +351,12 @@ private slots:
                 case 11: { // a new name, or a web record
                     const int number = 1 + pick(5);
                     if (pick(2)) {
-                        Tool::saveObject(QStringLiteral("组%1-%2").arg(number).arg(turn), SettingsKeys::groupName(number));
+                        Settings::saveObject(QStringLiteral("组%1-%2").arg(number).arg(turn), SettingsKeys::groupName(number));
                     } else {
                         auto record = std::make_shared<KivoGroup>();
                         record->groupID = number;
-                        record->groupName = QStringLiteral("网%1").arg(turn);
-                        record->img_url = QStringLiteral("http://127.0.0.1/%1.png").arg(turn);
+                        record->name = QStringLiteral("网%1").arg(turn);
+                        record->image_url = QStringLiteral("http://127.0.0.1/%1.png").arg(turn);
                         state.webGroupList.append(record);
                     }
                     break;
@@ -365,7 +365,7 @@ private slots:
             }
             upkeep.update();
             const QList<KivoGroupPtr> kept = state.groupList;
-            Tool::getGroupFromRooms();
+            GroupList::getGroupFromRooms();
             const QList<KivoGroupPtr> built = state.groupList;
             state.groupList = kept; // what the upkeep made, as it made it
             QCOMPARE(describe(kept), describe(built));
