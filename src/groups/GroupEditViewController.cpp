@@ -5,7 +5,6 @@
 #include "model/SharedState.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
-#include "rooms/RoomImageViewController.h"
 #include "services/GroupList.h"
 #include "services/PhotoUpload.h"
 #include "services/PictureFiles.h"
@@ -21,7 +20,6 @@
 #include "ui/ImageView.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
-#include "ui/ScreenBackground.h"
 #include "ui/Storyboard.h"
 #include "ui/Widgets.h"
 
@@ -135,9 +133,7 @@ void GroupEditViewController::registerScreens(ui::Storyboard &board, LinkEngine 
     board.registerScreen(QStringLiteral("GroupEditViewController"),
                          [&engine] { return new GroupEditViewController(engine); });
     GroupAddRoomViewController::registerScreens(board);
-    RoomImageViewController::registerScreens(board);
-    board.registerSegue(QStringLiteral("GroupImageSegue"), QStringLiteral("RoomImageViewController"),
-                        ui::Storyboard::ModalInNavigation);
+    EditorPicture::registerScreens(board);
 }
 
 // ---- Set-up -------------------------------------------------------------------------------------
@@ -145,10 +141,7 @@ void GroupEditViewController::registerScreens(ui::Storyboard &board, LinkEngine 
 void GroupEditViewController::viewDidLoad()
 {
     buildForm();
-    m_picture = new EditorPicture(m_ivGroup, Notification::kChangeGroupImage, [this] {
-        Settings::saveBool(true, SettingsKeys::EditGroup);
-        performSegue(QStringLiteral("GroupImageSegue"));
-    }, this);
+    m_picture = new EditorPicture(m_ivGroup, EditorPicture::Group, this);
     m_isNew = m_curGroupID == 0;
     if (m_isNew) {
         // Shown, not saved: a group without a picture of its own shows the default one.
@@ -176,19 +169,9 @@ void GroupEditViewController::buildForm()
     QWidget *root = view();
     const int w = ui::Metrics::width();
     const int top = ui::Metrics::navigationBarHeight;
-    ui::ScreenBackground::getBackgroundImg(root)->lower();
-    // A tap on the background ends editing.
-    ui::Widgets::button(root, {}, ui::Metrics::screenBounds(), [this] { closedKeyBoard(); })
-        ->setAdjustsImageWhenHighlighted(false);
-
-    m_ivGroup = new ui::ImageView(root);
-    m_ivGroup->setObjectName(QStringLiteral("iv_group"));
-    m_ivGroup->setContentMode(ui::ImageView::ContentMode::AspectFill);
-    m_ivGroup->setCornerRadius(5);
-    m_ivGroup->setGeometry((w - 96) / 2, top + 10, 96, 90);
-    ui::Widgets::button(root, QStringLiteral("btn_groupImage"), m_ivGroup->geometry(),
-                        [this] { editGroupImageAction(); })
-        ->setAdjustsImageWhenHighlighted(false);
+    m_ivGroup = EditorPicture::makeForm(root, QStringLiteral("iv_group"), QStringLiteral("btn_groupImage"),
+                                        {(w - 96) / 2, top + 10, 96, 90}, [this] { closedKeyBoard(); },
+                                        [this] { editGroupImageAction(); });
 
     m_tfGroupName = ui::FormWidgets::inputField(QStringLiteral("请输入组名"), {20, top + 108, w - 40, 40}, root);
     m_tfGroupName->setObjectName(QStringLiteral("tf_groupName"));
@@ -283,18 +266,12 @@ void GroupEditViewController::didSelectedRooms(const QVariantMap &userInfo)
 void GroupEditViewController::editGroupImageAction()
 {
     closedKeyBoard();
-    m_picture->showSheet(false);
-}
-
-void GroupEditViewController::actionSheetClickedButtonAtIndex(int index)
-{
-    m_picture->sourceChosen(index);
+    m_picture->showSheet();
 }
 
 void GroupEditViewController::prepareForSegue(ui::Segue &segue)
 {
-    if (auto *chooser = qobject_cast<RoomImageViewController *>(segue.destination))
-        chooser->setEditGroup(true);
+    m_picture->prepareChooser(segue);
 }
 
 // ---- Saving -------------------------------------------------------------------------------------

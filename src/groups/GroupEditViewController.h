@@ -70,8 +70,6 @@ public:
 
     void addRoomAction();
     void editGroupImageAction();
-    // The picture sheet's answer: 1 camera, 2 built-in pictures, 3 photo album.
-    void actionSheetClickedButtonAtIndex(int index);
     void completeEdit();
     void backToPreviousView();
     void closedKeyBoard();
@@ -81,6 +79,8 @@ public:
     bool imageChanged() const { return m_picture->change() != EditorPicture::kNoChange; }
     QImage groupImage() const { return m_picture->image(); }
     QImage detailImage() const { return m_picture->detail(); }
+    // The picture and its sheet (the sheet answers it directly).
+    EditorPicture *picture() const { return m_picture; }
     ui::TableView *memberTable() const { return m_tvRoom; }
     ui::ImageButton *addRoomButton() const { return m_btnAddRoom; }
 

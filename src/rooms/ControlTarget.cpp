@@ -2,11 +2,13 @@
 
 #include "link/LinkEngine.h"
 #include "model/RoomParameters.h"
+#include "platform/NotificationCenter.h"
 #include "rooms/RoomEditViewController.h"
 #include "rooms/RoomTexts.h"
 #include "services/SettingsKeys.h"
 #include "services/Settings.h"
 #include "ui/AnswerWait.h"
+#include "ui/NavigationController.h"
 #include "ui/Storyboard.h"
 #include "ui/ViewController.h"
 
@@ -119,6 +121,15 @@ private:
 };
 
 } // namespace
+
+void ControlTarget::leave(ui::ViewController &page, ControlTarget *target)
+{
+    if (target)
+        target->left();
+    NotificationCenter::defaultCenter().removeObserver(&page);
+    if (ui::NavigationController *navigation = page.navigationController())
+        navigation->pop(true);
+}
 
 bool ControlTarget::reportEndsWait(const ui::AnswerWait &wait)
 {

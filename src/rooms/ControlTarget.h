@@ -111,6 +111,10 @@ public:
     virtual void takeCommand(const CommandDictionary &command) = 0;
     // The screen is left: an editor hands its command back.
     virtual void left() = 0;
+
+    // A page over the control page goes back: its target is told (when it
+    // has one), the page hears no more answers and leaves its stack.
+    static void leave(ui::ViewController &page, ControlTarget *target);
 };
 
 // The screen a target is shown on, as the target sees it: how it follows

@@ -5,7 +5,6 @@
 #include "model/SharedState.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
-#include "rooms/RoomImageViewController.h"
 #include "services/PhotoUpload.h"
 #include "services/PictureFiles.h"
 #include "services/Settings.h"
@@ -19,7 +18,6 @@
 #include "ui/Images.h"
 #include "ui/Metrics.h"
 #include "ui/NavigationController.h"
-#include "ui/ScreenBackground.h"
 #include "ui/Storyboard.h"
 #include "ui/Widgets.h"
 
@@ -45,9 +43,7 @@ void RoomEditViewController::registerScreens(ui::Storyboard &board, LinkEngine &
 {
     board.registerScreen(QStringLiteral("RoomEditViewController"),
                          [&engine] { return new RoomEditViewController(engine); });
-    RoomImageViewController::registerScreens(board);
-    board.registerSegue(QStringLiteral("RoomImageSegue"), QStringLiteral("RoomImageViewController"),
-                        ui::Storyboard::ModalInNavigation);
+    EditorPicture::registerScreens(board);
 }
 
 void RoomEditViewController::viewDidLoad()
@@ -64,18 +60,9 @@ void RoomEditViewController::viewDidLoad()
     QWidget *root = view();
     const int w = ui::Metrics::width();
     const int top = ui::Metrics::navigationBarHeight;
-    ui::ScreenBackground::getBackgroundImg(root)->lower();
-    // A tap on the background ends editing.
-    ui::Widgets::button(root, {}, ui::Metrics::screenBounds(), [this] { closedKeyBoard(); })
-        ->setAdjustsImageWhenHighlighted(false);
-
-    m_ivRoom = new ui::ImageView(root);
-    m_ivRoom->setObjectName(QStringLiteral("iv_room"));
-    m_ivRoom->setContentMode(ui::ImageView::ContentMode::AspectFill);
-    m_ivRoom->setCornerRadius(5);
-    m_ivRoom->setGeometry((w - 120) / 2, top + 30, 120, 120);
-    ui::Widgets::button(root, QStringLiteral("btn_roomImage"), m_ivRoom->geometry(), [this] { editRoomImageAction(); })
-        ->setAdjustsImageWhenHighlighted(false);
+    m_ivRoom = EditorPicture::makeForm(root, QStringLiteral("iv_room"), QStringLiteral("btn_roomImage"),
+                                       {(w - 120) / 2, top + 30, 120, 120}, [this] { closedKeyBoard(); },
+                                       [this] { editRoomImageAction(); });
     ui::Widgets::label(root, {}, QStringLiteral("点击图片更换"), {0, top + 156, w, 20}, ui::Appearance::systemFont(13),
                        ui::Appearance::kGrey, Qt::AlignCenter);
 
@@ -85,10 +72,7 @@ void RoomEditViewController::viewDidLoad()
     m_tfRoomName->setObjectName(QStringLiteral("tf_roomName"));
     connect(m_tfRoomName, &QLineEdit::returnPressed, this, &RoomEditViewController::closedKeyBoard);
 
-    m_picture = new EditorPicture(m_ivRoom, Notification::kChangeRoomImage, [this] {
-        Settings::saveBool(false, SettingsKeys::EditGroup);
-        performSegue(QStringLiteral("RoomImageSegue"));
-    }, this);
+    m_picture = new EditorPicture(m_ivRoom, EditorPicture::Room, this);
     if (m_device) {
         m_tfRoomName->setText(m_device->name);
         m_picture->setDetail(m_device->detail_pic);
@@ -114,18 +98,12 @@ void RoomEditViewController::closedKeyBoard()
 void RoomEditViewController::editRoomImageAction()
 {
     closedKeyBoard();
-    m_picture->showSheet(true);
-}
-
-void RoomEditViewController::actionSheetClickedButtonAtIndex(int index)
-{
-    m_picture->sourceChosen(index);
+    m_picture->showSheet();
 }
 
 void RoomEditViewController::prepareForSegue(ui::Segue &segue)
 {
-    if (auto *chooser = qobject_cast<RoomImageViewController *>(segue.destination))
-        chooser->setEditGroup(false);
+    m_picture->prepareChooser(segue);
 }
 
 // ---- Saving -------------------------------------------------------------------------------------

@@ -40,8 +40,6 @@ public:
     KivoDevicePtr device() const { return m_device; }
 
     void editRoomImageAction();
-    // The picture sheet's answer: 1 camera, 2 built-in pictures, 3 photo album.
-    void actionSheetClickedButtonAtIndex(int index);
     void completeEdit();
     void closedKeyBoard();
 
@@ -49,6 +47,8 @@ public:
     int changeRoomImage() const { return m_picture->change(); }
     QImage roomImage() const { return m_picture->image(); }
     QImage detailImage() const { return m_picture->detail(); }
+    // The picture and its sheet (the sheet answers it directly).
+    EditorPicture *picture() const { return m_picture; }
 
 protected:
     void viewDidLoad() override;

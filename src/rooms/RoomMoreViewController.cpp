@@ -721,10 +721,6 @@ void RoomMoreViewController::viewDidDisappear(bool)
 
 void RoomMoreViewController::backToPreviousView()
 {
-    if (m_target)
-        m_target->left();
-    NotificationCenter::defaultCenter().removeObserver(this);
     m_observing = false;
-    if (ui::NavigationController *navigation = navigationController())
-        navigation->pop(true);
+    ControlTarget::leave(*this, m_target.get());
 }

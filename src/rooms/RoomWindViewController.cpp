@@ -186,10 +186,6 @@ void RoomWindViewController::viewWillAppear(bool)
 
 void RoomWindViewController::backToPreviousView()
 {
-    if (m_target)
-        m_target->left();
-    NotificationCenter::defaultCenter().removeObserver(this);
     m_observing = false;
-    if (ui::NavigationController *navigation = navigationController())
-        navigation->pop(true);
+    ControlTarget::leave(*this, m_target.get());
 }

@@ -2,18 +2,62 @@
 
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "services/Settings.h"
+#include "services/SettingsKeys.h"
 #include "shell/CustomActionSheet.h"
+#include "shell/RoomImageViewController.h"
 #include "ui/ImageLoader.h"
 #include "ui/ImagePicker.h"
 #include "ui/ImageView.h"
+#include "ui/ImageButton.h"
 #include "ui/Images.h"
+#include "ui/Metrics.h"
+#include "ui/ScreenBackground.h"
+#include "ui/Storyboard.h"
+#include "ui/ViewController.h"
+#include "ui/Widgets.h"
 
-EditorPicture::EditorPicture(ui::ImageView *view, const QString &builtInAnswer, std::function<void()> openBuiltIn,
-                             QObject *owner)
-    : QObject(owner), m_view(view), m_openBuiltIn(std::move(openBuiltIn))
+namespace {
+
+const QString kRoomSegue = QStringLiteral("RoomImageSegue");
+const QString kGroupSegue = QStringLiteral("GroupImageSegue");
+
+} // namespace
+
+EditorPicture::EditorPicture(ui::ImageView *view, Editor editor, ui::ViewController *owner)
+    : QObject(owner), m_view(view), m_editor(editor), m_owner(owner)
 {
-    NotificationCenter::defaultCenter().observe(this, builtInAnswer,
-                                                [this](const QVariantMap &info) { takeBuiltIn(info); });
+    NotificationCenter::defaultCenter().observe(
+        this, editor == Group ? Notification::kChangeGroupImage : Notification::kChangeRoomImage,
+        [this](const QVariantMap &info) { takeBuiltIn(info); });
+}
+
+ui::ImageView *EditorPicture::makeForm(QWidget *root, const QString &viewName, const QString &buttonName,
+                                       const QRect &frame, const std::function<void()> &endEditing,
+                                       const std::function<void()> &choose)
+{
+    ui::ScreenBackground::getBackgroundImg(root)->lower();
+    ui::Widgets::button(root, {}, ui::Metrics::screenBounds(), endEditing)->setAdjustsImageWhenHighlighted(false);
+    auto *view = new ui::ImageView(root);
+    view->setObjectName(viewName);
+    view->setContentMode(ui::ImageView::ContentMode::AspectFill);
+    view->setCornerRadius(5);
+    view->setGeometry(frame);
+    ui::Widgets::button(root, buttonName, frame, choose)->setAdjustsImageWhenHighlighted(false);
+    return view;
+}
+
+void EditorPicture::registerScreens(ui::Storyboard &board)
+{
+    RoomImageViewController::registerScreens(board);
+    for (const QString &segue : {kRoomSegue, kGroupSegue})
+        board.registerSegue(segue, QStringLiteral("RoomImageViewController"), ui::Storyboard::ModalInNavigation);
+}
+
+void EditorPicture::prepareChooser(ui::Segue &segue) const
+{
+    if (auto *chooser = qobject_cast<RoomImageViewController *>(segue.destination))
+        chooser->setEditGroup(m_editor == Group);
 }
 
 void EditorPicture::show(const QImage &image, const QString &url)
@@ -29,8 +73,9 @@ void EditorPicture::show(const QImage &image, const QString &url)
     });
 }
 
-void EditorPicture::showSheet(bool titled)
+void EditorPicture::showSheet()
 {
+    const bool titled = m_editor == Room;
     QPointer<EditorPicture> self(this);
     auto delegate = [self](CustomActionSheet *, int index) {
         if (self)
@@ -48,8 +93,8 @@ void EditorPicture::sourceChosen(int index)
             pickPhoto(true);
         break;
     case 2:
-        if (m_openBuiltIn)
-            m_openBuiltIn();
+        Settings::saveBool(m_editor == Group, SettingsKeys::EditGroup);
+        m_owner->performSegue(m_editor == Group ? kGroupSegue : kRoomSegue);
         break;
     case 3: pickPhoto(false); break;
     default: break;

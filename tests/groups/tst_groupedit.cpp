@@ -9,7 +9,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/SettingsStore.h"
-#include "rooms/RoomImageViewController.h"
+#include "shell/RoomImageViewController.h"
 #include "services/GroupList.h"
 #include "services/PictureFiles.h"
 #include "services/Settings.h"
@@ -284,7 +284,7 @@ private slots:
         t.web.setAnswer(method, answer);
         t.open();
         if (picture) {
-            t.editor()->actionSheetClickedButtonAtIndex(3);
+            t.editor()->picture()->sourceChosen(3);
             QImage photo(40, 40, QImage::Format_RGB32);
             photo.fill(Qt::darkCyan);
             t.picker.answer(photo);

@@ -8,7 +8,7 @@
 #include "platform/SettingsStore.h"
 #include "rooms/RoomEditViewController.h"
 #include "rooms/RoomFixtures.h"
-#include "rooms/RoomImageViewController.h"
+#include "shell/RoomImageViewController.h"
 #include "services/PictureFiles.h"
 #include "services/Settings.h"
 #include "shell/CustomActionSheet.h"
@@ -75,7 +75,7 @@ struct EditFixture : ScreenFixture
     void typeName(const QString &name) { editor->view()->findChild<QLineEdit *>("tf_roomName")->setText(name); }
     void choosePhoto()
     {
-        editor->actionSheetClickedButtonAtIndex(3);
+        editor->picture()->sourceChosen(3);
         picker.answer(photo());
     }
     void save() { tap(qobject_cast<ui::ImageButton *>(editor->navigationItem().rightView())); }
@@ -347,7 +347,7 @@ private slots:
         auto *sheet = f.window.findChild<CustomActionSheet *>();
         QVERIFY(!sheet->cameraButton()->isEnabled());
         QCOMPARE(sheet->cameraButton()->currentTitle(), QStringLiteral("拍照（此设备没有相机）"));
-        f.editor->actionSheetClickedButtonAtIndex(1);
+        f.editor->picture()->sourceChosen(1);
         QVERIFY(f.picker.requests.isEmpty());
         sheet->hideActionSheet();
 

@@ -1,13 +1,13 @@
-#include "rooms/RoomImageViewController.h"
+#include "shell/RoomImageViewController.h"
 
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
-#include "ui/ScreenBackground.h"
 #include "ui/Appearance.h"
 #include "ui/BarButton.h"
 #include "ui/ImageButton.h"
 #include "ui/ImageView.h"
 #include "ui/Metrics.h"
+#include "ui/ScreenBackground.h"
 #include "ui/Storyboard.h"
 #include "ui/Widgets.h"
 
