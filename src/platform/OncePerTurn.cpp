@@ -6,16 +6,16 @@ OncePerTurn::OncePerTurn(std::function<void()> work, QObject *parent) : QObject(
 
 void OncePerTurn::request()
 {
-    if (m_pending)
+    if (m_requested)
         return;
-    m_pending = true;
+    m_requested = true;
     QMetaObject::invokeMethod(this, &OncePerTurn::flush, Qt::QueuedConnection);
 }
 
 void OncePerTurn::flush()
 {
-    if (!m_pending)
+    if (!m_requested)
         return;
-    m_pending = false;
+    m_requested = false;
     m_work();
 }

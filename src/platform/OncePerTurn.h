@@ -15,11 +15,10 @@ public:
     explicit OncePerTurn(std::function<void()> work, QObject *parent = nullptr);
 
     void request();
-    bool isPending() const { return m_pending; }
-    // Runs a pending request now (the owner needs the result before the turn ends).
+    // Runs a request of this turn now (the owner needs the result before the turn ends).
     void flush();
 
 private:
     std::function<void()> m_work;
-    bool m_pending = false;
+    bool m_requested = false;
 };
