@@ -18,7 +18,7 @@
 
 #include "LoadedTab.h"
 
-#include "link/Frame.h"
+#include "frames/Frame.h"
 #include "model/SharedState.h"
 #include "peers/PeerFrames.h"
 #include "platform/NotificationCenter.h"

@@ -16,7 +16,7 @@
 
 #include "FuzzSupport.h"
 
-#include "link/Discovery.h"
+#include "frames/Discovery.h"
 #include "link/ProtocolCommonV2.h"
 #include "model/SharedState.h"
 #include "platform/Config.h"

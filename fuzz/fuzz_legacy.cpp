@@ -16,11 +16,11 @@
 
 #include "FuzzSupport.h"
 
+#include "frames/Frame.h"
 #include "legacy/DatabaseHelper.h"
 #include "legacy/LegacyInterfaces.h"
 #include "legacy/LegacyState.h"
 #include "legacy/ProtocolCommon.h"
-#include "link/Frame.h"
 #include "platform/LocalMacSource.h"
 
 #include <QDateTime>

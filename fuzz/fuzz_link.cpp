@@ -17,10 +17,10 @@
 
 #include "FuzzSupport.h"
 
-#include "link/Frame.h"
+#include "frames/Frame.h"
+#include "frames/ScheduleFrames.h"
 #include "link/LinkAnswers.h"
 #include "link/ProtocolCommonV2.h"
-#include "link/ScheduleFrames.h"
 #include "model/SharedState.h"
 #include "peers/PeerFrames.h"
 #include "platform/LinkSocket.h"
@@ -51,8 +51,8 @@ public:
             for (int i = 0; i < kEach; ++i)
                 owe(connection, code, 0);
         for (int i = 0; i < kEach; ++i) {
-            owe(connection, 0x78, ScheduleFrames::Add);
-            owe(connection, 0x78, ScheduleFrames::Delete);
+            owe(connection, 0x78, ScheduleManage::Add);
+            owe(connection, 0x78, ScheduleManage::Delete);
         }
     }
 

@@ -7,8 +7,8 @@
 
 #include "FuzzSupport.h"
 
-#include "link/Frame.h"
-#include "link/ScheduleFrames.h"
+#include "frames/Frame.h"
+#include "frames/ScheduleFrames.h"
 #include "model/Archive.h"
 #include "model/CommandDictionary.h"
 #include "model/Operation.h"

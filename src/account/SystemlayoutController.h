@@ -2,6 +2,7 @@
 
 #include "link/LinkAnswers.h"
 #include "link/LinkEngine.h"
+#include "model/WifiSetup.h"
 #include "platform/OncePerTurn.h"
 #include "platform/TimerService.h"
 #include "shell/MyToolBar.h"
@@ -88,7 +89,7 @@ public:
     void back();
 
     // What the screen holds now (tests and tools).
-    const LinkEngine::WifiSetup &confiDic() const { return m_confiDic; }
+    const WifiSetup &confiDic() const { return m_confiDic; }
     const QList<LinkAnswers::WifiNetwork> &wifiArr() const { return m_wifiArr; }
     int btnIndex() const { return m_btnIndex; }
     bool addressesSaved() const { return m_addressesSaved; }
@@ -118,7 +119,7 @@ private:
     std::array<QString *, 5> savedAddresses();
 
     LinkEngine &m_engine;
-    LinkEngine::WifiSetup m_confiDic;
+    WifiSetup m_confiDic;
     bool m_addressesSaved = false;
     QList<LinkAnswers::WifiNetwork> m_wifiArr;
     int m_btnIndex = NoneChosen;

@@ -1,8 +1,8 @@
 // Identity, addresses, frame builders and requests of the earlier engine.
 #include "legacy/ProtocolCommon.h"
 
+#include "frames/Frame.h"
 #include "legacy/LegacyState.h"
-#include "link/Frame.h"
 #include "platform/Config.h"
 #include "platform/LocalMacSource.h"
 #include "platform/LogCategories.h"

@@ -3,9 +3,9 @@
 // checked against the frame before use.
 #include "legacy/ProtocolCommon.h"
 
+#include "frames/Frame.h"
 #include "legacy/DatabaseHelper.h"
 #include "legacy/LegacyState.h"
-#include "link/Frame.h"
 #include "platform/LogCategories.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"

@@ -1,6 +1,6 @@
 #include "link/FrameLog.h"
 
-#include "link/Frame.h"
+#include "frames/Frame.h"
 #include "platform/LogCategories.h"
 
 namespace FrameLog {

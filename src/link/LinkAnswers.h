@@ -1,8 +1,8 @@
 #pragma once
 
-#include "link/RelayFrames.h"
-#include "link/SetupFrames.h"
+#include "model/BoundUser.h"
 #include "model/KivoDevice.h"
+#include "model/WifiSetup.h"
 #include "platform/NotificationNames.h"
 
 #include <QMetaType>
@@ -60,12 +60,12 @@ struct Deletion
     bool deleted = false;
 };
 
-// The answer to 0x0C: the user bound to the controller asked about.
-using BoundUser = RelayFrames::BoundUser;
-
-// "47Command": one network the controller sees (also under "WifiName",
+// Two answers are records of model/, which the frame code reads them into:
+// the answer to 0x0C, the user bound to the controller asked about;
+using BoundUser = ::BoundUser;
+// "47Command", one network the controller sees (also under "WifiName",
 // "WifiType" and "WifiSign").
-using WifiNetwork = SetupFrames::WifiNetwork;
+using WifiNetwork = ::WifiNetwork;
 
 template <class Answer>
 QVariantMap with(const Answer &answer, QVariantMap userInfo = {})

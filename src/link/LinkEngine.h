@@ -1,12 +1,9 @@
 #pragma once
 
 #include "link/LinkReply.h"
-#include "link/RoomFrames.h"
-#include "link/ScheduleAdd.h"
-#include "link/ScheduleFrames.h"
-#include "link/SetupFrames.h"
 #include "model/KivoDevice.h"
 #include "model/ScheduleMold.h"
+#include "model/WifiSetup.h"
 
 #include <QByteArray>
 #include <QString>
@@ -45,15 +42,12 @@ public:
     virtual LinkReplyPtr send7BCommandFrame() = 0;
     // Deletes the room from its controller (refused when it was not deleted).
     virtual LinkReplyPtr send7ECommandFrame(const KivoDevice &room) = 0;
-    // The payload (0x51 0x01, parameter number, value; RoomFrames::groupPayload)
-    // for every room of the group on every controller; group 0: all rooms.
-    // Answered by the first controller that acknowledges.
+    // The payload (0x51 0x01, parameter number, value) for every room of the
+    // group on every controller; group 0: all rooms. Answered by the first
+    // controller that acknowledges.
     virtual LinkReplyPtr send77CommandFrame(const QByteArray &payload, int forGroup) = 0;
     // The group command that sets one parameter of the room block (offset) to value.
-    LinkReplyPtr send77CommandFrame(int offset, int value, int forGroup)
-    {
-        return send77CommandFrame(RoomFrames::groupPayload(offset, value), forGroup);
-    }
+    LinkReplyPtr send77CommandFrame(int offset, int value, int forGroup);
     // Values for the parameters offset, offset + 1, ... of the room; answered by the room.
     virtual LinkReplyPtr send51CommandFrame(const KivoDevice &room, int offset, const QByteArray &data) = 0;
     // (offset, value) pairs for the room (CommandPairs::fromDictionary).
@@ -87,21 +81,16 @@ public:
     // (a name or password too long for its count byte, a password that is
     // not ASCII, a bad static address).
     virtual void send47CommandFrame() = 0;
-    // The network settings that send48CommandFrame writes.
-    using WifiSetup = SetupFrames::WifiSetup;
-    virtual LinkReplyPtr send48CommandFrame(const SetupFrames::WifiSetup &setup) = 0;
+    virtual LinkReplyPtr send48CommandFrame(const WifiSetup &setup) = 0;
     // Sets every controller's clock to the local time now ("51Command").
     virtual LinkReplyPtr getWifiHostTime() = 0;
 
-    // Schedules: manage type 0 (kScheduleAdd) adds (one operation every 2.0 s,
-    // kScheduleOperationIntervalMs; "78Command" per record stored; answered
-    // by the first record stored), 2 (kScheduleDelete) deletes every record
-    // of the schedule's name. A schedule being added carries the record
-    // number kNewScheduleRecord.
-    static constexpr int kScheduleAdd = ScheduleFrames::Add;
-    static constexpr int kScheduleDelete = ScheduleFrames::Delete;
-    static constexpr int kNewScheduleRecord = ScheduleFrames::NewRecord;
-    static constexpr int kScheduleOperationIntervalMs = ScheduleAdd::IntervalMs;
+    // Schedules: manage type ScheduleManage::Add adds (one operation every
+    // 2.0 s, kScheduleOperationIntervalMs; "78Command" per record stored;
+    // answered by the first record stored), ScheduleManage::Delete deletes
+    // every record of the schedule's name. A schedule being added carries
+    // the record number ScheduleManage::NewRecord.
+    static constexpr int kScheduleOperationIntervalMs = 2000;
     virtual LinkReplyPtr send78CommandFrame(int manageType, const ScheduleMold &andScheduleInfo) = 0;
     // Every controller's records: "79Command" {"schedule": ScheduleMoldPtr} each.
     virtual void send79CommandFrame() = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/Frame.h"
+#include "frames/Frame.h"
 
 // What the link keeps of what the network sends is bounded: a real
 // installation stays far below these limits, a hostile network meets them.

@@ -1,5 +1,7 @@
 #include "link/ProtocolCommonV2.h"
 
+#include "frames/Discovery.h"
+#include "frames/Frame.h"
 #include "link/FrameLog.h"
 #include "link/LinkLimits.h"
 #include "link/WriteTag.h"
@@ -70,6 +72,19 @@ QString destination(const QString &host, quint16 port)
 
 } // namespace
 
+struct ProtocolCommonV2::Connection
+{
+    Frame::Cutter cutter;
+    Timer pendingConnect;  // a connect held back by the rate limit
+    bool relay = false;    // made by connectToKivoServer()
+    bool opened = false;      // the latest connect succeeded
+    bool recovering = false;  // opened to a destination that had failed
+    bool receiving = false;   // its frames are being dispatched; meanwhile:
+    bool closedMeanwhile = false;
+    bool destroyed = false;
+    QByteArray backlog;       // bytes that arrived on it
+};
+
 ProtocolCommonV2::ProtocolCommonV2(SharedState &state, NotificationCenter &notifications, QObject *parent)
     : QObject(parent), m_state(state), m_notifications(notifications), m_frameTrace(lcLinkFrames())
 {
@@ -92,7 +107,7 @@ void ProtocolCommonV2::shutDown()
     for (const auto &[socket, connection] : m_connections)
         abortReplies(socket);
     for (auto &[socket, connection] : m_connections)
-        connection.pendingConnect.stop();
+        connection->pendingConnect.stop();
     // Schedule adds in progress, the discovery socket and the engine's timers.
     const QObjectList children = this->children();
     qDeleteAll(children);
@@ -222,7 +237,7 @@ void ProtocolCommonV2::connectToKivoServer()
     if (m_state.serverSocket)
         abortReplies(m_state.serverSocket.get());
     m_state.serverSocket = createSocket();
-    m_connections[m_state.serverSocket.get()].relay = true;
+    entryOf(m_state.serverSocket.get()).relay = true;
     const QString relay = Config::relayServer();
     if (relay.isEmpty()) {
         qCDebug(lcLink) << "no relay server configured";
@@ -278,14 +293,23 @@ std::shared_ptr<LinkSocket> ProtocolCommonV2::createSocket()
 ProtocolCommonV2::Connection &ProtocolCommonV2::adopt(const std::shared_ptr<LinkSocket> &socket)
 {
     LinkSocket *raw = socket.get();
-    const auto [it, added] = m_connections.try_emplace(raw);
+    const bool added = !m_connections.contains(raw);
+    Connection &connection = entryOf(raw);
     if (added) {
         connect(raw, &LinkSocket::connected, this, [this, raw] { onConnected(*raw); });
         connect(raw, &LinkSocket::closed, this, [this, raw] { onClosed(*raw); });
         connect(raw, &LinkSocket::bytesRead, this, [this, raw](const QByteArray &bytes) { receiveBytes(raw, bytes); });
         connect(raw, &QObject::destroyed, this, [this, raw] { onDestroyed(raw); });
     }
-    return it->second;
+    return connection;
+}
+
+ProtocolCommonV2::Connection &ProtocolCommonV2::entryOf(const LinkSocket *socket)
+{
+    std::unique_ptr<Connection> &entry = m_connections[socket];
+    if (!entry)
+        entry = std::make_unique<Connection>();
+    return *entry;
 }
 
 bool ProtocolCommonV2::connectSocket(const std::shared_ptr<LinkSocket> &socket, const QString &host, quint16 port,
@@ -300,7 +324,7 @@ bool ProtocolCommonV2::connectSocket(const std::shared_ptr<LinkSocket> &socket, 
 bool ProtocolCommonV2::connectWhenAllowed(const std::shared_ptr<LinkSocket> &socket, const QString &host,
                                           quint16 port, int timeoutMs)
 {
-    Connection &connection = m_connections[socket.get()];
+    Connection &connection = entryOf(socket.get());
     const qint64 now = TimerService::instance().now();
     const qint64 wait = m_pacer.delayBeforeAttempt(host, port, now);
     if (wait > 0) {
@@ -344,7 +368,7 @@ void ProtocolCommonV2::onConnected(LinkSocket &socket)
 {
     socket.setStayOpenInBackground();
     m_state.serverConnectAttempts = 0;
-    Connection &connection = m_connections[&socket];
+    Connection &connection = entryOf(&socket);
     connection.opened = true;
     // A destination that failed counts as reached again once it sends a frame.
     connection.recovering = m_failures.isFailing(destination(socket.host(), socket.port()));
@@ -353,7 +377,7 @@ void ProtocolCommonV2::onConnected(LinkSocket &socket)
 
 void ProtocolCommonV2::onClosed(LinkSocket &socket)
 {
-    Connection &connection = m_connections[&socket];
+    Connection &connection = entryOf(&socket);
     if (connection.receiving)
         connection.closedMeanwhile = true;
     else
@@ -380,8 +404,8 @@ void ProtocolCommonV2::onDestroyed(const LinkSocket *socket)
     const auto it = m_connections.find(socket);
     if (it == m_connections.end())
         return;
-    if (it->second.receiving)
-        it->second.destroyed = true; // erased once its frames are dispatched
+    if (it->second->receiving)
+        it->second->destroyed = true; // erased once its frames are dispatched
     else
         m_connections.erase(it);
 }
@@ -408,7 +432,7 @@ bool ProtocolCommonV2::sendFrame(LinkSocket *connection, const QByteArray &frame
 LinkSocket *ProtocolCommonV2::connectionFor(const KivoWiFiHost &host) const
 {
     const auto it = m_connections.find(host.socket.get());
-    if (it != m_connections.end() && it->second.relay)
+    if (it != m_connections.end() && it->second->relay)
         return m_state.serverSocket.get();
     return host.socket.get();
 }
@@ -427,7 +451,7 @@ void ProtocolCommonV2::receiveBytes(const LinkSocket *socket, QByteArrayView byt
 {
     // The entry stays while its frames are dispatched, whatever a handler
     // does to the socket (onClosed and onDestroyed defer to the end).
-    Connection &connection = m_connections[socket];
+    Connection &connection = entryOf(socket);
     if (connection.receiving) {
         connection.backlog.append(bytes);
         return;

@@ -1,13 +1,9 @@
 #pragma once
 
 #include "link/ConnectionPacer.h"
-#include "link/Discovery.h"
 #include "link/FailureLog.h"
-#include "link/Frame.h"
 #include "link/LinkEngine.h"
 #include "link/ReplyBook.h"
-#include "link/RoomFrames.h"
-#include "link/SetupFrames.h"
 #include "model/SharedState.h"
 #include "platform/NotificationCenter.h"
 #include "platform/TimerService.h"
@@ -28,6 +24,12 @@
 
 class LinkSocket;
 class QUdpSocket;
+namespace Discovery {
+struct Answer;
+}
+namespace RoomFrames {
+struct DeviceList;
+}
 
 // The engine of the controller link: the one object that owns every
 // connection (controllers, the relay server, discovery), builds and writes
@@ -223,8 +225,8 @@ public:
     // To the first controller of hostList; nothing when it is empty.
     void send47CommandFrame() override;
     static QByteArray get47CommandFrame(const QString &mac);
-    LinkReplyPtr send48CommandFrame(const SetupFrames::WifiSetup &setup) override;
-    static QByteArray get48CommandFrame(const SetupFrames::WifiSetup &setup, const QString &wifiMac);
+    LinkReplyPtr send48CommandFrame(const WifiSetup &setup) override;
+    static QByteArray get48CommandFrame(const WifiSetup &setup, const QString &wifiMac);
     // The clock frame, with the local time now, to every controller of hostList.
     LinkReplyPtr getWifiHostTime() override;
     static QByteArray getWifiCommandFrame(const QString &mac, const QDateTime &now = QDateTime::currentDateTime());
@@ -290,20 +292,12 @@ private:
     // Writes the next held frame of that connection and code, if it may go now.
     void releaseHeld(const LinkSocket *connection, std::uint8_t code);
 
-    struct Connection
-    {
-        Frame::Cutter cutter;
-        Timer pendingConnect;  // a connect held back by the rate limit
-        bool relay = false;    // made by connectToKivoServer()
-        bool opened = false;      // the latest connect succeeded
-        bool recovering = false;  // opened to a destination that had failed
-        bool receiving = false;   // its frames are being dispatched; meanwhile:
-        bool closedMeanwhile = false;
-        bool destroyed = false;
-        QByteArray backlog;       // bytes that arrived on it
-    };
+    // What the engine keeps of each socket (ProtocolCommonV2.cpp).
+    struct Connection;
 
     Connection &adopt(const std::shared_ptr<LinkSocket> &socket);
+    // The socket's entry, made when it has none.
+    Connection &entryOf(const LinkSocket *socket);
     bool connectWhenAllowed(const std::shared_ptr<LinkSocket> &socket, const QString &host, quint16 port,
                             int timeoutMs);
     // Dispatches an accepted frame.
@@ -325,7 +319,7 @@ private:
     const QLoggingCategory &m_frameTrace;
     ConnectionPacer m_pacer;
     FailureLog m_failures;
-    std::map<const LinkSocket *, Connection> m_connections;
+    std::map<const LinkSocket *, std::unique_ptr<Connection>> m_connections;
     QPointer<QUdpSocket> m_discoverySocket;
     Timer m_discoveryWindow;
     ReplyBook m_replies;

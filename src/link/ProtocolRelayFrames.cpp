@@ -1,9 +1,10 @@
 #include "link/ProtocolCommonV2.h"
 
+#include "frames/Frame.h"
+#include "frames/RelayFrames.h"
+#include "frames/SetupFrames.h"
 #include "link/LinkAnswers.h"
 #include "link/LinkLimits.h"
-#include "link/RelayFrames.h"
-#include "link/SetupFrames.h"
 #include "link/WriteTag.h"
 #include "platform/Config.h"
 #include "platform/LogCategories.h"
@@ -325,7 +326,7 @@ QByteArray ProtocolCommonV2::get47CommandFrame(const QString &mac)
     return SetupFrames::get47CommandFrame(mac);
 }
 
-LinkReplyPtr ProtocolCommonV2::send48CommandFrame(const SetupFrames::WifiSetup &setup)
+LinkReplyPtr ProtocolCommonV2::send48CommandFrame(const WifiSetup &setup)
 {
     const LinkReplyPtr reply = newReply(0x48);
     if (!m_state.hostList.isEmpty()) {
@@ -335,7 +336,7 @@ LinkReplyPtr ProtocolCommonV2::send48CommandFrame(const SetupFrames::WifiSetup &
     return sealed(reply);
 }
 
-QByteArray ProtocolCommonV2::get48CommandFrame(const SetupFrames::WifiSetup &setup, const QString &wifiMac)
+QByteArray ProtocolCommonV2::get48CommandFrame(const WifiSetup &setup, const QString &wifiMac)
 {
     return SetupFrames::get48CommandFrame(setup, wifiMac);
 }

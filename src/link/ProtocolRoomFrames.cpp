@@ -1,9 +1,9 @@
 #include "link/ProtocolCommonV2.h"
 
-#include "link/Frame.h"
+#include "frames/Frame.h"
+#include "frames/RoomFrames.h"
 #include "link/LinkAnswers.h"
 #include "link/LinkLimits.h"
-#include "link/RoomFrames.h"
 #include "link/WriteTag.h"
 #include "model/ParameterTable.h"
 #include "model/RoomParameters.h"

@@ -1,8 +1,8 @@
 #include "link/ProtocolCommonV2.h"
 
+#include "frames/Frame.h"
+#include "frames/ScheduleFrames.h"
 #include "link/ScheduleAdd.h"
-#include "link/ScheduleFrames.h"
-#include "link/Frame.h"
 #include "link/WriteTag.h"
 #include "platform/NotificationNames.h"
 
@@ -13,17 +13,17 @@
 LinkReplyPtr ProtocolCommonV2::send78CommandFrame(int manageType, const ScheduleMold &andScheduleInfo)
 {
     const LinkReplyPtr reply = newReply(0x78);
-    if (manageType == ScheduleFrames::Add) {
+    if (manageType == ScheduleManage::Add) {
         // Sealed once the last operation has gone out. A reply held only by
         // the add and the book lives as long as either needs it.
         const auto write = [this, reply](const KivoWiFiHostPtr &controller, const QByteArray &frame) {
-            requestOfController(reply, *controller, frame, Tag78, ScheduleFrames::Add);
+            requestOfController(reply, *controller, frame, Tag78, ScheduleManage::Add);
         };
         if (ScheduleAdd::start(this, andScheduleInfo, write, [reply] { reply->seal(); }))
             return reply;
         return sealed(reply);
     }
-    if (manageType != ScheduleFrames::Delete)
+    if (manageType != ScheduleManage::Delete)
         return sealed(reply);
     // Every record of the name as last read; and where the controller of one
     // the schedule was read from has reported nothing since the records were
@@ -47,9 +47,9 @@ LinkReplyPtr ProtocolCommonV2::send78CommandFrame(int manageType, const Schedule
         for (const KivoWiFiHostPtr &host : hosts) {
             if (host->MAC == place.macAddress)
                 requestOfController(reply, *host,
-                                    get78CommandFrame(host->MAC, ScheduleFrames::Delete, {}, {}, andScheduleInfo,
+                                    get78CommandFrame(host->MAC, ScheduleManage::Delete, {}, {}, andScheduleInfo,
                                                       place.ID),
-                                    Tag78, ScheduleFrames::Delete);
+                                    Tag78, ScheduleManage::Delete);
         }
     }
     return sealed(reply);
@@ -79,7 +79,7 @@ void ProtocolCommonV2::parse0x78CommandFrame(const LinkSocket *from, QByteArrayV
     if (!written)
         return;
     // A delete and an add answer alike but for the type they name.
-    const int kind = written->manageType == ScheduleFrames::Add ? ScheduleFrames::Add : ScheduleFrames::Delete;
+    const int kind = written->manageType == ScheduleManage::Add ? ScheduleManage::Add : ScheduleManage::Delete;
     const LinkReplyPtr reply = owedReply(from, 0x78, Frame::sourceAddress(frame), kind);
     if (!reply)
         return;

@@ -1,6 +1,7 @@
 #include "link/ScheduleAdd.h"
 
-#include "link/ScheduleFrames.h"
+#include "frames/ScheduleFrames.h"
+#include "link/LinkEngine.h"
 
 #include <algorithm>
 
@@ -22,7 +23,7 @@ ScheduleAdd::ScheduleAdd(QObject *parent, const ScheduleMold &schedule, QList<Op
     : QObject(parent), m_schedule(schedule), m_operations(std::move(operations)), m_write(std::move(write)),
       m_done(std::move(done))
 {
-    m_timer.start(this, IntervalMs, true, [this] { sendNext(); });
+    m_timer.start(this, LinkEngine::kScheduleOperationIntervalMs, true, [this] { sendNext(); });
     sendNext();
 }
 
@@ -54,9 +55,9 @@ void ScheduleAdd::sendNext()
             it->second.append(room);
     }
     for (const auto &[controller, rooms] : controllers) {
-        const QByteArray frame = ScheduleFrames::get78CommandFrame(controller->MAC, ScheduleFrames::Add,
+        const QByteArray frame = ScheduleFrames::get78CommandFrame(controller->MAC, ScheduleManage::Add,
                                                                    *operation.schedule_command, rooms, m_schedule,
-                                                                   ScheduleFrames::NewRecord);
+                                                                   ScheduleManage::NewRecord);
         if (!frame.isEmpty())
             m_write(controller, frame);
     }

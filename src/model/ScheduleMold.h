@@ -11,6 +11,21 @@
 
 #include <memory>
 
+// How a write of schedule records (0x78) manages them, its manage type: Add
+// stores one new record, numbered NewRecord until its controller numbers it;
+// Delete removes the record of a number (DeleteShortForm is the same short form).
+namespace ScheduleManage {
+
+enum Type : int {
+    Add = 0,
+    Delete = 2,
+    DeleteShortForm = 3,
+};
+
+constexpr int NewRecord = 255;
+
+} // namespace ScheduleManage
+
 // Where a record is kept: its controller and its number there.
 struct ScheduleRecordPlace
 {
@@ -23,7 +38,7 @@ struct ScheduleRecordPlace
 // is the set of records with the same name, on one or more controllers.
 struct ScheduleMold
 {
-    int ID = 0;           // record number in its controller; 255 while being added
+    int ID = 0;           // record number in its controller; NewRecord while being added
     int type = 0;         // record type; every add carries 1
     int week = 0;         // weekday mask: bit 0 Sunday ... bit 6 Saturday
     int on_off = 0;       // 0 enabled, 1 disabled

@@ -450,7 +450,7 @@ void ScheDetailViewController::done()
     m_scheMold.date_arr = dates;
     m_scheMold.control_arr = operations;
     m_scheMold.name = m_titleField->text();
-    m_scheMold.ID = LinkEngine::kNewScheduleRecord;
+    m_scheMold.ID = ScheduleManage::NewRecord;
     // The records under the names this schedule had on the controllers go
     // first: the name it opened with (with the records it was read from), and
     // whatever an attempt that was not accepted may have stored.

@@ -268,7 +268,7 @@ void ScheduleViewController::deleteSchedule(ScheduleMoldPtr row)
     if (!mayWrite(row))
         return;
     // Read again once the controllers have answered, or could not.
-    const LinkReplyPtr deletion = m_engine.send78CommandFrame(LinkEngine::kScheduleDelete, *row);
+    const LinkReplyPtr deletion = m_engine.send78CommandFrame(ScheduleManage::Delete, *row);
     deletion->onFinished(this, [this](const LinkReply &) { rereadNow(); });
     m_listArr.removeOne(row);
     m_table->reloadData();

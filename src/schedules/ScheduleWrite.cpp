@@ -23,7 +23,7 @@ std::shared_ptr<ScheduleWrite> ScheduleWrite::start(LinkEngine &engine, const QL
         write->addWhenDeleted();
     });
     for (const ScheduleMold &deletion : deletions) {
-        const LinkReplyPtr reply = engine.send78CommandFrame(LinkEngine::kScheduleDelete, deletion);
+        const LinkReplyPtr reply = engine.send78CommandFrame(ScheduleManage::Delete, deletion);
         ++write->m_deletionsOut;
         reply->onFinished(reply.get(), [write](const LinkReply &ended) { write->deletionEnded(ended); });
     }
@@ -57,7 +57,7 @@ void ScheduleWrite::addWhenDeleted()
 
 void ScheduleWrite::add()
 {
-    const LinkReplyPtr addition = m_engine.send78CommandFrame(LinkEngine::kScheduleAdd, m_schedule);
+    const LinkReplyPtr addition = m_engine.send78CommandFrame(ScheduleManage::Add, m_schedule);
     addition->onFinished(addition.get(), [write = shared_from_this()](const LinkReply &ended) {
         write->finish(ended.outcome());
     });

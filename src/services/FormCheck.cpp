@@ -1,6 +1,6 @@
 #include "services/FormCheck.h"
 
-#include "link/WireText.h"
+#include "frames/WireText.h"
 
 namespace FormCheck {
 

@@ -3,11 +3,11 @@
 // 127.0.0.1. A new group is made, its members changed, switched from the
 // pager and deleted, and the controller's units hold exactly what the
 // screens said.
+#include "frames/RoomFrames.h"
 #include "groups/GroupAddRoomViewController.h"
 #include "groups/GroupEditViewController.h"
 #include "groups/GroupTarget.h"
 #include "groups/GroupViewController.h"
-#include "link/RoomFrames.h"
 #include "model/SharedState.h"
 #include "rooms/RoomDetailViewController.h"
 #include "rooms/RoomScrollViewController.h"

@@ -5,8 +5,8 @@
 #   so the command line is sound and the failures below are not for some
 #   other reason;
 # - a header of every other folder of src/ is not found: of every layer above
-#   it or beside it (ABOVE), and of every layer below it that it does not
-#   name;
+#   it or beside it, or kept from it (ABOVE), and of every layer below it that
+#   it does not name;
 # - no source of its folder reaches out of it with "../".
 # cmake -DLIBRARY=kivo_rooms -DFOLDER=rooms -DUSES=shell,ui,... -DABOVE=groups,...
 #       -DSOURCE_DIR=<source tree> -DBUILD_DIR=<build tree> -DWORK_DIR=<scratch folder>
@@ -136,7 +136,7 @@ foreach(folder IN LISTS forbidden)
   string(FIND "${compiled_output}" "${header}: No such file or directory" gcc_not_found)
   string(FIND "${compiled_output}" "'${header}' file not found" clang_not_found)
   if(compiled_rc EQUAL 0 AND folder IN_LIST ABOVE)
-    list(APPEND failures "it can include ${header}, from a layer above it or beside it")
+    list(APPEND failures "it can include ${header}, from a layer above it, beside it or kept from it")
   elseif(compiled_rc EQUAL 0)
     list(APPEND failures "it can include ${header}, from a layer it does not name")
   elseif(gcc_not_found EQUAL -1 AND clang_not_found EQUAL -1)

@@ -1,6 +1,6 @@
 #include "LegacyFixtures.h"
+#include "frames/Frame.h"
 #include "legacy/ProtocolCommon.h"
-#include "link/Frame.h"
 #include "platform/Config.h"
 #include "platform/NotificationCenter.h"
 #include "platform/SettingsStore.h"

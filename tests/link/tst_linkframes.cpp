@@ -1,8 +1,7 @@
-#include "link/Frame.h"
+#include "frames/Frame.h"
+#include "frames/RoomFrames.h"
+#include "frames/ScheduleFrames.h"
 #include "link/ProtocolCommonV2.h"
-#include "link/RoomFrames.h"
-#include "link/ScheduleAdd.h"
-#include "link/ScheduleFrames.h"
 #include "model/RoomParameters.h"
 #include "peers/FakeController.h"
 #include "peers/FakeRelay.h"
@@ -119,12 +118,12 @@ private slots:
         warm.schedule_macAdrs = QList<KivoDevicePtr>{f.room(kRoomC)};
         schedule.control_arr = {on, warm};
 
-        f.engine.send78CommandFrame(ScheduleFrames::Add, schedule);
+        f.engine.send78CommandFrame(ScheduleManage::Add, schedule);
         QVERIFY(f.waitFor("78Command", 2));
         QCOMPARE(first.records().size(), 1);
         QCOMPARE(second.records().size(), 1);
         QCOMPARE(quint8(first.frames(0x78)[0].at(42)), quint8(2)); // the first controller's two rooms
-        f.env.clock.advance(ScheduleAdd::IntervalMs - 1);
+        f.env.clock.advance(LinkEngine::kScheduleOperationIntervalMs - 1);
         settle();
         QCOMPARE(second.records().size(), 1);
         f.env.clock.advance(1);
@@ -145,7 +144,7 @@ private slots:
         QCOMPARE(warmRecord->room_arr, QList<KivoDevicePtr>{f.room(kRoomC)});
         QCOMPARE(warmRecord->command_dic, *warm.schedule_command);
 
-        f.engine.send78CommandFrame(ScheduleFrames::Delete, schedule);
+        f.engine.send78CommandFrame(ScheduleManage::Delete, schedule);
         QVERIFY(waitUntil([&] { return first.records().isEmpty() && second.records().isEmpty(); }));
         QCOMPARE(dataOf(first.frames(0x78).last()), hexBytes("02 00"));
         QCOMPARE(second.frames(0x78).size(), 4); // two adds, two deletions
@@ -164,8 +163,8 @@ private slots:
         ScheduleMold schedule;
         schedule.name = "起床";
         schedule.time = QTime(7, 30);
-        QByteArray add = ScheduleFrames::get78CommandFrame(controller.mac(), ScheduleFrames::Add, {{16, 0xAA}},
-                                                           {f.room(kRoomA)}, schedule, ScheduleFrames::NewRecord);
+        QByteArray add = ScheduleFrames::get78CommandFrame(controller.mac(), ScheduleManage::Add, {{16, 0xAA}},
+                                                           {f.room(kRoomA)}, schedule, ScheduleManage::NewRecord);
         QByteArray body = dataOf(add).mid(2);
         body[20 + 2 + 7 + 1] = 24; // the hour, after name, type, count, the room and the weekdays
         controller.addRecord(body);
@@ -178,7 +177,7 @@ private slots:
         QVERIFY(record->time.isNull());
         QCOMPARE(record->room_arr, QList<KivoDevicePtr>{f.room(kRoomA)});
         f.state.scheduleRecordList.append(record);
-        f.engine.send78CommandFrame(ScheduleFrames::Delete, schedule);
+        f.engine.send78CommandFrame(ScheduleManage::Delete, schedule);
         QVERIFY(waitUntil([&] { return controller.records().isEmpty(); }));
     }
 
@@ -277,7 +276,7 @@ private slots:
         office.remove(Notification::kAnswer);
         QCOMPARE(office, (QVariantMap{{"WifiName", "office"}, {"WifiType", 2}, {"WifiSign", 40}}));
 
-        const SetupFrames::WifiSetup setup{"home", "secret", 8, 1, "192.168.1.20", "255.255.255.0",
+        const WifiSetup setup{"home", "secret", 8, 1, "192.168.1.20", "255.255.255.0",
                                            "192.168.1.1", "8.8.8.8", "8.8.4.4"};
         QVERIFY(f.engine.send48CommandFrame(setup));
         QVERIFY(f.waitFor("48Command"));

@@ -1,4 +1,4 @@
-#include "link/Frame.h"
+#include "frames/Frame.h"
 #include "link/LinkLimits.h"
 #include "link/ProtocolCommonV2.h"
 #include "peers/FakeController.h"

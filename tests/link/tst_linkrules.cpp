@@ -1,6 +1,6 @@
+#include "frames/Discovery.h"
+#include "frames/Frame.h"
 #include "link/ConnectionPacer.h"
-#include "link/Discovery.h"
-#include "link/Frame.h"
 #include "link/FrameLog.h"
 #include "peers/PeerFrames.h"
 #include "support/TestSupport.h"

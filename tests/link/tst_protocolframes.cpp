@@ -1,8 +1,8 @@
-#include "link/Frame.h"
+#include "frames/Frame.h"
+#include "frames/ScheduleFrames.h"
 #include "link/LinkAnswers.h"
 #include "link/LinkLimits.h"
 #include "link/ProtocolCommonV2.h"
-#include "link/ScheduleFrames.h"
 #include "peers/PeerFrames.h"
 #include "platform/Config.h"
 #include "platform/LinkSocket.h"
@@ -310,17 +310,17 @@ private slots:
     void networkSettingsRefused()
     {
         Fixture f;
-        const SetupFrames::WifiSetup setup{"net", "secret", 8, 0, {}, {}, {}, {}, {}};
+        const WifiSetup setup{"net", "secret", 8, 0, {}, {}, {}, {}, {}};
         f.engine.offline = true;
-        const auto notSent = [&](const SetupFrames::WifiSetup &asked) {
+        const auto notSent = [&](const WifiSetup &asked) {
             return f.engine.send48CommandFrame(asked)->outcome() == Reply::Outcome::NotSent;
         };
         QVERIFY(notSent(setup)); // no controller
         f.addController(kC1);
-        SetupFrames::WifiSetup notAscii = setup;
+        WifiSetup notAscii = setup;
         notAscii.WifiPwd = "密码密码";
         QVERIFY(notSent(notAscii));
-        SetupFrames::WifiSetup noGateway = setup;
+        WifiSetup noGateway = setup;
         noGateway.WifiIP = 1;
         noGateway.IPAddress = noGateway.SubnetMask = noGateway.FirstDNS = noGateway.SecondDNS = "1.2.3.4";
         QVERIFY(notSent(noGateway));
@@ -365,8 +365,8 @@ private slots:
         QCOMPARE(schedule->control_arr[0].schedule_command, schedule->command_dic);
         QCOMPARE(schedule->control_arr[0].command_string, schedule->command_string);
 
-        const LinkReplyPtr deleted = f.askController(0x78, kC1, ScheduleFrames::Delete);
-        const LinkReplyPtr added = f.askController(0x78, kC1, ScheduleFrames::Add);
+        const LinkReplyPtr deleted = f.askController(0x78, kC1, ScheduleManage::Delete);
+        const LinkReplyPtr added = f.askController(0x78, kC1, ScheduleManage::Add);
         // Each answer to the request of its own type, whatever the order.
         f.fromController(0x78, kC1, hexBytes("00 07 00"));
         QVERIFY(added->isAnswered());
@@ -395,7 +395,7 @@ private slots:
         ScheduleMold schedule;
         schedule.name = "起床";
         schedule.records = {{kC1, 3}, {kC1, 8}, {kC2, 5}, {"C3C3C3C3C3C3C3", 1}};
-        const LinkReplyPtr deletion = f.engine.send78CommandFrame(ScheduleFrames::Delete, schedule);
+        const LinkReplyPtr deletion = f.engine.send78CommandFrame(ScheduleManage::Delete, schedule);
         QStringList sent;
         for (const QByteArray &frame : std::as_const(f.engine.offlineFrames))
             sent << Frame::destinationAddress(frame) + " " + QString::number(quint8(frame.at(Frame::kDataOffset + 1)));

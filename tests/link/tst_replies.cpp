@@ -1,6 +1,6 @@
-#include "link/Frame.h"
+#include "frames/Frame.h"
+#include "frames/ScheduleFrames.h"
 #include "link/LinkAnswers.h"
-#include "link/ScheduleFrames.h"
 #include "peers/PeerFrames.h"
 #include "platform/Config.h"
 #include "platform/LinkSocket.h"
@@ -232,7 +232,7 @@ private slots:
             operation.schedule_macAdrs = QList<KivoDevicePtr>{room};
             schedule.control_arr << operation;
         }
-        const LinkReplyPtr add = f.engine.send78CommandFrame(ScheduleFrames::Add, schedule);
+        const LinkReplyPtr add = f.engine.send78CommandFrame(ScheduleManage::Add, schedule);
         QCOMPARE(f.engine.offlineFrames.size(), 1);
         f.fromController(0x78, kC1, hexBytes("00 01 01")); // the first operation refused
         QVERIFY(!add->isFinished());

@@ -1,6 +1,7 @@
-#include "link/Frame.h"
+#include "frames/Frame.h"
+#include "frames/ScheduleFrames.h"
+#include "link/LinkEngine.h"
 #include "link/ScheduleAdd.h"
-#include "link/ScheduleFrames.h"
 #include "support/TestSupport.h"
 
 #include <QTest>
@@ -85,13 +86,13 @@ private slots:
         QCOMPARE(m_written[0].rooms, (QStringList{a->MAC, c->MAC}));
         QCOMPARE(m_written[1].controller, c2->MAC);
         QCOMPARE(m_written[1].rooms, QStringList{b->MAC});
-        env.clock.advance(ScheduleAdd::IntervalMs - 1);
+        env.clock.advance(LinkEngine::kScheduleOperationIntervalMs - 1);
         QCOMPARE(m_written.size(), std::size_t(2));
         env.clock.advance(1);
         QCOMPARE(m_written.size(), std::size_t(3));
         QCOMPARE(m_written[2].controller, c2->MAC);
         QCOMPARE(m_written[2].name, QString("起床"));
-        env.clock.advance(10 * ScheduleAdd::IntervalMs);
+        env.clock.advance(10 * LinkEngine::kScheduleOperationIntervalMs);
         QCOMPARE(m_written.size(), std::size_t(3));
         QCOMPARE(env.clock.activeCount(), 0);
     }

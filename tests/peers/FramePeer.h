@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/Frame.h"
+#include "frames/Frame.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "peers/PeerFrames.h"
 
-#include "link/Frame.h"
+#include "frames/Frame.h"
 
 #include <QHostAddress>
 

@@ -1,7 +1,7 @@
 // The road of a command end to end: the room pager and its control page on
 // the real engine, against a fake controller on 127.0.0.1.
+#include "frames/RoomFrames.h"
 #include "groups/GroupTarget.h"
-#include "link/RoomFrames.h"
 #include "model/SharedState.h"
 #include "rooms/RoomDetailViewController.h"
 #include "rooms/RoomMoreViewController.h"

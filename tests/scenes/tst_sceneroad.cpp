@@ -1,7 +1,7 @@
 // Sending scenes end to end: the scene tab on the real engine, against a
 // fake controller on the local network and one reached through the fake
 // relay server, all on 127.0.0.1. The pacing runs on the manual clock.
-#include "link/RoomFrames.h"
+#include "frames/RoomFrames.h"
 #include "model/SharedState.h"
 #include "scenes/SceneCell.h"
 #include "scenes/SceneFixtures.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "link/Frame.h"
-#include "link/ScheduleFrames.h"
+#include "frames/Frame.h"
+#include "frames/ScheduleFrames.h"
 #include "model/KivoDevice.h"
 #include "model/KivoWiFiHost.h"
 #include "model/ScheduleMold.h"
@@ -55,8 +55,8 @@ inline QByteArray recordBody(const QString &name, const CommandDictionary &comma
     schedule.on_off = onOff;
     schedule.time = time;
     schedule.date_arr = dates;
-    const QByteArray add = ScheduleFrames::get78CommandFrame(kX, ScheduleFrames::Add, command, rooms, schedule,
-                                                             ScheduleFrames::NewRecord);
+    const QByteArray add = ScheduleFrames::get78CommandFrame(kX, ScheduleManage::Add, command, rooms, schedule,
+                                                             ScheduleManage::NewRecord);
     return FakeController::recordBody(add);
 }
 
@@ -87,7 +87,7 @@ inline QStringList scheduleWrites(const QList<QByteArray> &frames)
         if (Frame::functionCode(frame) != 0x78)
             continue;
         const QString controller = Frame::destinationAddress(frame);
-        if (frame.at(Frame::kDataOffset) == ScheduleFrames::Delete) {
+        if (frame.at(Frame::kDataOffset) == ScheduleManage::Delete) {
             const int id = quint8(frame.at(Frame::kDataOffset + 1));
             writes << controller + QStringLiteral(" delete ") + QString::number(id);
             continue;

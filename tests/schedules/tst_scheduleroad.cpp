@@ -1,7 +1,7 @@
 // Schedules end to end: the schedule tab and its editor in the shell on the
 // real engine, against two fake controllers on 127.0.0.1 — X with room A,
 // Y with room C — on the manual clock.
-#include "link/ScheduleFrames.h"
+#include "frames/ScheduleFrames.h"
 #include "model/SharedState.h"
 #include "platform/NotificationNames.h"
 #include "scenes/AddSceneCell.h"
@@ -138,8 +138,8 @@ struct Road : AppFixture
         schedule.on_off = onOff;
         schedule.time = QTime(7, 30);
         schedule.date_arr = dates;
-        return ScheduleFrames::get78CommandFrame(controller, ScheduleFrames::Add, command, rooms, schedule,
-                                                 ScheduleFrames::NewRecord);
+        return ScheduleFrames::get78CommandFrame(controller, ScheduleManage::Add, command, rooms, schedule,
+                                                 ScheduleManage::NewRecord);
     }
 
     // "起床" through the editor: {16: 170} for A and C, then the cooling command

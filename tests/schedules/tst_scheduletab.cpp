@@ -304,7 +304,7 @@ private slots:
         f.shell->tabBarButtonClicked(f.shell->tabButton(0));
         f.shell->tabBarButtonClicked(f.shell->tabButton(3));
         QVERIFY(f.engine.calls.isEmpty());
-        f.engine.asked(nullptr, 0x78, kX, ScheduleFrames::Add); // another's write
+        f.engine.asked(nullptr, 0x78, kX, ScheduleManage::Add); // another's write
         f.deliver(addAccepted(kX));
         QVERIFY(!f.tab->changeType());
 

@@ -1,8 +1,8 @@
 #include "support/EngineFixture.h"
 
+#include "frames/Frame.h"
 #include "peers/FakeController.h"
 #include "peers/FakeRelay.h"
-#include "link/Frame.h"
 #include "peers/PeerFrames.h"
 #include "platform/Config.h"
 #include "platform/LinkSocket.h"

@@ -1,6 +1,6 @@
 #include "support/RecordingLinkEngine.h"
 
-#include "link/Frame.h"
+#include "frames/Frame.h"
 #include "platform/LinkSocket.h"
 
 void RecordingLinkEngine::ensureRelay()

@@ -122,7 +122,7 @@ public:
         record("send47CommandFrame");
         ProtocolCommonV2::send47CommandFrame();
     }
-    LinkReplyPtr send48CommandFrame(const SetupFrames::WifiSetup &setup) override
+    LinkReplyPtr send48CommandFrame(const WifiSetup &setup) override
     {
         record("send48CommandFrame");
         return ProtocolCommonV2::send48CommandFrame(setup);

@@ -1,6 +1,6 @@
 #include "support/TestEngine.h"
 
-#include "link/Frame.h"
+#include "frames/Frame.h"
 
 #include <utility>
 

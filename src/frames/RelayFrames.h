@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/BoundUser.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -31,13 +33,7 @@ std::optional<int> readResult(QByteArrayView frame);
 // 0x0E: the account's controller addresses.
 std::optional<QStringList> read0ECommandFrame(QByteArrayView frame);
 
-// 0x0C: the user name bound to a controller, six-per-em spaces removed;
-// hasUser is false when the answer names none.
-struct BoundUser
-{
-    bool hasUser = false;
-    QString name;
-};
+// 0x0C: the user bound to a controller, six-per-em spaces removed from the name.
 std::optional<BoundUser> read0CCommandFrame(QByteArrayView frame);
 
 } // namespace RelayFrames

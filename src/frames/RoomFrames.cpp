@@ -1,6 +1,6 @@
-#include "link/RoomFrames.h"
+#include "frames/RoomFrames.h"
 
-#include "link/Frame.h"
+#include "frames/Frame.h"
 #include "model/RoomParameters.h"
 
 #include <QStringDecoder>

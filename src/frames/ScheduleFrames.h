@@ -18,18 +18,12 @@
 // functions over bytes.
 namespace ScheduleFrames {
 
-enum ManageType : int {
-    Add = 0,
-    Delete = 2,
-    DeleteShortForm = 3, // same short form as Delete
-};
-
-constexpr int NewRecord = 255;     // record number of a record being added
 constexpr int NameFieldSize = 20;  // FF FE, then at most 9 UTF-16 units
 
-// 0x78: for Delete and DeleteShortForm the short form with the record
-// number; otherwise an add of one record: name, weekdays, on_off, time and
-// exception dates from the schedule, targets and pairs from the arguments.
+// 0x78 of a manage type (ScheduleManage): for Delete and DeleteShortForm the
+// short form with the record number; otherwise an add of one record: name,
+// weekdays, on_off, time and exception dates from the schedule, targets and
+// pairs from the arguments.
 // Empty (nothing is sent) when the manage type does not fit its byte or the
 // weekday mask its seven bits, a count would wrap, the frame would pass 1024
 // bytes, an address is not 14 hexadecimal digits, the time is not a time of
@@ -70,7 +64,7 @@ struct WriteResult
 {
     int manageType = 0;
     int result = 0;
-    bool confirmsAdd() const { return manageType != Delete && result == 0; }
+    bool confirmsAdd() const { return manageType != ScheduleManage::Delete && result == 0; }
 };
 std::optional<WriteResult> read78CommandFrame(QByteArrayView frame);
 

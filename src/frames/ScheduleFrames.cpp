@@ -1,7 +1,7 @@
-#include "link/ScheduleFrames.h"
+#include "frames/ScheduleFrames.h"
 
-#include "link/Frame.h"
-#include "link/WireText.h"
+#include "frames/Frame.h"
+#include "frames/WireText.h"
 
 namespace ScheduleFrames {
 
@@ -51,7 +51,7 @@ QByteArray get78CommandFrame(const QString &controllerMac, int manageType, const
         return {};
     QByteArray data;
     data.append(char(manageType)).append(char(scheduleID));
-    if (manageType == Delete || manageType == DeleteShortForm)
+    if (manageType == ScheduleManage::Delete || manageType == ScheduleManage::DeleteShortForm)
         return Frame::build(0x78, controllerMac, data);
 
     data.append(nameField(scheduleInfo.name));

@@ -1,6 +1,6 @@
-#include "link/Discovery.h"
+#include "frames/Discovery.h"
 
-#include "link/Frame.h"
+#include "frames/Frame.h"
 
 #include <QNetworkInterface>
 

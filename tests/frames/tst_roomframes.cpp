@@ -1,5 +1,5 @@
-#include "link/Frame.h"
-#include "link/RoomFrames.h"
+#include "frames/Frame.h"
+#include "frames/RoomFrames.h"
 #include "model/RoomIndex.h"
 #include "peers/PeerFrames.h"
 #include "support/TestSupport.h"

@@ -1,8 +1,8 @@
-#include "link/SetupFrames.h"
+#include "frames/SetupFrames.h"
 
-#include "link/Frame.h"
-#include "link/RoomFrames.h"
-#include "link/WireText.h"
+#include "frames/Frame.h"
+#include "frames/RoomFrames.h"
+#include "frames/WireText.h"
 #include "model/RoomParameters.h"
 
 #include <QStringDecoder>

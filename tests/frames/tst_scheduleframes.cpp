@@ -1,5 +1,5 @@
-#include "link/Frame.h"
-#include "link/ScheduleFrames.h"
+#include "frames/Frame.h"
+#include "frames/ScheduleFrames.h"
 #include "peers/PeerFrames.h"
 #include "support/TestSupport.h"
 
@@ -46,8 +46,8 @@ private slots:
     {
         const CommandDictionary command{{18, 0x04}, {19, 0x01}, {16, 0xAA}};
         const QByteArray frame = ScheduleFrames::get78CommandFrame(
-            kController, ScheduleFrames::Add, command, {room("0A0B0C0D0E0F10"), room("0A0B0C0D0E0F11")}, wakeUp(),
-            ScheduleFrames::NewRecord);
+            kController, ScheduleManage::Add, command, {room("0A0B0C0D0E0F10"), room("0A0B0C0D0E0F11")}, wakeUp(),
+            ScheduleManage::NewRecord);
         const QByteArray expected = hexBytes("7E7E B53715C01E0000 01020304050600 0038 78"
                                              "00 FF"
                                              "FFFE 778D 8A5E 0000000000000000000000000000"
@@ -63,18 +63,18 @@ private slots:
     {
         QTest::addColumn<QByteArray>("frame");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("delete") << ScheduleFrames::get78CommandFrame(kController, ScheduleFrames::Delete, {}, {}, {}, 5)
+        QTest::newRow("delete") << ScheduleFrames::get78CommandFrame(kController, ScheduleManage::Delete, {}, {}, {}, 5)
                                 << hexBytes("7E7E B53715C01E0000 01020304050600 0003 78 0205 D5");
         QTest::newRow("list") << ScheduleFrames::get79CommandFrame(kController)
                               << hexBytes("7E7E B53715C01E0000 01020304050600 0002 79 FF 2D");
         // Refusals: nothing is built, so nothing is sent.
         QTest::newRow("manage type past its byte")
-            << ScheduleFrames::get78CommandFrame(kController, 256 + ScheduleFrames::Delete, {}, {}, {}, 5) << QByteArray();
+            << ScheduleFrames::get78CommandFrame(kController, 256 + ScheduleManage::Delete, {}, {}, {}, 5) << QByteArray();
         ScheduleMold everyDayAndMore = wakeUp();
         everyDayAndMore.week = 0xFF;
         QTest::newRow("weekdays past seven bits")
-            << ScheduleFrames::get78CommandFrame(kController, ScheduleFrames::Add, {{16, 0xAA}}, {room("0A0B0C0D0E0F10")},
-                                                 everyDayAndMore, ScheduleFrames::NewRecord)
+            << ScheduleFrames::get78CommandFrame(kController, ScheduleManage::Add, {{16, 0xAA}}, {room("0A0B0C0D0E0F10")},
+                                                 everyDayAndMore, ScheduleManage::NewRecord)
             << QByteArray();
     }
 
@@ -117,7 +117,7 @@ private slots:
         QFETCH(QList<QDate>, dates);
         schedule.time = time;
         schedule.date_arr = dates;
-        QVERIFY(ScheduleFrames::get78CommandFrame(kController, ScheduleFrames::Add, command, rooms, schedule, 255).isEmpty());
+        QVERIFY(ScheduleFrames::get78CommandFrame(kController, ScheduleManage::Add, command, rooms, schedule, 255).isEmpty());
     }
 
     void nameField_data()
@@ -145,7 +145,7 @@ private slots:
         ScheduleMold schedule = wakeUp();
         schedule.date_arr = {QDate(2015, 5, 1), QDate(2016, 2, 29)};
         const QByteArray add = ScheduleFrames::get78CommandFrame(
-            kController, ScheduleFrames::Add, command, {room("0A0B0C0D0E0F10"), room("0A0B0C0D0E0F11")}, schedule, 255);
+            kController, ScheduleManage::Add, command, {room("0A0B0C0D0E0F10"), room("0A0B0C0D0E0F11")}, schedule, 255);
         const auto record = ScheduleFrames::read79CommandFrame(answerFor(add, 7));
         QVERIFY(record);
         QCOMPARE(record->ID, 7);

@@ -1,6 +1,6 @@
-#include "link/Frame.h"
-#include "link/RelayFrames.h"
-#include "link/SetupFrames.h"
+#include "frames/Frame.h"
+#include "frames/RelayFrames.h"
+#include "frames/SetupFrames.h"
 #include "peers/PeerFrames.h"
 #include "support/TestSupport.h"
 
@@ -129,8 +129,8 @@ private slots:
 
     void setupFrames_data()
     {
-        SetupFrames::WifiSetup dhcp{"net", "pw", 8, 0, {}, {}, {}, {}, {}};
-        SetupFrames::WifiSetup fixed{"ab", "", 0, 1, "192.168.1.20", "255.255.255.0", "192.168.1.1", "8.8.8.8", "0.0.0.0"};
+        WifiSetup dhcp{"net", "pw", 8, 0, {}, {}, {}, {}, {}};
+        WifiSetup fixed{"ab", "", 0, 1, "192.168.1.20", "255.255.255.0", "192.168.1.1", "8.8.8.8", "0.0.0.0"};
         QTest::addColumn<QByteArray>("frame");
         QTest::addColumn<QByteArray>("expected");
         QTest::newRow("Wi-Fi list") << SetupFrames::get47CommandFrame(kController)
@@ -143,7 +143,7 @@ private slots:
         QTest::newRow("clock, Sunday") << SetupFrames::getWifiCommandFrame(kController, QDateTime(QDate(2015, 3, 8), QTime(9, 5, 7))).mid(16, 12)
                                        << hexBytes("000A 51 01C3 000F0308 090507");
         const auto refused = [&](auto change) {
-            SetupFrames::WifiSetup setup = fixed;
+            WifiSetup setup = fixed;
             change(setup);
             return SetupFrames::get48CommandFrame(setup, kController);
         };

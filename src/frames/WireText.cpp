@@ -1,4 +1,4 @@
-#include "link/WireText.h"
+#include "frames/WireText.h"
 
 namespace WireText {
 

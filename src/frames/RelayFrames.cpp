@@ -1,7 +1,7 @@
-#include "link/RelayFrames.h"
+#include "frames/RelayFrames.h"
 
-#include "link/Frame.h"
-#include "link/WireText.h"
+#include "frames/Frame.h"
+#include "frames/WireText.h"
 
 namespace RelayFrames {
 

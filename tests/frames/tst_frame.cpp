@@ -1,4 +1,4 @@
-#include "link/Frame.h"
+#include "frames/Frame.h"
 #include "support/TestSupport.h"
 
 #include <QTest>
