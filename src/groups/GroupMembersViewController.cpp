@@ -62,7 +62,7 @@ void GroupMembersViewController::viewWillAppear(bool animated)
     setTitle(g ? g->name : QString());
 }
 
-void GroupMembersViewController::roomReported(const KivoDevicePtr &)
+void GroupMembersViewController::roomReported(const KivoDevice &)
 {
     scheduleRefresh();
 }

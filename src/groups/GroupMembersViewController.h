@@ -43,7 +43,7 @@ protected:
     void viewWillAppear(bool animated) override;
     void prepareForSegue(ui::Segue &segue) override;
     // The members are read again: groupList may have been rebuilt meanwhile.
-    void roomReported(const KivoDevicePtr &room) override;
+    void roomReported(const KivoDevice &room) override;
     void deleteTile(TiloItem *item) override;
     QList<KivoDevicePtr> *orderedList() override;
 

@@ -45,7 +45,7 @@ void RoomGridViewController::viewWillAppear(bool)
     auto &center = NotificationCenter::defaultCenter();
     center.observe<LinkAnswers::RoomStatusView>(this, Notification::k70Command,
                                                 [this](const LinkAnswers::RoomStatusView *status) {
-                                                    didParsed70Command(status ? status->room : nullptr);
+                                                    didParsed70Command(status ? status->room.get() : nullptr);
                                                 });
     center.observe(this, Notification::kDeleteFaultDevice,
                    [this](const QVariantMap &info) { shouldDeleteFaultDevice(info); });
@@ -81,14 +81,14 @@ bool RoomGridViewController::isOwnTile(const TiloItem *item) const
     return m_launcherView->heldTiles().contains(item);
 }
 
-void RoomGridViewController::didParsed70Command(const KivoDevicePtr &room)
+void RoomGridViewController::didParsed70Command(const KivoDevice *room)
 {
     // The user is rearranging the tiles.
     if (m_editing)
         return;
     // A report that names no room asks for the whole grid (the demo login does so).
     if (room)
-        roomReported(room);
+        roomReported(*room);
     else
         scheduleRefresh();
 }

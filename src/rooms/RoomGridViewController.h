@@ -49,8 +49,10 @@ public:
     // date, each answer brought its own. Once per turn.
     void scheduleListRefresh() { m_listRefresh.request(); }
 
-    // A room's status report (null: one that names no room).
-    void didParsed70Command(const KivoDevicePtr &room);
+    // A room's status report (null: one that names no room). The record is
+    // taken by address, without a copy of its shared pointer: reports are the
+    // most frequent answer, and a reference count costs atomics on each.
+    void didParsed70Command(const KivoDevice *room);
     void shouldDeleteFaultDevice(const QVariantMap &userInfo);
 
     // TiloViewDelegate
@@ -71,7 +73,7 @@ protected:
     void prepareForSegue(ui::Segue &segue) override;
 
     // A report of one room, not during editing: the screen redraws what it shows of it.
-    virtual void roomReported(const KivoDevicePtr &room) = 0;
+    virtual void roomReported(const KivoDevice &room) = 0;
     // The tiles were set (the room tab's switch-all buttons follow).
     virtual void tilesShown() {}
     // The close button of one of the grid's tiles was tapped (the tile has shrunk to nothing).

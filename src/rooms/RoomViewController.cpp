@@ -236,9 +236,9 @@ void RoomViewController::initializeScene()
 
 // ---- Answers while shown ----------------------------------------------------------------------
 
-void RoomViewController::roomReported(const KivoDevicePtr &room)
+void RoomViewController::roomReported(const KivoDevice &room)
 {
-    m_tiles.updateStatus(*room);
+    m_tiles.updateStatus(room);
 }
 
 void RoomViewController::deleteTile(TiloItem *item)

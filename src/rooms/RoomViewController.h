@@ -73,7 +73,7 @@ protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     // A report redraws what it changed of its room's tile in place.
-    void roomReported(const KivoDevicePtr &room) override;
+    void roomReported(const KivoDevice &room) override;
     // The tiles shown enable the switch-all buttons.
     void tilesShown() override;
     // A room with a communication fault is deleted from its controller.
