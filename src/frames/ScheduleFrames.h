@@ -64,7 +64,7 @@ struct WriteResult
 {
     int manageType = 0;
     int result = 0;
-    bool confirmsAdd() const { return manageType != ScheduleManage::Delete && result == 0; }
+    bool confirmsAdd() const { return manageType == ScheduleManage::Add && result == 0; }
 };
 std::optional<WriteResult> read78CommandFrame(QByteArrayView frame);
 

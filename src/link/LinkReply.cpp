@@ -13,45 +13,32 @@ void LinkReply::onFinished(QObject *context, std::function<void(const LinkReply 
     });
 }
 
-void LinkReply::seal()
-{
-    m_sealed = true;
-    concludeWhenDone();
-}
-
 void LinkReply::partEnded(Outcome outcome, const QVariant &answer, int resultCode)
 {
-    if (m_outstanding > 0)
-        --m_outstanding;
-    if (isFinished())
-        return; // another controller's answer, after the first: taken, nothing more to tell
-    if (outcome == Outcome::Answered) {
-        conclude(outcome, answer, resultCode);
-        return;
+    // Another controller's answer, after the reply finished: taken, nothing more to tell.
+    if (!isFinished()) {
+        if (outcome == Outcome::Answered) {
+            m_answer = answer;
+            m_answerCode = resultCode;
+        } else if (outcome == Outcome::Refused) {
+            m_refusal = answer;
+            m_refusalCode = resultCode;
+        }
     }
-    if (outcome == Outcome::Refused) {
-        m_refused = true;
-        m_refusal = answer;
-        m_refusalCode = resultCode;
-    } else {
-        m_lostAs = outcome;
-    }
-    concludeWhenDone();
+    Reply::partEnded(outcome);
 }
 
-void LinkReply::concludeWhenDone()
+int LinkReply::resultCode() const
 {
-    if (!m_sealed || m_outstanding > 0 || isFinished())
-        return;
-    if (m_refused)
-        conclude(Outcome::Refused, m_refusal, m_refusalCode);
-    else
-        conclude(m_lostAs, {}, -1);
+    if (isAnswered())
+        return m_answerCode;
+    return isRefused() ? m_refusalCode : -1;
 }
 
-void LinkReply::conclude(Outcome outcome, const QVariant &answer, int resultCode)
+const QVariant &LinkReply::finalPayload() const
 {
-    m_answer = answer;
-    m_resultCode = resultCode;
-    finish(outcome);
+    static const QVariant none;
+    if (isAnswered())
+        return m_answer;
+    return isRefused() ? m_refusal : none;
 }

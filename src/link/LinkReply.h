@@ -22,7 +22,8 @@
 // command, a device-list request) is one reply: it is answered by the first
 // controller that accepts, and refused or lost only when every controller has
 // refused or gone; the answers of the others are still taken by it, never by
-// a later request.
+// a later request. A deletion of a schedule's records is answered only when
+// every record's deletion was.
 //
 //     const LinkReplyPtr reply = engine.send0BCommandFrame(user, digest, mac);
 //     reply->onFinished(this, [this, mac](const LinkReply &r) {
@@ -42,15 +43,16 @@ public:
 
     std::uint8_t functionCode() const { return m_functionCode; }
     // The result byte of the answer (0 when it accepts), -1 when it carries none.
-    int resultCode() const { return m_resultCode; }
+    int resultCode() const;
 
     // The typed payload of the answer or refusal (see LinkAnswers), when it carries one.
     template <class Answer>
     std::optional<Answer> answer() const
     {
-        if (m_answer.metaType() != QMetaType::fromType<Answer>())
+        const QVariant &payload = finalPayload();
+        if (payload.metaType() != QMetaType::fromType<Answer>())
             return std::nullopt;
-        return m_answer.value<Answer>();
+        return payload.value<Answer>();
     }
 
     using Reply::onFinished;
@@ -60,22 +62,20 @@ private:
     friend class ProtocolCommonV2;
 
     // One more frame of the request went out (or is held to go out); its answer is owed.
-    void partSent() { ++m_outstanding; }
+    void partSent() { partStarted(); }
     // No more frames will be added: a reply with none finishes as not sent.
-    void seal();
-    // One part ended.
+    void seal() { sealParts(); }
+    // Answered only once every frame's answer has accepted.
+    void answerWhenEveryPartIs() { setPartsRule(PartsRule::EveryAnswer); }
+    // One part ended, with the payload and result byte of its answer or refusal.
     void partEnded(Outcome outcome, const QVariant &answer = {}, int resultCode = -1);
-    void conclude(Outcome outcome, const QVariant &answer, int resultCode);
-    void concludeWhenDone();
+    // The answer's payload when answered, the refusal's when refused, else none.
+    const QVariant &finalPayload() const;
 
     const std::uint8_t m_functionCode;
+    // Of the latest part answered, and of the latest part refused.
     QVariant m_answer;
-    int m_resultCode = -1;
-    int m_outstanding = 0;
-    bool m_sealed = false;
-    // How the parts that ended without an answer ended: the latest loss, or a refusal.
-    Outcome m_lostAs = Outcome::NotSent;
-    bool m_refused = false;
+    int m_answerCode = -1;
     QVariant m_refusal;
     int m_refusalCode = -1;
 };

@@ -25,6 +25,8 @@ LinkReplyPtr ProtocolCommonV2::send78CommandFrame(int manageType, const Schedule
     }
     if (manageType != ScheduleManage::Delete)
         return sealed(reply);
+    // A record left in place would be stored twice by the add that follows.
+    reply->answerWhenEveryPartIs();
     // Every record of the name as last read; and where the controller of one
     // the schedule was read from has reported nothing since the records were
     // read again, that record too: a reading that has not reached a

@@ -14,9 +14,10 @@ bool sameSubject(const QString &owed, const QString &answered)
 bool ReplyBook::serialises(std::uint8_t code)
 {
     // Registration, password, binding, unbinding, the user of a controller
-    // and the user name: each answer tells of one request's own content. The
-    // login (0x01) and the account's controllers (0x0E) answer alike for
-    // every request of theirs, so they may overlap.
+    // and the user name: each answer tells of one request's own content; a
+    // room's deletion names its controller but not the room. The login
+    // (0x01) and the account's controllers (0x0E) answer alike for every
+    // request of theirs, so they may overlap.
     switch (code) {
     case 0x02:
     case 0x09:
@@ -24,6 +25,7 @@ bool ReplyBook::serialises(std::uint8_t code)
     case 0x0C:
     case 0x0D:
     case 0x0F:
+    case 0x7E:
         return true;
     default:
         return false;

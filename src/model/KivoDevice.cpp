@@ -26,7 +26,7 @@ void KivoDevice::setGroupSlot(int index, int groupNumber)
 
 int KivoDevice::slotHolding(int groupNumber) const
 {
-    for (int index = 1; index <= 5; ++index)
+    for (int index = 1; index <= kGroupSlots; ++index)
         if (groupSlot(index) == groupNumber)
             return index;
     return 0;

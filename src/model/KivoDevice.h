@@ -52,7 +52,8 @@ struct KivoDevice : UnitRecord
     };
     Resolution resolvedFrom;
 
-    int groupSlot(int index) const; // 1..5
+    static constexpr int kGroupSlots = 5;
+    int groupSlot(int index) const; // 1..kGroupSlots
     void setGroupSlot(int index, int groupNumber);
     // The first slot (1..5) holding the number (0: the first free one), else 0.
     int slotHolding(int groupNumber) const;

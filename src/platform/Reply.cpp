@@ -27,3 +27,37 @@ void Reply::finish(Outcome outcome)
             handler.run(*this);
     emit finished();
 }
+
+void Reply::sealParts()
+{
+    m_partsSealed = true;
+    finishWhenPartsEnded();
+}
+
+void Reply::partEnded(Outcome outcome)
+{
+    if (m_openParts > 0)
+        --m_openParts;
+    if (isFinished())
+        return;
+    if (outcome == Outcome::Answered) {
+        m_partAnswered = true;
+        if (m_partsRule == PartsRule::FirstAnswer) {
+            finish(Outcome::Answered);
+            return;
+        }
+    } else if (m_partFailure != Outcome::Refused) {
+        m_partFailure = outcome; // a refusal outweighs a loss
+    }
+    finishWhenPartsEnded();
+}
+
+void Reply::finishWhenPartsEnded()
+{
+    if (!m_partsSealed || m_openParts > 0 || isFinished())
+        return;
+    if (m_partFailure)
+        finish(*m_partFailure);
+    else
+        finish(m_partAnswered ? Outcome::Answered : Outcome::NotSent);
+}

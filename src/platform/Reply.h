@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // An answer on its way to whoever asked: it finishes once, answered, refused
@@ -44,7 +45,22 @@ protected:
     Reply() = default;
     void finish(Outcome outcome);
 
+    // A reply made of parts (frames to several controllers, several writes).
+    // It finishes once every part has ended, or at the first answer under
+    // FirstAnswer: answered when some part (FirstAnswer) or every part
+    // (EveryAnswer) was answered; else refused when a part was refused, else
+    // lost as the latest part was lost; not sent when it had no part.
+    enum class PartsRule { FirstAnswer, EveryAnswer };
+    void setPartsRule(PartsRule rule) { m_partsRule = rule; }
+    void partStarted() { ++m_openParts; }
+    // No more parts will be added.
+    void sealParts();
+    // A part that ends after the reply has finished changes nothing.
+    void partEnded(Outcome outcome);
+
 private:
+    void finishWhenPartsEnded();
+
     struct Handler
     {
         QPointer<QObject> context;
@@ -53,6 +69,11 @@ private:
 
     Outcome m_outcome = Outcome::Waiting;
     std::vector<Handler> m_handlers;
+    PartsRule m_partsRule = PartsRule::FirstAnswer;
+    int m_openParts = 0;
+    bool m_partsSealed = false;
+    bool m_partAnswered = false;
+    std::optional<Outcome> m_partFailure;
 };
 
 using ReplyPtr = std::shared_ptr<Reply>;

@@ -96,8 +96,11 @@ void RoomGridViewController::didParsed70Command(const KivoDevice *room)
 void RoomGridViewController::shouldDeleteFaultDevice(const QVariantMap &userInfo)
 {
     TiloItem *item = TiloItem::fromUserInfo(userInfo);
-    if (item && isOwnTile(item))
-        deleteTile(item);
+    if (!item || !isOwnTile(item))
+        return;
+    // Shrunk to nothing: whatever ends the deletion, the tile is drawn whole again.
+    m_tiles.noteClosed(item);
+    deleteTile(item);
 }
 
 void RoomGridViewController::launcherViewItemSelected(TiloItem *item)

@@ -20,6 +20,57 @@
 
 namespace {
 
+// The slot writes of each room whose answer is owed, in the order sent: a
+// slot being written is not free, even while the record still says so (two
+// joins before the first answer would take one slot). A write counts while
+// its reply lives unfinished; the reply holds the room, so no other room
+// takes its address meanwhile.
+struct SlotWrite
+{
+    std::weak_ptr<LinkReply> reply;
+    int slot = 0;
+    int value = 0;
+};
+
+QHash<const KivoDevice *, QList<SlotWrite>> &slotWrites()
+{
+    static QHash<const KivoDevice *, QList<SlotWrite>> owed;
+    return owed;
+}
+
+QList<SlotWrite> owedWrites(const KivoDevice &room)
+{
+    auto &all = slotWrites();
+    const auto it = all.find(&room);
+    if (it == all.end())
+        return {};
+    it->removeIf([](const SlotWrite &write) {
+        const LinkReplyPtr reply = write.reply.lock();
+        return !reply || reply->isFinished();
+    });
+    const QList<SlotWrite> owed = *it;
+    if (owed.isEmpty())
+        all.erase(it);
+    return owed;
+}
+
+bool isBeingWritten(const KivoDevice &room, int slot)
+{
+    const QList<SlotWrite> owed = owedWrites(room);
+    return std::any_of(owed.cbegin(), owed.cend(), [slot](const SlotWrite &write) { return write.slot == slot; });
+}
+
+// The slot that holds the group, or that a write owed is putting it in.
+int slotOf(const KivoDevice &room, int groupNumber)
+{
+    if (const int slot = room.slotHolding(groupNumber))
+        return slot;
+    for (const SlotWrite &write : owedWrites(room))
+        if (write.value == groupNumber)
+            return write.slot;
+    return 0;
+}
+
 // The slot's parameter takes the value in the room's controller, then, once
 // the controller has accepted, in the room's record (also after the screen
 // that asked has gone).
@@ -27,7 +78,10 @@ LinkReplyPtr writeSlot(LinkEngine &engine, const KivoDevicePtr &room, int slot, 
 {
     LinkReplyPtr reply =
         engine.send51CommandFrame(*room, RoomParameters::GroupSlot1 + slot - 1, QByteArray(1, char(value)));
+    if (!reply->isFinished())
+        slotWrites()[room.get()].append({reply, slot, value});
     reply->onFinished(QCoreApplication::instance(), [room, slot, value](const LinkReply &write) {
+        owedWrites(*room); // drops this one
         if (write.isAnswered())
             room->setGroupSlot(slot, value);
     });
@@ -41,35 +95,12 @@ class MemberWrites : public Reply, public std::enable_shared_from_this<MemberWri
 public:
     void add(const LinkReplyPtr &write)
     {
-        ++m_open;
-        write->onFinished(this, [self = shared_from_this()](const LinkReply &ended) { self->writeEnded(ended); });
+        partStarted();
+        write->onFinished(this, [self = shared_from_this()](const LinkReply &ended) {
+            self->partEnded(ended.outcome());
+        });
     }
-    void seal()
-    {
-        m_sealed = true;
-        concludeWhenDone();
-    }
-
-private:
-    void writeEnded(const Reply &write)
-    {
-        --m_open;
-        if (write.isAnswered()) {
-            finish(Outcome::Answered);
-            return;
-        }
-        m_lostAs = write.isRefused() || m_lostAs == Outcome::Refused ? Outcome::Refused : write.outcome();
-        concludeWhenDone();
-    }
-    void concludeWhenDone()
-    {
-        if (m_sealed && m_open == 0)
-            finish(m_lostAs);
-    }
-
-    int m_open = 0;
-    bool m_sealed = false;
-    Outcome m_lostAs = Outcome::NotSent;
+    void seal() { sealParts(); }
 };
 
 // How a group takes a field of its members: the value they all share, else
@@ -426,7 +457,7 @@ void getGroupFromRooms()
 
 LinkReplyPtr leaveGroup(LinkEngine &engine, const KivoDevicePtr &room, int groupNumber)
 {
-    const int slot = groupNumber != 0 ? room->slotHolding(groupNumber) : 0;
+    const int slot = groupNumber != 0 ? slotOf(*room, groupNumber) : 0;
     if (slot == 0)
         return nullptr;
     return writeSlot(engine, room, slot, 0);
@@ -436,10 +467,13 @@ LinkReplyPtr joinGroup(LinkEngine &engine, const KivoDevicePtr &room, int groupN
 {
     if (groupNumber == 0 || room->slotHolding(groupNumber) != 0)
         return nullptr;
-    const int slot = room->slotHolding(0);
-    if (slot == 0)
-        return nullptr;
-    return writeSlot(engine, room, slot, groupNumber);
+    // A join still owed is asked again in its own slot.
+    if (const int slot = slotOf(*room, groupNumber))
+        return writeSlot(engine, room, slot, groupNumber);
+    for (int slot = 1; slot <= KivoDevice::kGroupSlots; ++slot)
+        if (room->groupSlot(slot) == 0 && !isBeingWritten(*room, slot))
+            return writeSlot(engine, room, slot, groupNumber);
+    return nullptr;
 }
 
 ReplyPtr changeMembers(LinkEngine &engine, int groupNumber, const QList<KivoDevicePtr> &leaving,

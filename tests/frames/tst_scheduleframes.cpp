@@ -212,6 +212,7 @@ private slots:
         QTest::addColumn<bool>("confirmed");
         QTest::newRow("add done") << hexBytes("00 FF 00") << true;
         QTest::newRow("delete done") << hexBytes("02 05 00") << false;
+        QTest::newRow("short-form delete done") << hexBytes("03 05 00") << false;
         QTest::newRow("add refused") << hexBytes("00 FF 01") << false;
         QTest::newRow("too short") << hexBytes("00 FF") << false;
     }

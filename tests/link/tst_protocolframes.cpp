@@ -400,8 +400,17 @@ private slots:
         for (const QByteArray &frame : std::as_const(f.engine.offlineFrames))
             sent << Frame::destinationAddress(frame) + " " + QString::number(quint8(frame.at(Frame::kDataOffset + 1)));
         QCOMPARE(sent, (QStringList{kC1 + " 3", kC2 + " 5"})); // C1 was read: its 8 is gone; C3 is no controller
+        // Done when every record is: one left in place would be stored twice
+        // by the add that follows.
         f.fromController(0x78, kC2, hexBytes("02 05 00"));
+        QVERIFY(!deletion->isFinished());
+        f.fromController(0x78, kC1, hexBytes("02 03 00"));
         QVERIFY(deletion->isAnswered());
+
+        const LinkReplyPtr refused = f.engine.send78CommandFrame(ScheduleManage::Delete, schedule);
+        f.fromController(0x78, kC1, hexBytes("02 03 00"));
+        f.fromController(0x78, kC2, hexBytes("02 05 01"));
+        QVERIFY(refused->isRefused());
     }
 };
 

@@ -172,6 +172,27 @@ private slots:
         QCOMPARE(f.names(), QStringList{"0BCommand"});
     }
 
+    // A deletion's answer names the controller, not the room: a second
+    // deletion on the connection goes out when the first has ended, so the
+    // answer to B never removes A.
+    void deletionsGoOutOneAtATime()
+    {
+        EngineFixture f;
+        f.engine.offline = true;
+        const auto c1 = f.addController(kC1);
+        const LinkReplyPtr deleteA = f.engine.send7ECommandFrame(*f.addRoom(kR1, c1));
+        const LinkReplyPtr deleteB = f.engine.send7ECommandFrame(*f.addRoom(kR2, c1));
+        QCOMPARE(f.engine.offlineFrames.size(), 1);
+        QVERIFY(f.engine.offlineFrames[0].contains(*Frame::macBytes(kR1)));
+
+        f.env.clock.advance(LinkReply::kGiveUpMs); // A's answer never comes
+        QCOMPARE(deleteA->outcome(), Outcome::GivenUp);
+        QCOMPARE(f.engine.offlineFrames.size(), 2);
+        QVERIFY(f.engine.offlineFrames[1].contains(*Frame::macBytes(kR2)));
+        f.fromController(0x7E, kC1, QByteArray(1, '\0'));
+        QVERIFY(deleteB->isAnswered());
+    }
+
     // A connection that closes ends everything it owed or held as aborted;
     // a relay connection that is replaced, too.
     void droppedConnectionsAbortTheirReplies()

@@ -560,11 +560,13 @@ private slots:
         QCOMPARE(SharedState::shared().roomList.size(), deleted ? 3 : 4);
         QVERIFY(!t.tab->isAwaitingAnswer());
         if (!deleted) {
-            // The shrunk tile of the room kept shows again with the next redraw.
-            t.tab->refreshView(SharedState::shared().roomList);
-            QCOMPARE(t.tiles().at(2), tile);
+            // The shrunk tile of the room kept shows again with its next report.
+            t.deliver(statusReport(rooms[1]->MAC, {{16, 170}}));
+            QCoreApplication::processEvents();
             QCOMPARE(tile->scale(), 1.0);
             QCOMPARE(tile->opacity(), 1.0);
+            t.tab->refreshView(SharedState::shared().roomList);
+            QCOMPARE(t.tiles().at(2), tile);
         }
 
         // An answer that no deletion is owed changes nothing.

@@ -331,6 +331,7 @@ private slots:
             f.fillTwoOperations();
         f.editor->done();
         f.deliver(deleteAccepted(kX, 4));
+        f.deliver(deleteAccepted(kY, 7));
         f.env.clock.advance(6000); // one operation after a delete, or two
         QCOMPARE(f.overlay()->text(), QStringLiteral("连接超时."));
         if (picker == QLatin1String("rooms"))
@@ -364,6 +365,7 @@ private slots:
         f.editor->done();
         QCOMPARE(f.engine.calls, QStringList{"send78CommandFrame 2 起床"});
         f.deliver(deleteAccepted(kY, 7));
+        f.deliver(deleteAccepted(kX, 4));
         f.env.clock.advance(2999);
         QCOMPARE(f.engine.calls.size(), 1);
         f.env.clock.advance(1);
@@ -389,6 +391,7 @@ private slots:
         f.editor->done(); // no scene chosen: the schedule's own operations
         QCOMPARE(f.engine.calls, QStringList{"send78CommandFrame 2 起床"});
         f.deliver(deleteAccepted(kX, 4));
+        f.deliver(deleteAccepted(kY, 7));
         f.env.clock.advance(3000);
         QCOMPARE(f.engine.scheduleWrites.last().control_arr.size(), 1);
         QCOMPARE(f.engine.scheduleWrites.last().week, 0x3E);

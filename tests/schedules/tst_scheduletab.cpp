@@ -287,6 +287,8 @@ private slots:
         f.env.clock.advance(5000);
         QCOMPARE(f.engine.callsOf("send79CommandFrame").size(), 0);
         f.deliver(deleteAccepted(kY, 7));
+        QCOMPARE(f.engine.callsOf("send79CommandFrame").size(), 0); // X's record is not gone yet
+        f.deliver(deleteAccepted(kX, 4));
         QCOMPARE(f.engine.callsOf("send79CommandFrame").size(), 1);
         // A controller that kept its record shows it again.
         f.readTwoSchedules();
@@ -313,6 +315,7 @@ private slots:
         QVERIFY(editor);
         editor->done();
         f.deliver(deleteAccepted(kX, 4));
+        f.deliver(deleteAccepted(kY, 7));
         f.env.clock.advance(ScheduleWrite::kStepMs);
         f.deliver(addAccepted(kY));
         f.env.clock.advance(ScheduleWrite::kStepMs); // one operation: the editor closes
@@ -390,6 +393,7 @@ private slots:
         f.readTwoSchedules();
         tap(f.switchOf(0));
         f.deliver(deleteAccepted(kX, 4));
+        f.deliver(deleteAccepted(kY, 7));
         f.env.clock.advance(ScheduleWrite::kStepMs);
         f.deliver(addAccepted(kX));
         QCOMPARE(f.overlay()->text(), QStringLiteral("OK"));

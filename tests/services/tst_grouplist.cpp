@@ -413,6 +413,28 @@ private slots:
         QCOMPARE(slotsOf(*r), after);
     }
 
+    // A slot being written is not free: groups joined before the controller
+    // answered take a slot each; a join asked again, or left, while owed is
+    // written in its own slot.
+    void owedWritesKeepTheirSlots()
+    {
+        TestEnvironment env;
+        RecordingLinkEngine engine;
+        const KivoDevicePtr r = reachableRoom(1, {3, 0, 0, 0, 0});
+        QVERIFY(GroupList::joinGroup(engine, r, 5));
+        QVERIFY(GroupList::joinGroup(engine, r, 6));
+        QVERIFY(GroupList::joinGroup(engine, r, 5));
+        QVERIFY(GroupList::joinGroup(engine, r, 7));
+        QVERIFY(GroupList::leaveGroup(engine, r, 7));
+        const QString sent = "send51CommandFrame " + r->MAC + " ";
+        QCOMPARE(engine.calls, (QStringList{sent + "7 05", sent + "8 06", sent + "7 05", sent + "9 07", sent + "9 00"}));
+        for (int i = 0; i < engine.calls.size(); ++i)
+            engine.deliver(PeerFrames::build(0x51, r->MAC, QByteArray(1, '\0')));
+        QCOMPARE(slotsOf(*r), (Slots{3, 5, 6, 0, 0}));
+        QVERIFY(GroupList::joinGroup(engine, r, 7)); // nothing owed now: the first free slot
+        QCOMPARE(engine.calls.last(), sent + "9 07");
+    }
+
     // One change of members is one reply: answered by the first write a
     // controller accepts; each room's record takes its own write's answer,
     // also after that; a write never answered changes no record.
