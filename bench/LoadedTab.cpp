@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLoggingCategory>
 
 #include <sys/resource.h>
 
@@ -65,6 +66,13 @@ QByteArray statusReport(int c, int r, int round)
     const char data[] = {0, 16, char(round % 2 ? 170 : 85), 0, 17, char(1 + round % 5),
                          0, 18, char(tenths & 0xFF), 0, 19, char(tenths >> 8)};
     return PeerFrames::build(0x70, roomMac(c, r), QByteArray(data, sizeof data));
+}
+
+void startHeadless()
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QLoggingCategory::setFilterRules(QStringLiteral("kivo.*.debug=false"));
 }
 
 void endTurn()

@@ -32,6 +32,13 @@ QByteArray parameterAnswer(int c, int r);
 // A report that turns the room on or off and sets another temperature.
 QByteArray statusReport(int c, int r, int round);
 
+// Before the application object: headless unless a platform is named (a
+// virtual display shows what native windows cost), and frame traces off, as
+// the application runs by default.
+void startHeadless();
+// How a goal is printed.
+inline const char *verdict(bool met) { return met ? "met" : "NOT MET"; }
+
 // Ends the turn: the posted work of the answers read in it runs.
 void endTurn();
 double cpuMs();       // of the process
@@ -71,7 +78,6 @@ public:
 
     ProtocolCommonV2 &engine() { return m_engine; }
     RoomViewController &tab() { return *m_tab; }
-    ui::AppWindow &window() { return m_window; }
     const std::shared_ptr<LinkSocket> &socketOf(int controller) const { return m_sockets.at(std::size_t(controller)); }
 
 private:

@@ -24,7 +24,6 @@
 #include "platform/NotificationCenter.h"
 
 #include <QApplication>
-#include <QLoggingCategory>
 
 #include <benchmark/benchmark.h>
 
@@ -273,15 +272,13 @@ double allocationsPerFrame(Receive receive)
     return double(g_allocations) / double(s.frames.size());
 }
 
-const char *verdict(bool met) { return met ? "met" : "NOT MET"; }
+using bench::verdict;
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QLoggingCategory::setFilterRules(QStringLiteral("kivo.*.debug=false"));
+    bench::startHeadless();
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     benchmark::Initialize(&argc, argv);

@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QLoggingCategory>
 #include <QProcess>
 #include <QTimer>
 
@@ -119,17 +118,13 @@ bool runChild(const QString &program, const Size &size, Figures &figures)
     return !lines.isEmpty() && parse(lines.last(), figures);
 }
 
-const char *verdict(bool met) { return met ? "met" : "NOT MET"; }
+using bench::verdict;
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    // Headless unless a platform is named (a virtual display shows what native windows cost).
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // As the application runs by default: frame traces off.
-    QLoggingCategory::setFilterRules(QStringLiteral("kivo.*.debug=false"));
+    bench::startHeadless();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (const qsizetype at = args.indexOf(QStringLiteral("--rooms")); at >= 0 && at + 1 < args.size()) {

@@ -18,7 +18,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QLoggingCategory>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -57,9 +56,7 @@ double percentile(std::vector<double> values, double p)
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QLoggingCategory::setFilterRules(QStringLiteral("kivo.*.debug=false"));
+    bench::startHeadless();
     QApplication app(argc, argv);
     ManualClock clock;
     TimerService::setInstance(&clock);
@@ -121,7 +118,7 @@ int main(int argc, char **argv)
                         " 90th percentile %.3f ms, worst %.3f ms (%lld bytes sent)\n",
                         kTaps, kRooms, median, p90, worst, static_cast<long long>(received));
             std::printf("goal: a tap's frame on the socket within %.1f ms (90th percentile): %s\n", kGoalMs,
-                        p90 <= kGoalMs ? "met" : "NOT MET");
+                        bench::verdict(p90 <= kGoalMs));
             status = 0;
         } else {
             std::printf("tap: a frame did not reach the peer\n");

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "link/LinkAnswers.h"
-#include "link/LinkEngine.h"
 #include "model/WifiSetup.h"
 #include "platform/OncePerTurn.h"
 #include "platform/TimerService.h"

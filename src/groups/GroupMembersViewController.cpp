@@ -62,9 +62,11 @@ void GroupMembersViewController::viewWillAppear(bool animated)
     setTitle(g ? g->name : QString());
 }
 
-void GroupMembersViewController::roomReported(const KivoDevice &)
+void GroupMembersViewController::roomReported(const KivoDevice &room)
 {
-    scheduleRefresh();
+    // A member's tile shows its report; a change of members redraws the grid.
+    m_tiles.updateStatus(room);
+    scheduleListRefresh();
 }
 
 void GroupMembersViewController::deleteTile(TiloItem *item)

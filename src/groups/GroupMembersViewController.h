@@ -42,7 +42,8 @@ protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void prepareForSegue(ui::Segue &segue) override;
-    // The members are read again: groupList may have been rebuilt meanwhile.
+    // The members are read again once per turn: groupList may have been
+    // rebuilt meanwhile.
     void roomReported(const KivoDevice &room) override;
     void deleteTile(TiloItem *item) override;
     QList<KivoDevicePtr> *orderedList() override;

@@ -182,8 +182,3 @@ std::size_t ReplyBook::size() const
         n += line.owed.size() + line.held.size();
     return n;
 }
-
-void ReplyBook::clear()
-{
-    m_lines.clear();
-}

@@ -82,7 +82,6 @@ public:
     // owed by any, for an empty subject); null when none.
     const LinkSocket *connectionOwing(std::uint8_t code, const QString &subject) const;
     std::size_t size() const;
-    void clear();
 
 private:
     struct Entry

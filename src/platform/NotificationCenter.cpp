@@ -98,13 +98,13 @@ NotificationCenter::Channel *NotificationCenter::find(const QString &name)
 {
     const bool literal = isLiteral(name);
     Recent *recent = literal ? &m_recent[recentSlot(name.constData(), m_recent.size())] : nullptr;
-    if (recent && recent->text == name.constData())
+    if (recent && recent->text == name.constData() && recent->size == name.size())
         return recent->channel;
     const auto it = m_channels.find(name);
     if (it == m_channels.end())
         return nullptr;
     if (recent)
-        *recent = {name.constData(), &it->second};
+        *recent = {name.constData(), name.size(), &it->second};
     return &it->second;
 }
 

@@ -171,6 +171,7 @@ private:
     struct Recent
     {
         const QChar *text = nullptr;
+        qsizetype size = 0; // a text over raw data may start where a longer one does
         Channel *channel = nullptr;
     };
     std::array<Recent, 64> m_recent{};

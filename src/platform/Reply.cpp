@@ -25,7 +25,6 @@ void Reply::finish(Outcome outcome)
     for (const Handler &handler : handlers)
         if (handler.context)
             handler.run(*this);
-    emit finished();
 }
 
 void Reply::sealParts()

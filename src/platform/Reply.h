@@ -35,11 +35,8 @@ public:
 
     // Runs handler once, when the reply finishes, if context still exists
     // then; at once when it has finished already. Handlers run in the order
-    // they were added, before finished() is emitted.
+    // they were added.
     void onFinished(QObject *context, std::function<void(const Reply &)> handler);
-
-signals:
-    void finished();
 
 protected:
     Reply() = default;

@@ -95,7 +95,7 @@ public:
 
     bool endsWithReport() const override { return true; }
     // An empty address (a demo report) names no room.
-    bool isReportOf(const QString &mac) const override { return !mac.isEmpty() && mac == m_room->MAC; }
+    bool isReportOf(const QString &mac) const override { return m_room && !mac.isEmpty() && mac == m_room->MAC; }
 
     // The pager of the rooms keeps "RoomIndex" on the room shown; "编辑"
     // opens the room editor for it.

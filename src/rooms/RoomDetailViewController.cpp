@@ -801,7 +801,9 @@ void RoomDetailViewController::receive(const QString &notification, const QVaria
 
 void RoomDetailViewController::didParsed70Command(const QString &mac)
 {
-    if (!m_target || !m_target->resolve() || !isViewLoaded() || !m_target->isReportOf(mac))
+    // Every report passes here: whose it is is asked first, before the
+    // target looks its record up.
+    if (!m_target || !isViewLoaded() || !m_target->isReportOf(mac) || !m_target->resolve())
         return;
     if (ControlTarget::reportEndsWait(m_wait))
         m_wait.succeed();

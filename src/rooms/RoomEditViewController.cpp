@@ -3,8 +3,6 @@
 #include "link/LinkEngine.h"
 #include "model/RecordTime.h"
 #include "model/SharedState.h"
-#include "platform/NotificationCenter.h"
-#include "platform/NotificationNames.h"
 #include "services/PhotoUpload.h"
 #include "services/PictureFiles.h"
 #include "services/Settings.h"
@@ -13,7 +11,6 @@
 #include "ui/Appearance.h"
 #include "ui/BarButton.h"
 #include "ui/FormWidgets.h"
-#include "ui/ImageButton.h"
 #include "ui/ImageView.h"
 #include "ui/Images.h"
 #include "ui/Metrics.h"
@@ -21,7 +18,6 @@
 #include "ui/Storyboard.h"
 #include "ui/Widgets.h"
 
-#include <QLabel>
 #include <QLineEdit>
 
 namespace {

@@ -1,6 +1,5 @@
 #include "rooms/RoomMoreViewController.h"
 
-#include "model/CyclingValue.h"
 #include "model/RoomParameters.h"
 #include "platform/Alerts.h"
 #include "platform/NotificationCenter.h"

@@ -18,7 +18,6 @@
 #include "ui/StatusOverlay.h"
 #include "ui/Storyboard.h"
 #include "ui/SwitchAllButtons.h"
-#include "ui/Widgets.h"
 
 #include <QPointer>
 #include <QThreadPool>
@@ -195,6 +194,7 @@ void RoomViewController::getAllRoomState()
 {
     // Rooms not asked yet go first; once none is left, the unanswered are asked again.
     const QList<KivoDevicePtr> rooms = SharedState::shared().roomList;
+    std::erase_if(m_asked, [](const std::weak_ptr<const KivoDevice> &room) { return room.expired(); });
     auto awaited = [](const KivoDevice &room) {
         return !room.response && room.type == QLatin1String("1") && isReachable(room);
     };

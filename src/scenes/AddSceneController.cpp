@@ -36,10 +36,6 @@
 #include <QLineEdit>
 #include <QPointer>
 
-namespace {
-
-} // namespace
-
 AddSceneController::AddSceneController(LinkEngine &engine, QObject *parent) : ui::ViewController(parent), m_engine(engine)
 {
 }

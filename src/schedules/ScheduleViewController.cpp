@@ -154,10 +154,8 @@ void ScheduleViewController::viewWillDisappear(bool)
 {
     // A switch's busy overlay would stay over the next screen; a text still
     // fading is not the tab's to end. The write goes on, and its end is read.
-    if (m_wait.isWaiting()) {
-        m_wait.cancel();
-        ui::StatusOverlay::shared().dismiss();
-    }
+    if (m_wait.isWaiting())
+        m_wait.end();
 }
 
 // ---- Reading ----------------------------------------------------------------------------------

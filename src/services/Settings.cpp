@@ -5,6 +5,8 @@
 #include "services/SettingsKeys.h"
 #include "services/StoreChanges.h"
 
+#include <QSet>
+
 namespace Settings {
 namespace {
 
@@ -13,10 +15,26 @@ bool isPasswordKey(const QString &key)
     return key == QLatin1String(SettingsKeys::UserPassword);
 }
 
+// What a screen hands the next one: no room's or group's name or picture
+// rests on it, so writing it (on every page of a pager) resolves nothing again.
+bool isContextKey(const QString &key)
+{
+    static const QSet<QString> keys{SettingsKeys::FromGroup,  SettingsKeys::GroupIndex, SettingsKeys::GroupControl,
+                                    SettingsKeys::RoomIndex,  SettingsKeys::RoomTitle,  SettingsKeys::GroupTitle,
+                                    SettingsKeys::AddGroup,   SettingsKeys::EditGroup};
+    return keys.contains(key);
+}
+
+void noteChange(const QString &key)
+{
+    if (!isContextKey(key))
+        StoreChanges::note();
+}
+
 // The flush rule of every write.
 void store(const QString &key, const QVariant &value)
 {
-    StoreChanges::note();
+    noteChange(key);
     QSettings &settings = SettingsStore::settings();
     settings.remove(key);
     settings.setValue(key, value);
@@ -52,7 +70,7 @@ void removeObjectForKey(const QString &key)
         AccountSecrets::removePassword();
         return;
     }
-    StoreChanges::note();
+    noteChange(key);
     QSettings &settings = SettingsStore::settings();
     settings.remove(key);
     settings.sync();

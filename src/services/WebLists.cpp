@@ -18,8 +18,6 @@
 
 namespace {
 
-// An archive is read back only into an empty list, once per run at most:
-// later fetches append to the list in memory.
 // The last web room record of each address, so that resolving every room
 // of a large installation does not read every record for each. Rebuilt when
 // the list is another or has grown (records are only appended, or the list
@@ -75,6 +73,8 @@ WebRecordIndex &webRecords()
     return index;
 }
 
+// An archive is read back only into an empty list, once per run at most:
+// later fetches append to the list in memory.
 template <class Record>
 void restoreArchive(QList<Record> &list, const QString &key)
 {
@@ -136,19 +136,28 @@ void takeRoomList(const WebAnswer &answer, const QString &sessionId)
 
 void takeGroupList(const WebAnswer &answer, const QString &sessionId)
 {
-    auto &list = SharedState::shared().webGroupList;
+    // One record per group number, the latest answer's (of an answer, its
+    // last for the number): the same list fetched again adds nothing.
+    QList<KivoGroupPtr> answered;
+    QHash<int, qsizetype> lastOf; // group number: its record in answered
     const bool taken = appendRecords(answer, [&](const QJsonObject &record) {
         auto group = std::make_shared<KivoGroup>();
         group->name = WebJson::text(record.value(QStringLiteral("Group_name")));
         group->groupID = leadingInteger(WebJson::text(record.value(QStringLiteral("device_id"))));
         group->image_url = pictureAddress(record);
-        // One record per group number, the latest answer's: the same list
-        // fetched again adds nothing.
-        list.removeIf([number = group->groupID](const KivoGroupPtr &known) { return known->groupID == number; });
-        list.append(group);
+        if (const auto earlier = lastOf.constFind(group->groupID); earlier != lastOf.cend())
+            answered[*earlier] = nullptr;
+        lastOf.insert(group->groupID, answered.size());
+        answered.append(group);
     });
-    if (taken)
-        Settings::saveValue(list, SettingsKeys::groupInfo(sessionId));
+    if (!taken)
+        return;
+    auto &list = SharedState::shared().webGroupList;
+    list.removeIf([&](const KivoGroupPtr &known) { return lastOf.contains(known->groupID); });
+    for (const KivoGroupPtr &group : std::as_const(answered))
+        if (group)
+            list.append(group);
+    Settings::saveValue(list, SettingsKeys::groupInfo(sessionId));
 }
 
 void getAllRoomInformation(std::function<void()> finished)

@@ -72,9 +72,11 @@ void AnswerWait::showText(StatusOverlay::Kind kind, const QString &text, int sho
 
 void AnswerWait::dismiss()
 {
-    StatusOverlay *o = overlay();
-    if (o && o->isShown() && o->stateId() == m_shownState)
-        o->dismiss();
+    // Also from a screen that is leaving or covered: what the wait showed is
+    // its own to take away, and nothing shown since is.
+    StatusOverlay &o = StatusOverlay::shared();
+    if (o.isShown() && o.stateId() == m_shownState)
+        o.dismiss();
 }
 
 void AnswerWait::begin(const Options &options)

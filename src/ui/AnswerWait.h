@@ -98,8 +98,9 @@ private:
     void replyFinished(const Reply &reply);
     StatusOverlay *overlay() const;
     void showBusy(StatusOverlay &overlay);
-    // The wait's ending text or dismissal, where the overlay is the wait's to end.
+    // The wait's ending text, where the overlay is the wait's to end.
     void showText(StatusOverlay::Kind kind, const QString &text, int shownMs);
+    // Takes away what the wait showed, if it is still shown.
     void dismiss();
 
     QObject *m_owner;

@@ -4,13 +4,13 @@
 #include <QRectF>
 #include <QWidget>
 
-// A picture on a widget: scaled to fill (the default), to fit or to fill with
-// its aspect kept (cropped), optionally with rounded corners. Takes no mouse
-// events unless told to, as picture views do not.
 class QPainter;
 
 namespace ui {
 
+// A picture on a widget: scaled to fill (the default), to fit or to fill with
+// its aspect kept (cropped), optionally with rounded corners. Takes no mouse
+// events unless told to, as picture views do not.
 class ImageView : public QWidget
 {
     Q_OBJECT

@@ -60,7 +60,6 @@ public:
     std::optional<bool> shownState() const { return m_state.on; }
     std::optional<int> shownTemperature() const;
     QString shownModeImage() const;
-    QPixmap shownPicture() const { return m_picture; }
 
     // The close button of a deletable tile: 30 x 30, "room_close_normal", "room_close_selected" while pressed.
     static ImageButton *makeCloseButton();

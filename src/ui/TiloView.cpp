@@ -161,15 +161,13 @@ void TiloView::setPages(const QList<Page> &newPages, bool animated)
     for (qsizetype p = same; p < newPages.size(); ++p)
         m_pages.append(Slots(newPages[p].begin(), newPages[p].end()));
     m_handed = newPages;
-    updateFrames();
-    layoutItems(animated ? kRelayoutMs : 0, int(same));
-    pageChanged();
+    layoutLauncherAnimated(animated, int(same));
 }
 
-void TiloView::layoutLauncherAnimated(bool animated)
+void TiloView::layoutLauncherAnimated(bool animated, int fromPage)
 {
     updateFrames();
-    layoutItems(animated ? kRelayoutMs : 0);
+    layoutItems(animated ? kRelayoutMs : 0, fromPage);
     pageChanged();
 }
 

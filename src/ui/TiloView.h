@@ -129,7 +129,8 @@ public:
     void endEditing();
     void btnEndEditing();
     void didDeleteItem(TiloItem *item) override;
-    void layoutLauncherAnimated(bool animated);
+    // Lays the tiles out again, from page fromPage on (the pages before it stand).
+    void layoutLauncherAnimated(bool animated, int fromPage = 0);
 
     bool editing() const { return m_editing; }
     bool isDragging() const { return m_dragging; }

@@ -1,5 +1,6 @@
-#include "ui/Appearance.h"
 #pragma once
+
+#include "ui/Appearance.h"
 
 #include <QColor>
 #include <QWidget>
