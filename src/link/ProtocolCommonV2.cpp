@@ -567,14 +567,17 @@ void ProtocolCommonV2::requestOfController(const LinkReplyPtr &reply, const Kivo
 
 LinkReplyPtr ProtocolCommonV2::owedReply(const LinkSocket *from, std::uint8_t code, const QString &subject, int kind)
 {
-    const QString unasked = QStringLiteral("answers of function %1 nobody asked for").arg(code, 2, 16, QLatin1Char('0'));
     LinkReplyPtr reply = m_replies.take(from, code, subject, kind);
     if (!reply) {
-        if (m_failures.failed(unasked))
-            qCWarning(lcLink).noquote() << "ignored:" << unasked << "(first from" << subject << ")";
+        if (!m_unaskedSaid.test(code)) {
+            m_unaskedSaid.set(code);
+            qCWarning(lcLink).noquote() << QStringLiteral("ignored: answers of function %1 nobody asked for")
+                                                   .arg(code, 2, 16, QLatin1Char('0'))
+                                        << "(first from" << subject << ")";
+        }
         return nullptr;
     }
-    m_failures.recovered(unasked);
+    m_unaskedSaid.reset(code);
     return reply;
 }
 

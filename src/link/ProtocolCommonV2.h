@@ -18,9 +18,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <bitset>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 
 class LinkSocket;
 class QUdpSocket;
@@ -279,9 +281,19 @@ protected:
     static LinkReplyPtr sealed(const LinkReplyPtr &reply);
 
 private:
+    // A request of one frame on the relay connection, sealed.
+    LinkReplyPtr requestOfRelay(std::uint8_t code, const QByteArray &frame, int tag);
     // The reply owed this answer, taken out of the book; null when none is
     // (said once per function code until one is owed again).
     LinkReplyPtr owedReply(const LinkSocket *from, std::uint8_t code, const QString &subject = {}, int kind = 0);
+    // A relay answer of one result byte and the reply that was owed it;
+    // nullopt when it is too short or nothing owed it.
+    struct OwedResult
+    {
+        LinkReplyPtr reply;
+        int result = 0;
+    };
+    std::optional<OwedResult> owedResult(const LinkSocket *from, QByteArrayView frame, std::uint8_t code);
     // Ends the part of reply that the answer from that connection was owed:
     // answered when resultCode is 0 or absent (-1), refused otherwise.
     void answer(const LinkReplyPtr &reply, const LinkSocket *from, const QVariant &payload = {}, int resultCode = -1);
@@ -323,5 +335,7 @@ private:
     QPointer<QUdpSocket> m_discoverySocket;
     Timer m_discoveryWindow;
     ReplyBook m_replies;
+    // The function codes whose unasked answers have been said since one was owed.
+    std::bitset<256> m_unaskedSaid;
     Timer m_giveUp;
 };

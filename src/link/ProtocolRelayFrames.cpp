@@ -32,11 +32,16 @@ void showError(const char *text)
 
 // ---- Relay account requests ------------------------------------------------------
 
+LinkReplyPtr ProtocolCommonV2::requestOfRelay(std::uint8_t code, const QByteArray &frame, int tag)
+{
+    const LinkReplyPtr reply = newReply(code);
+    request(reply, m_state.serverSocket.get(), frame, tag);
+    return sealed(reply);
+}
+
 LinkReplyPtr ProtocolCommonV2::send01CommandFrame(const QString &user, const QString &withPassword)
 {
-    const LinkReplyPtr reply = newReply(0x01);
-    request(reply, m_state.serverSocket.get(), get01CommandFrame(user, withPassword), Tag01);
-    return sealed(reply);
+    return requestOfRelay(0x01, get01CommandFrame(user, withPassword), Tag01);
 }
 
 QByteArray ProtocolCommonV2::get01CommandFrame(const QString &user, const QString &withPassword)
@@ -46,9 +51,7 @@ QByteArray ProtocolCommonV2::get01CommandFrame(const QString &user, const QStrin
 
 LinkReplyPtr ProtocolCommonV2::send02CommandFrame(const QString &user, const QString &withPassword, const QStringList &andMac)
 {
-    const LinkReplyPtr reply = newReply(0x02);
-    request(reply, m_state.serverSocket.get(), get02CommandFrame(user, withPassword, andMac), Tag02);
-    return sealed(reply);
+    return requestOfRelay(0x02, get02CommandFrame(user, withPassword, andMac), Tag02);
 }
 
 QByteArray ProtocolCommonV2::get02CommandFrame(const QString &user, const QString &withPassword,
@@ -59,9 +62,7 @@ QByteArray ProtocolCommonV2::get02CommandFrame(const QString &user, const QStrin
 
 LinkReplyPtr ProtocolCommonV2::send0ECommandFrame(const QString &user, const QString &withPassword)
 {
-    const LinkReplyPtr reply = newReply(0x0E);
-    request(reply, m_state.serverSocket.get(), get0ECommandFrame(user, withPassword), Tag0E);
-    return sealed(reply);
+    return requestOfRelay(0x0E, get0ECommandFrame(user, withPassword), Tag0E);
 }
 
 QByteArray ProtocolCommonV2::get0ECommandFrame(const QString &user, const QString &withPassword)
@@ -71,9 +72,7 @@ QByteArray ProtocolCommonV2::get0ECommandFrame(const QString &user, const QStrin
 
 LinkReplyPtr ProtocolCommonV2::send0FCommandFrame(const QString &oldUser, const QString &newUser, const QString &withPwd)
 {
-    const LinkReplyPtr reply = newReply(0x0F);
-    request(reply, m_state.serverSocket.get(), get0FCommandFrame(oldUser, newUser, withPwd), Tag0F);
-    return sealed(reply);
+    return requestOfRelay(0x0F, get0FCommandFrame(oldUser, newUser, withPwd), Tag0F);
 }
 
 QByteArray ProtocolCommonV2::get0FCommandFrame(const QString &oldUser, const QString &newUser, const QString &withPwd)
@@ -83,9 +82,7 @@ QByteArray ProtocolCommonV2::get0FCommandFrame(const QString &oldUser, const QSt
 
 LinkReplyPtr ProtocolCommonV2::send09CommandFrame(const QString &user, const QString &withNew)
 {
-    const LinkReplyPtr reply = newReply(0x09);
-    request(reply, m_state.serverSocket.get(), get09CommandFrame(user, withNew), Tag09);
-    return sealed(reply);
+    return requestOfRelay(0x09, get09CommandFrame(user, withNew), Tag09);
 }
 
 QByteArray ProtocolCommonV2::get09CommandFrame(const QString &user, const QString &withNew)
@@ -95,9 +92,7 @@ QByteArray ProtocolCommonV2::get09CommandFrame(const QString &user, const QStrin
 
 LinkReplyPtr ProtocolCommonV2::send0CCommandFrame(const QString &mac)
 {
-    const LinkReplyPtr reply = newReply(0x0C);
-    request(reply, m_state.serverSocket.get(), get0CCommandFrame(mac), Tag0C);
-    return sealed(reply);
+    return requestOfRelay(0x0C, get0CCommandFrame(mac), Tag0C);
 }
 
 QByteArray ProtocolCommonV2::get0CCommandFrame(const QString &mac)
@@ -107,9 +102,7 @@ QByteArray ProtocolCommonV2::get0CCommandFrame(const QString &mac)
 
 LinkReplyPtr ProtocolCommonV2::send0BCommandFrame(const QString &user, const QString &withPassword, const QString &andMac)
 {
-    const LinkReplyPtr reply = newReply(0x0B);
-    request(reply, m_state.serverSocket.get(), get0BCommandFrame(user, withPassword, andMac), Tag0B);
-    return sealed(reply);
+    return requestOfRelay(0x0B, get0BCommandFrame(user, withPassword, andMac), Tag0B);
 }
 
 QByteArray ProtocolCommonV2::get0BCommandFrame(const QString &user, const QString &withNew, const QString &andMac)
@@ -119,9 +112,7 @@ QByteArray ProtocolCommonV2::get0BCommandFrame(const QString &user, const QStrin
 
 LinkReplyPtr ProtocolCommonV2::send0DCommandFrame(const QString &user, const QString &withPassword, const QString &andMac)
 {
-    const LinkReplyPtr reply = newReply(0x0D);
-    request(reply, m_state.serverSocket.get(), get0DCommandFrame(user, withPassword, andMac), Tag0D);
-    return sealed(reply);
+    return requestOfRelay(0x0D, get0DCommandFrame(user, withPassword, andMac), Tag0D);
 }
 
 QByteArray ProtocolCommonV2::get0DCommandFrame(const QString &user, const QString &withNew, const QString &andMac)
@@ -133,29 +124,37 @@ QByteArray ProtocolCommonV2::get0DCommandFrame(const QString &user, const QStrin
 // Each belongs to the oldest request of its code on the relay connection;
 // one that nothing owes changes nothing (see owedReply).
 
-void ProtocolCommonV2::parse01CommandFrame(const LinkSocket *from, QByteArrayView frame)
+std::optional<ProtocolCommonV2::OwedResult> ProtocolCommonV2::owedResult(const LinkSocket *from, QByteArrayView frame,
+                                                                        std::uint8_t code)
 {
     const auto result = RelayFrames::readResult(frame);
     if (!result)
-        return;
-    const LinkReplyPtr reply = owedReply(from, 0x01);
+        return std::nullopt;
+    LinkReplyPtr reply = owedReply(from, code);
     if (!reply)
+        return std::nullopt;
+    return OwedResult{std::move(reply), *result};
+}
+
+void ProtocolCommonV2::parse01CommandFrame(const LinkSocket *from, QByteArrayView frame)
+{
+    const auto owed = owedResult(from, frame, 0x01);
+    if (!owed)
         return;
-    if (*result != 0)
+    const int result = owed->result;
+    if (result != 0)
         showError("登陆失败!");
-    answer(reply, from, {}, *result);
+    answer(owed->reply, from, {}, result);
 }
 
 void ProtocolCommonV2::parse02CommandFrame(const LinkSocket *from, QByteArrayView frame)
 {
-    const auto result = RelayFrames::readResult(frame);
-    if (!result)
+    const auto owed = owedResult(from, frame, 0x02);
+    if (!owed)
         return;
-    const LinkReplyPtr reply = owedReply(from, 0x02);
-    if (!reply)
-        return;
+    const int result = owed->result;
     StatusReports::dismiss();
-    switch (*result) {
+    switch (result) {
     case 0: StatusReports::showSuccess(QStringLiteral("注册成功!"), kTextDurationMs); break;
     case 1: showError("注册失败, 帐号已经存在."); break;
     case 2: showError("注册失败, 非法请求."); break;
@@ -165,35 +164,31 @@ void ProtocolCommonV2::parse02CommandFrame(const LinkSocket *from, QByteArrayVie
     case 6: showError("注册成功, 某些wifi主机被注册."); break; // shown as an error on purpose
     default: break;
     }
-    answer(reply, from, {}, *result);
-    if (*result == 0)
+    answer(owed->reply, from, {}, result);
+    if (result == 0)
         m_notifications.post(Notification::k02Command);
 }
 
 void ProtocolCommonV2::parse09CommandFrame(const LinkSocket *from, QByteArrayView frame)
 {
-    const auto result = RelayFrames::readResult(frame);
-    if (!result)
+    const auto owed = owedResult(from, frame, 0x09);
+    if (!owed)
         return;
-    const LinkReplyPtr reply = owedReply(from, 0x09);
-    if (!reply)
-        return;
-    if (*result != 0)
+    const int result = owed->result;
+    if (result != 0)
         showError("密码修改失败!");
-    answer(reply, from, {}, *result);
-    if (*result == 0)
+    answer(owed->reply, from, {}, result);
+    if (result == 0)
         m_notifications.post(Notification::k09Command);
 }
 
 void ProtocolCommonV2::parse0BCommandFrame(const LinkSocket *from, QByteArrayView frame)
 {
-    const auto result = RelayFrames::readResult(frame);
-    if (!result)
+    const auto owed = owedResult(from, frame, 0x0B);
+    if (!owed)
         return;
-    const LinkReplyPtr reply = owedReply(from, 0x0B);
-    if (!reply)
-        return;
-    switch (*result) {
+    const int result = owed->result;
+    switch (result) {
     case 0: break;
     case 1: showError("绑定失败，账号不存在."); break;
     case 2: showError("绑定失败，非法请求."); break;
@@ -202,8 +197,8 @@ void ProtocolCommonV2::parse0BCommandFrame(const LinkSocket *from, QByteArrayVie
     case 5: showError("绑定失败，此Wi-Fi主机已经被绑定."); break;
     default: break;
     }
-    answer(reply, from, {}, *result);
-    m_notifications.post(*result == 0 ? Notification::k0BCommand : Notification::kBindingFailure);
+    answer(owed->reply, from, {}, result);
+    m_notifications.post(result == 0 ? Notification::k0BCommand : Notification::kBindingFailure);
 }
 
 void ProtocolCommonV2::parse0CCommandFrame(const LinkSocket *from, QByteArrayView frame)
@@ -222,16 +217,14 @@ void ProtocolCommonV2::parse0CCommandFrame(const LinkSocket *from, QByteArrayVie
 
 void ProtocolCommonV2::parse0DCommandFrame(const LinkSocket *from, QByteArrayView frame)
 {
-    const auto result = RelayFrames::readResult(frame);
-    if (!result)
+    const auto owed = owedResult(from, frame, 0x0D);
+    if (!owed)
         return;
-    const LinkReplyPtr reply = owedReply(from, 0x0D);
-    if (!reply)
-        return;
-    if (*result != 0)
+    const int result = owed->result;
+    if (result != 0)
         showError("解除绑定失败!");
-    answer(reply, from, {}, *result);
-    m_notifications.post(*result == 0 ? Notification::k0DCommand : Notification::kBindingFailure);
+    answer(owed->reply, from, {}, result);
+    m_notifications.post(result == 0 ? Notification::k0DCommand : Notification::kBindingFailure);
 }
 
 void ProtocolCommonV2::parse0ECommandFrame(const LinkSocket *from, QByteArrayView frame)
@@ -249,16 +242,14 @@ void ProtocolCommonV2::parse0ECommandFrame(const LinkSocket *from, QByteArrayVie
 
 void ProtocolCommonV2::parse0FCommandFrame(const LinkSocket *from, QByteArrayView frame)
 {
-    const auto result = RelayFrames::readResult(frame);
-    if (!result)
+    const auto owed = owedResult(from, frame, 0x0F);
+    if (!owed)
         return;
-    const LinkReplyPtr reply = owedReply(from, 0x0F);
-    if (!reply)
-        return;
-    if (*result != 0)
+    const int result = owed->result;
+    if (result != 0)
         showError("修改用户名失败!");
-    answer(reply, from, {}, *result);
-    if (*result == 0)
+    answer(owed->reply, from, {}, result);
+    if (result == 0)
         m_notifications.post(Notification::k0FCommand);
 }
 

@@ -467,7 +467,6 @@ void ScheDetailViewController::done()
     }
     if (!m_attemptedNames.contains(m_scheMold.name))
         m_attemptedNames << m_scheMold.name;
-    const int steps = int(operations.size()) + (deletions.isEmpty() ? 0 : 1);
     m_write = ScheduleWrite::start(m_engine, deletions, m_scheMold);
     emit writing(m_write);
     // An acceptance closes the editor, in time or late; a refusal is left to
@@ -476,7 +475,7 @@ void ScheDetailViewController::done()
         if (write.isAnswered())
             editSuccess();
     });
-    m_wait.begin(m_write, {.guardMs = kStepMs * steps, .onReply = [](const Reply &) {}});
+    m_wait.begin(m_write, {.guardMs = m_write->guardMs(), .onReply = [](const Reply &) {}});
 }
 
 void ScheDetailViewController::editSuccess()
@@ -569,13 +568,10 @@ ui::TableViewCell *ScheDetailViewController::cellForRow(ui::TableView *table, co
         if (indexPath.row < m_editedOperationList.size())
             return operationCell(table, indexPath.row);
         return fixedRow(table, QStringLiteral("AddCommandRow"), 60, [this, w](ui::TableViewCell *row) {
-            auto *add = ui::Widgets::button(row, QStringLiteral("addCommandButton"), QRect(20, 10, w - 40, 40),
-                                            [this] { addNewCommand(); },
-                                            {.background = QStringLiteral("blue_btn_normal")});
-            add->setBackgroundImage(QStringLiteral("blue_btn_selected"), ui::ImageButton::Highlighted);
-            add->setTitle(QStringLiteral("添加操作命令"));
-            add->setTitleColor(ui::Appearance::kWhite);
-            add->setTitleFont(ui::Appearance::systemFont(15, true));
+            ui::Widgets::titleButton(
+                row, QStringLiteral("addCommandButton"), QStringLiteral("添加操作命令"), QRect(20, 10, w - 40, 40),
+                ui::Appearance::systemFont(15, true), ui::Appearance::kWhite, [this] { addNewCommand(); },
+                {.background = QStringLiteral("blue_btn_normal"), .highlighted = QStringLiteral("blue_btn_selected")});
         });
     }
     if (indexPath.section == kTimeSection) {
@@ -591,11 +587,9 @@ ui::TableViewCell *ScheDetailViewController::cellForRow(ui::TableView *table, co
                                  Qt::AlignRight | Qt::AlignVCenter);
             ui::Widgets::caption(row, QStringLiteral("dateCaption"), QStringLiteral("例外日"), QRect(20, 90, 80, 20),
                                  ui::Appearance::systemFont(14, true));
-            auto *limit = ui::Widgets::caption(row, QStringLiteral("dateLimit"), QRect(100, 90, w - 120, 20),
-                                               ui::Appearance::systemFont(12, true), ui::Appearance::kBlack,
-                                               Qt::AlignRight | Qt::AlignVCenter);
-            limit->setText(QStringLiteral("最多可添加10个例外日"));
-            ui::Appearance::setTextColor(limit, ui::Appearance::kDarkGrey);
+            ui::Widgets::caption(row, QStringLiteral("dateLimit"), QStringLiteral("最多可添加10个例外日"),
+                                 QRect(100, 90, w - 120, 20), ui::Appearance::systemFont(12, true),
+                                 ui::Appearance::kDarkGrey, Qt::AlignRight | Qt::AlignVCenter);
         });
         cell->findChild<QLabel *>(QStringLiteral("executeTime"))->setText(executeTimeText());
         cell->findChild<QLabel *>(QStringLiteral("cycleDays"))->setText(cycleDaysText());

@@ -253,8 +253,7 @@ void ScheduleViewController::clickBtn(ScheduleMoldPtr row)
     const std::shared_ptr<ScheduleWrite> write = ScheduleWrite::start(m_engine, {*row}, *row);
     followWrite(write);
     // A refusal is left to the guard: the controllers say nothing more.
-    const int steps = 1 + int(row->control_arr.size());
-    m_wait.begin(write, {.guardMs = ScheduleWrite::kStepMs * steps,
+    m_wait.begin(write, {.guardMs = write->guardMs(),
                          .onReply = [this](const Reply &reply) {
                              if (reply.isAnswered())
                                  m_wait.succeed();

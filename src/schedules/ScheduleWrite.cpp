@@ -18,6 +18,7 @@ std::shared_ptr<ScheduleWrite> ScheduleWrite::start(LinkEngine &engine, const QL
         write->add();
         return write;
     }
+    write->m_deletes = true;
     TimerService::instance().start(QCoreApplication::instance(), kStepMs, false, [write] {
         write->m_gapOver = true;
         write->addWhenDeleted();

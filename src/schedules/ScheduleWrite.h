@@ -40,6 +40,9 @@ public:
 
     // The schedule added (as it was when the write started).
     const ScheduleMold &schedule() const { return m_schedule; }
+    // The guard the schedule screens give the write: a step for the deletes,
+    // if any, and one for each operation.
+    int guardMs() const { return kStepMs * (int(m_schedule.control_arr.size()) + (m_deletes ? 1 : 0)); }
 
 private:
     ScheduleWrite(LinkEngine &engine, const ScheduleMold &schedule);
@@ -49,6 +52,7 @@ private:
 
     LinkEngine &m_engine;
     const ScheduleMold m_schedule;
+    bool m_deletes = false;
     int m_deletionsOut = 0;
     bool m_gapOver = false;
     std::optional<Outcome> m_stoppedAs; // how a delete that stops the write ended

@@ -103,9 +103,8 @@ void SettingViewController::loadView()
         button->setTag(row.tag);
         ui::Widgets::caption(button, {}, QString::fromUtf8(row.title), QRect(15, 0, w - 60, kRowHeight),
                              ui::Appearance::systemFont(15), ui::Appearance::kInputText);
-        QLabel *arrow = ui::Widgets::caption(button, {}, QStringLiteral("›"), QRect(w - 30, 0, 20, kRowHeight),
-                                             ui::Appearance::systemFont(15), ui::Appearance::kInputText);
-        ui::Appearance::setTextColor(arrow, ui::Appearance::kDarkGrey);
+        ui::Widgets::caption(button, {}, QStringLiteral("›"), QRect(w - 30, 0, 20, kRowHeight),
+                             ui::Appearance::systemFont(15), ui::Appearance::kDarkGrey);
         connect(button, &QAbstractButton::clicked, this, [this, tag = row.tag] { clickBtn(tag); });
         m_rows << button;
         y += kRowHeight;
