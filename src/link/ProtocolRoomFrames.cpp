@@ -149,8 +149,8 @@ void ProtocolCommonV2::parse55CommandFrame(const LinkSocket *, QByteArrayView fr
     }
     // The address as text only for an answer of no room (the room's record holds it).
     const QString unknownSource = room ? QString() : Frame::sourceAddress(frame);
-    m_notifications.postAbout(
-        Notification::k55Command, room.get(),
+    m_notifications.postPayload(
+        Notification::k55Command,
         [&] { return LinkAnswers::RoomStatusView{room ? room->MAC : unknownSource, room}; },
         [&](const LinkAnswers::RoomStatusView &status) {
             return LinkAnswers::with(status.toStatus(), receivedData(frame));
@@ -177,8 +177,8 @@ void ProtocolCommonV2::parse70CommandFrame(const LinkSocket *, QByteArrayView fr
         updateDeviceInfo(*room, item.offset, item.value);
     }
     m_state.noteRoomChanged(room.get());
-    m_notifications.postAbout(
-        Notification::k70Command, room.get(), [&] { return LinkAnswers::RoomStatusView{room->MAC, room}; },
+    m_notifications.postPayload(
+        Notification::k70Command, [&] { return LinkAnswers::RoomStatusView{room->MAC, room}; },
         [&](const LinkAnswers::RoomStatusView &status) {
             return LinkAnswers::with(status.toStatus(), {{Notification::kDeviceMAC, status.mac}});
         });

@@ -41,31 +41,24 @@ const QVariantMap &NotificationCenter::Delivery::userInfo()
 
 void NotificationCenter::observe(QObject *owner, const QString &name, Handler handler)
 {
-    add(owner, name, nullptr, [handler = std::move(handler)](Delivery &delivery) { handler(delivery.userInfo()); });
+    add(owner, name, [handler = std::move(handler)](Delivery &delivery) { handler(delivery.userInfo()); });
 }
 
-void NotificationCenter::add(QObject *owner, const QString &name, const void *subject, Deliver deliver)
+void NotificationCenter::add(QObject *owner, const QString &name, Deliver deliver)
 {
     Q_ASSERT(owner);
     auto observation = std::make_shared<Observation>();
     observation->owner = owner;
-    observation->subject = subject;
-    observation->order = m_nextOrder++;
     observation->deliver = std::move(deliver);
-    Channel &channel = m_channels[name];
-    (subject ? channel.bySubject[subject] : channel.everySubject).push_back(std::move(observation));
+    m_channels[name].push_back(std::move(observation));
     prune();
 }
 
 void NotificationCenter::removeObserver(QObject *owner)
 {
-    for (auto &[name, channel] : m_channels) {
-        for (auto &o : channel.everySubject)
+    for (auto &[name, channel] : m_channels)
+        for (auto &o : channel)
             o->removed = o->removed || o->owner == owner;
-        for (auto &[subject, observations] : channel.bySubject)
-            for (auto &o : observations)
-                o->removed = o->removed || o->owner == owner;
-    }
     m_needsPrune = true;
     prune();
 }
@@ -75,11 +68,8 @@ void NotificationCenter::removeObserver(QObject *owner, const QString &name)
     Channel *channel = find(name);
     if (!channel)
         return;
-    for (auto &o : channel->everySubject)
+    for (auto &o : *channel)
         o->removed = o->removed || o->owner == owner;
-    for (auto &[subject, observations] : channel->bySubject)
-        for (auto &o : observations)
-            o->removed = o->removed || o->owner == owner;
     m_needsPrune = true;
     prune();
 }
@@ -87,11 +77,11 @@ void NotificationCenter::removeObserver(QObject *owner, const QString &name)
 void NotificationCenter::post(const QString &name, const QVariantMap &userInfo)
 {
     Channel *channel = find(name);
-    if (!channel || !channel->observes(nullptr))
+    if (!channel || channel->empty())
         return;
     Delivery delivery;
     delivery.given = &userInfo;
-    deliver(*channel, nullptr, delivery);
+    deliver(*channel, delivery);
 }
 
 NotificationCenter::Channel *NotificationCenter::find(const QString &name)
@@ -108,23 +98,14 @@ NotificationCenter::Channel *NotificationCenter::find(const QString &name)
     return &it->second;
 }
 
-void NotificationCenter::deliver(Channel &channel, const void *subject, Delivery &delivery)
+void NotificationCenter::deliver(Channel &channel, Delivery &delivery)
 {
-    // The lists may grow while handlers run (they are read by index, up to
-    // their length when the post began); nothing leaves them until the post ends.
+    // The list may grow while handlers run (it is read by index, up to its
+    // length when the post began); nothing leaves it until the post ends.
     ++m_posting;
-    const auto bySubject =
-        subject && !channel.bySubject.empty() ? channel.bySubject.find(subject) : channel.bySubject.end();
-    const Observations *ofSubject = bySubject != channel.bySubject.end() ? &bySubject->second : nullptr;
-    const std::size_t every = channel.everySubject.size();
-    const std::size_t about = ofSubject ? ofSubject->size() : 0;
-    std::size_t i = 0;
-    std::size_t j = 0;
-    while (i < every || j < about) {
-        // Registration order across both lists.
-        const bool takeEvery =
-            j == about || (i < every && channel.everySubject[i]->order < (*ofSubject)[j]->order);
-        Observation &o = takeEvery ? *channel.everySubject[i++] : *(*ofSubject)[j++];
+    const std::size_t count = channel.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Observation &o = *channel[i];
         if (o.isLive())
             o.deliver(delivery);
         else
@@ -139,13 +120,7 @@ int NotificationCenter::observerCount(const QString &name) const
     const auto it = m_channels.find(name);
     if (it == m_channels.end())
         return 0;
-    const auto live = [](const Observations &observations) {
-        return int(std::count_if(observations.begin(), observations.end(), [](const auto &o) { return o->isLive(); }));
-    };
-    int count = live(it->second.everySubject);
-    for (const auto &[subject, observations] : it->second.bySubject)
-        count += live(observations);
-    return count;
+    return int(std::count_if(it->second.begin(), it->second.end(), [](const auto &o) { return o->isLive(); }));
 }
 
 void NotificationCenter::prune()
@@ -153,12 +128,6 @@ void NotificationCenter::prune()
     if (m_posting > 0 || !m_needsPrune)
         return;
     m_needsPrune = false;
-    const auto gone = [](const std::shared_ptr<Observation> &o) { return !o->isLive(); };
-    for (auto &[name, channel] : m_channels) {
-        std::erase_if(channel.everySubject, gone);
-        for (auto it = channel.bySubject.begin(); it != channel.bySubject.end();) {
-            std::erase_if(it->second, gone);
-            it = it->second.empty() ? channel.bySubject.erase(it) : std::next(it);
-        }
-    }
+    for (auto &[name, channel] : m_channels)
+        std::erase_if(channel, [](const std::shared_ptr<Observation> &o) { return !o->isLive(); });
 }

@@ -22,17 +22,14 @@
 // A post costs what its observers cost: observers are kept by name, and a
 // name without an observer is found in a few instructions (the system's
 // names are literals, recognised by their text's address). Answers of the
-// link carry a typed payload (postAbout): it is made once per post and only
-// when someone observes it, and handed by reference to typed observers;
+// link carry a typed payload (postPayload): it is made once per post and
+// only when someone observes it, and handed by reference to typed observers;
 // observers of the map form get it as a QVariantMap, built once per post and
-// only when one of them is there. A post about a subject (one room's record)
-// reaches the observers of the name and those of that subject, found without
-// looking at the observers of other subjects.
+// only when one of them is there.
 //
 //     center.observe<RoomStatusView>(this, name, [this](const RoomStatusView *status) { ... });  // null: none
-//     center.observe<RoomStatusView>(this, name, room.get(), handler);                              // that room only
-//     center.postAbout(name, room.get(), [&] { return RoomStatusView{...}; },
-//                      [&](const RoomStatusView &status) { return LinkAnswers::with(status.toStatus()); });
+//     center.postPayload(name, [&] { return RoomStatusView{...}; },
+//                        [&](const RoomStatusView &status) { return LinkAnswers::with(status.toStatus()); });
 class NotificationCenter
 {
 public:
@@ -51,15 +48,7 @@ public:
         requires std::is_invocable_v<F &, const Payload *>
     void observe(QObject *owner, const QString &name, F handler)
     {
-        add(owner, name, nullptr, typed<Payload>(std::move(handler)));
-    }
-    // Only the posts about subject.
-    template <class Payload, class F>
-        requires std::is_invocable_v<F &, const Payload *>
-    void observe(QObject *owner, const QString &name, const void *subject, F handler)
-    {
-        Q_ASSERT(subject);
-        add(owner, name, subject, typed<Payload>(std::move(handler)));
+        add(owner, name, typed<Payload>(std::move(handler)));
     }
     void removeObserver(QObject *owner);
     void removeObserver(QObject *owner, const QString &name);
@@ -72,23 +61,22 @@ public:
     void post(const QString &name, MakeUserInfo &&makeUserInfo)
     {
         Channel *channel = find(name);
-        if (!channel || !channel->observes(nullptr))
+        if (!channel || channel->empty())
             return;
         const QVariantMap userInfo = makeUserInfo();
         Delivery delivery;
         delivery.given = &userInfo;
-        deliver(*channel, nullptr, delivery);
+        deliver(*channel, delivery);
     }
-    // A typed payload about subject (none: about nothing in particular),
-    // made by makePayload() only when the name or the subject has an
+    // A typed payload, made by makePayload() only when the name has an
     // observer; observers of the map form get userInfoOf(payload).
     template <typename MakePayload, typename UserInfoOf>
-    void postAbout(const QString &name, const void *subject, MakePayload &&makePayload, UserInfoOf &&userInfoOf)
+    void postPayload(const QString &name, MakePayload &&makePayload, UserInfoOf &&userInfoOf)
     {
         using Payload = std::decay_t<std::invoke_result_t<MakePayload>>;
         static_assert(std::is_invocable_r_v<QVariantMap, UserInfoOf, const Payload &>);
         Channel *channel = find(name);
-        if (!channel || !channel->observes(subject))
+        if (!channel || channel->empty())
             return;
         const Payload payload = makePayload();
         Delivery delivery;
@@ -99,7 +87,7 @@ public:
             return (*static_cast<std::remove_reference_t<UserInfoOf> *>(const_cast<void *>(maker)))(
                 *static_cast<const Payload *>(p));
         };
-        deliver(*channel, subject, delivery);
+        deliver(*channel, delivery);
     }
 
     int observerCount(const QString &name) const;
@@ -122,23 +110,12 @@ private:
     struct Observation
     {
         QPointer<QObject> owner;
-        const void *subject = nullptr;
-        std::uint64_t order = 0;
         Deliver deliver;
         bool removed = false;
         bool isLive() const { return !removed && !owner.isNull(); }
     };
-    using Observations = std::vector<std::shared_ptr<Observation>>;
-
-    struct Channel
-    {
-        Observations everySubject;
-        std::unordered_map<const void *, Observations> bySubject;
-        bool observes(const void *subject) const
-        {
-            return !everySubject.empty() || (subject && bySubject.count(subject) != 0);
-        }
-    };
+    // The observations of one name, in registration order.
+    using Channel = std::vector<std::shared_ptr<Observation>>;
 
     struct NameHash
     {
@@ -161,9 +138,9 @@ private:
         };
     }
 
-    void add(QObject *owner, const QString &name, const void *subject, Deliver deliver);
+    void add(QObject *owner, const QString &name, Deliver deliver);
     Channel *find(const QString &name);
-    void deliver(Channel &channel, const void *subject, Delivery &delivery);
+    void deliver(Channel &channel, Delivery &delivery);
     void prune();
 
     std::unordered_map<QString, Channel, NameHash> m_channels; // never erased: the names are few
@@ -175,7 +152,6 @@ private:
         Channel *channel = nullptr;
     };
     std::array<Recent, 64> m_recent{};
-    std::uint64_t m_nextOrder = 0;
     int m_posting = 0;
     bool m_needsPrune = false;
 };

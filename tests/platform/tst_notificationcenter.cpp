@@ -52,8 +52,8 @@ private slots:
         int made = 0;
         int mapped = 0;
         const auto post = [&](const QString &name) {
-            center.postAbout(name, nullptr, [&] { return ++made; },
-                             [&](const int &value) { ++mapped; return QVariantMap{{"value", value}}; });
+            center.postPayload(name, [&] { return ++made; },
+                               [&](const int &value) { ++mapped; return QVariantMap{{"value", value}}; });
         };
         post("X");
         QCOMPARE(made, 0);
@@ -77,36 +77,6 @@ private slots:
         seen.clear();
         center.post("X", {{"value", 7}}); // a plain post: typed observers get none
         QCOMPARE(seen, (QList<int>{-1, -2, 107, 207}));
-    }
-
-    // Observers of one subject hear the posts about it, among the observers of
-    // every post in the order they came; posts about other subjects pass them by.
-    void subjectObserversHearTheirSubjectOnly()
-    {
-        NotificationCenter center;
-        int a = 0, b = 0;
-        QObject any, ofA, ofB, late;
-        QStringList calls;
-        center.observe<int>(&ofA, "R", &a, [&](const int *v) { calls << QString("a%1").arg(*v); });
-        center.observe<int>(&any, "R", [&](const int *v) { calls << QString("any%1").arg(*v); });
-        center.observe<int>(&ofB, "R", &b, [&](const int *v) {
-            calls << QString("b%1").arg(*v);
-            center.observe<int>(&late, "R", &b, [&](const int *) { calls << "late"; });
-        });
-        const auto about = [&](const void *subject, int value) {
-            center.postAbout("R", subject, [value] { return value; }, [](const int &) { return QVariantMap(); });
-        };
-        about(&a, 1);
-        about(&b, 2);
-        about(nullptr, 3);
-        QCOMPARE(calls, (QStringList{"a1", "any1", "any2", "b2", "any3"}));
-
-        calls.clear();
-        center.removeObserver(&ofB);
-        center.removeObserver(&any, "R");
-        about(&b, 4);
-        QCOMPARE(calls, QStringList{"late"});
-        QCOMPARE(center.observerCount("R"), 2);
     }
 };
 
