@@ -6,6 +6,11 @@ namespace {
 
 constexpr int kAddressSize = 7;
 
+bool sameRecord(const KivoDevicePtr &room, const std::weak_ptr<KivoDevice> &record)
+{
+    return ListShape<KivoDevice>::isSame(room, record);
+}
+
 } // namespace
 
 RoomIndex::Key RoomIndex::keyOf(const char *address)
@@ -41,7 +46,7 @@ qsizetype RoomIndex::indexOf(const QList<KivoDevicePtr> &rooms, Key key)
     if (const qsizetype position = m_positions.find(key); position >= 0) {
         if (position < rooms.size() && sameRecord(rooms.at(position), m_records[std::size_t(position)]))
             return position;
-    } else if (isBuiltFrom(rooms)) {
+    } else if (m_shape.matches(rooms)) {
         return -1;
     }
     rebuild(rooms);
@@ -56,7 +61,7 @@ qsizetype RoomIndex::indexOf(const QList<KivoDevicePtr> &rooms, const QString &m
 
 void RoomIndex::append(QList<KivoDevicePtr> &rooms, KivoDevicePtr room)
 {
-    const bool current = isBuiltFrom(rooms);
+    const bool current = m_shape.matches(rooms);
     rooms.append(std::move(room));
     if (!current)
         return; // rebuilt at the next miss
@@ -65,28 +70,7 @@ void RoomIndex::append(QList<KivoDevicePtr> &rooms, KivoDevicePtr room)
     Key key = 0;
     if (added && parseKey(added->MAC, key))
         m_positions.insert(key, rooms.size() - 1);
-    m_shape = shapeOf(rooms);
-}
-
-bool RoomIndex::sameRecord(const KivoDevicePtr &room, const Record &record)
-{
-    return !room.owner_before(record) && !record.owner_before(room);
-}
-
-RoomIndex::Shape RoomIndex::shapeOf(const QList<KivoDevicePtr> &rooms)
-{
-    if (rooms.isEmpty())
-        return {nullptr, 0, {}, {}};
-    return {rooms.constData(), rooms.size(), rooms.first(), rooms.last()};
-}
-
-bool RoomIndex::isBuiltFrom(const QList<KivoDevicePtr> &rooms) const
-{
-    if (rooms.size() != m_shape.size)
-        return false;
-    return rooms.isEmpty()
-           || (rooms.constData() == m_shape.data && sameRecord(rooms.first(), m_shape.first)
-               && sameRecord(rooms.last(), m_shape.last));
+    m_shape.take(rooms);
 }
 
 void RoomIndex::rebuild(const QList<KivoDevicePtr> &rooms)
@@ -99,7 +83,7 @@ void RoomIndex::rebuild(const QList<KivoDevicePtr> &rooms)
         if (room && parseKey(room->MAC, key))
             m_positions.insert(key, i);
     }
-    m_shape = shapeOf(rooms);
+    m_shape.take(rooms);
 }
 
 qsizetype RoomIndex::checkedPosition(const QList<KivoDevicePtr> &rooms, Key key) const

@@ -2,6 +2,7 @@
 
 #include "model/KeyPositions.h"
 #include "model/KivoDevice.h"
+#include "model/ListShape.h"
 
 #include <QList>
 #include <QString>
@@ -15,10 +16,8 @@
 // The list stays a plain QList that many places change, so the index trusts
 // only what it can check cheaply: a hit is checked against the list (the same
 // record at the same position), and a miss rebuilds the index once the list
-// is no longer the one it was built from (another buffer, size, first or last
-// room). Records are compared by owner, held weakly, so that a new record at
-// the address of one that went is not taken for it. A room's address does not
-// change while the room is in the list.
+// is no longer the one it was built from (ListShape). A room's address does
+// not change while the room is in the list.
 class RoomIndex
 {
 public:
@@ -37,24 +36,13 @@ public:
 
 private:
     using Record = std::weak_ptr<KivoDevice>;
-    // The list the index was built from; size -1 before the first build.
-    struct Shape
-    {
-        const KivoDevicePtr *data = nullptr;
-        qsizetype size = -1;
-        Record first;
-        Record last;
-    };
 
     static bool parseKey(const QString &mac, Key &key);
-    static bool sameRecord(const KivoDevicePtr &room, const Record &record);
-    static Shape shapeOf(const QList<KivoDevicePtr> &rooms);
-    bool isBuiltFrom(const QList<KivoDevicePtr> &rooms) const;
     void rebuild(const QList<KivoDevicePtr> &rooms);
     qsizetype checkedPosition(const QList<KivoDevicePtr> &rooms, Key key) const;
 
     KeyPositions m_positions; // of the first room of each address
     // By position: the room indexed there, to check a hit against the list.
     std::vector<Record> m_records;
-    Shape m_shape;
+    ListShape<KivoDevice> m_shape; // of the list it was built from
 };

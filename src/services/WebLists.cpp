@@ -1,6 +1,7 @@
 #include "services/WebLists.h"
 
 #include "model/Address.h"
+#include "model/ListShape.h"
 #include "model/ParameterTable.h"
 #include "model/RoomIndex.h"
 #include "model/SharedState.h"
@@ -21,7 +22,7 @@ namespace {
 // The last web room record of each address, so that resolving every room
 // of a large installation does not read every record for each. Rebuilt when
 // the list is another or has grown (records are only appended, or the list
-// emptied): its buffer, size, first or last record differ.
+// emptied: see ListShape).
 class WebRecordIndex
 {
 public:
@@ -36,7 +37,7 @@ public:
                     last = record;
             return last;
         }
-        if (!isBuiltFrom(records))
+        if (!m_shape.matches(records))
             rebuild(records);
         return m_last.value(*key);
     }
@@ -48,23 +49,11 @@ private:
         for (const KivoDevicePtr &record : records)
             if (const auto key = RoomIndex::keyOf(record->MAC))
                 m_last.insert(*key, record);
-        m_data = records.constData();
-        m_size = records.size();
-        m_first = records.isEmpty() ? nullptr : records.first();
-        m_lastRecord = records.isEmpty() ? nullptr : records.last();
-    }
-    bool isBuiltFrom(const QList<KivoDevicePtr> &records) const
-    {
-        if (records.size() != m_size || records.constData() != m_data)
-            return false;
-        return records.isEmpty() || (records.first() == m_first.lock() && records.last() == m_lastRecord.lock());
+        m_shape.take(records);
     }
 
     QHash<RoomIndex::Key, KivoDevicePtr> m_last;
-    const KivoDevicePtr *m_data = nullptr;
-    qsizetype m_size = -1;
-    std::weak_ptr<KivoDevice> m_first;
-    std::weak_ptr<KivoDevice> m_lastRecord;
+    ListShape<KivoDevice> m_shape; // of the list it was built from
 };
 
 WebRecordIndex &webRecords()
