@@ -20,7 +20,6 @@
 #include "frames/Frame.h"
 #include "frames/ScheduleFrames.h"
 #include "link/LinkAnswers.h"
-#include "link/ProtocolCommonV2.h"
 #include "model/SharedState.h"
 #include "peers/PeerFrames.h"
 #include "platform/LinkSocket.h"
@@ -28,6 +27,7 @@
 #include "platform/NotificationNames.h"
 #include "services/GroupList.h"
 #include "services/WebLists.h"
+#include "support/TestEngine.h"
 
 #include <QObject>
 
@@ -36,11 +36,11 @@
 namespace {
 
 // The engine of the target: its connections are never open, and what is
-// written to them counts as sent, so that their answers are owed.
-class FuzzEngine : public ProtocolCommonV2
+// written to them counts as sent (offline), so that their answers are owed.
+class FuzzEngine : public TestEngine
 {
 public:
-    using ProtocolCommonV2::ProtocolCommonV2;
+    FuzzEngine(SharedState &state, NotificationCenter &center) : TestEngine(state, center) { offline = true; }
 
     // A few answers of every function code the engine matches to a request,
     // owed on the connection by no subject in particular.
@@ -49,22 +49,11 @@ public:
         constexpr int kEach = 3;
         for (const std::uint8_t code : {0x01, 0x02, 0x09, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x48, 0x51, 0x77, 0x7B, 0x7E})
             for (int i = 0; i < kEach; ++i)
-                owe(connection, code, 0);
+                asked(connection, code);
         for (int i = 0; i < kEach; ++i) {
-            owe(connection, 0x78, ScheduleManage::Add);
-            owe(connection, 0x78, ScheduleManage::Delete);
+            asked(connection, 0x78, {}, ScheduleManage::Add);
+            asked(connection, 0x78, {}, ScheduleManage::Delete);
         }
-    }
-
-protected:
-    bool writeFrame(LinkSocket *, const QByteArray &) override { return true; }
-
-private:
-    void owe(LinkSocket *connection, std::uint8_t code, int kind)
-    {
-        const LinkReplyPtr reply = newReply(code);
-        request(reply, connection, Frame::build(code, {}), 0, {}, kind);
-        sealed(reply);
     }
 };
 
@@ -125,6 +114,7 @@ struct Link
         groupsChanged = false;
         controller.reset();
         engine.shutDown();
+        engine.offlineFrames.clear();
         cutter.clear();
         Fuzz::runQueuedEvents();
     }

@@ -284,7 +284,7 @@ private slots:
         r.env.clock.advance(AmendControlView::kGuardMs);
         QCOMPARE(r.window->statusOverlay()->text(), QStringLiteral("发送超时."));
         QCOMPARE(page->section(1).first()->MAC, kMac1);
-        FramePeer::sendTo(*held, PeerFrames::build(0x0B, QStringLiteral("00000000000000"), QByteArray(1, '\0')));
+        FramePeer::sendTo(*held, PeerFrames::accepted(0x0B, QStringLiteral("00000000000000")));
         QVERIFY(waitUntil([&] { return page->section(1).isEmpty(); }));
         QCOMPARE(page->section(0).size(), 2);
         QCOMPARE(r.window->statusOverlay()->text(), QStringLiteral("绑定成功!"));

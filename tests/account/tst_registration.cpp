@@ -370,7 +370,7 @@ private slots:
 
         // A controller without an account: the engine says so, the name stays empty.
         recovery->chooseController(0);
-        s.deliver(PeerFrames::build(0x0C, kRelay, QByteArray(1, '\0')));
+        s.deliver(PeerFrames::accepted(0x0C, kRelay));
         QVERIFY(name->text().isEmpty());
         QCOMPARE(s.env.status.errorTexts(), QStringList{QStringLiteral("没有绑定账号!")});
     }

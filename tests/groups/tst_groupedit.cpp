@@ -36,7 +36,7 @@ struct AnsweringEngine : RecordingLinkEngine
     LinkReplyPtr send51CommandFrame(const KivoDevice &room, int offset, const QByteArray &data) override
     {
         LinkReplyPtr reply = RecordingLinkEngine::send51CommandFrame(room, offset, data);
-        deliver(PeerFrames::build(0x51, room.MAC, QByteArray(1, '\0')));
+        deliver(PeerFrames::accepted(0x51, room.MAC));
         return reply;
     }
 };
@@ -96,7 +96,7 @@ struct Editing : GroupTab
         return QStringLiteral("send51CommandFrame %1 %2 %3").arg(rooms[room]->MAC).arg(offset).arg(QString::asprintf("%02X", value));
     }
     // The room's controller accepts the oldest write it owes an answer.
-    void accept(int room) { deliver(PeerFrames::build(0x51, rooms[room]->MAC, QByteArray(1, '\0'))); }
+    void accept(int room) { deliver(PeerFrames::accepted(0x51, rooms[room]->MAC)); }
 
     FakeWebService web;
     FakeImagePicker picker;

@@ -242,7 +242,7 @@ private slots:
                                               "send51CommandFrame " + second->MAC + " 8 00"}));
         QCOMPARE(first->groupNO1, 7); // each record frees its slot when its controller has
         for (const KivoDevicePtr &member : {first, second})
-            t.deliver(PeerFrames::build(0x51, member->MAC, QByteArray(1, '\0')));
+            t.deliver(PeerFrames::accepted(0x51, member->MAC));
         QCOMPARE(first->groupNO1, 0);
         QCOMPARE(second->groupNO3, 0);
         QCOMPARE(third->groupNO1, 1);
@@ -463,7 +463,7 @@ private slots:
         members = qobject_cast<GroupMembersViewController *>(t.nav->topViewController());
         members->launcherView()->beginEditing();
         tap(members->launcherView()->pages().first().first()->closeButton());
-        t.deliver(PeerFrames::build(0x51, SharedState::shared().roomList.at(1)->MAC, QByteArray(1, '\0')));
+        t.deliver(PeerFrames::accepted(0x51, SharedState::shared().roomList.at(1)->MAC));
         members->backToPreviousView();
         QCOMPARE(t.nav->topViewController(), t.tab);
         QCOMPARE(setting(SettingsKeys::GroupControl).toBool(), false);
@@ -531,7 +531,7 @@ private slots:
         QCOMPARE(t.engine.calls, QStringList{QStringLiteral("send51CommandFrame %1 6 00").arg(rooms[2]->MAC)});
         QVERIFY(t.overlay()->blocksTouches());
         QCOMPARE(rooms[2]->groupNO1, 7); // until its controller has freed the slot
-        t.deliver(PeerFrames::build(0x51, rooms[2]->MAC, QByteArray(1, '\0')));
+        t.deliver(PeerFrames::accepted(0x51, rooms[2]->MAC));
         QCOMPARE(rooms[2]->groupNO1, 0);
         QCOMPARE(rooms[2]->groupNO3, 7);
         QCOMPARE(t.overlay()->text(), QStringLiteral("OK"));
@@ -544,7 +544,7 @@ private slots:
         QCOMPARE(t.overlay()->text(), QStringLiteral("连接超时."));
         QCOMPARE(rooms[0]->groupNO2, 7);
         QCOMPARE(SharedState::shared().groupList.first()->deviceArray, QList<KivoDevicePtr>{rooms[0]});
-        t.deliver(PeerFrames::build(0x51, rooms[0]->MAC, QByteArray(1, '\0')));
+        t.deliver(PeerFrames::accepted(0x51, rooms[0]->MAC));
         QCOMPARE(rooms[0]->groupNO2, 0);
         QVERIFY(SharedState::shared().groupList.first()->deviceArray.isEmpty());
         QVERIFY(tiles().isEmpty());

@@ -7,12 +7,28 @@
 
 namespace {
 
+// A server listening on a free loopback port.
+struct LoopbackServer : QTcpServer
+{
+    LoopbackServer() { listen(QHostAddress::LocalHost, 0); }
+
+    // Connects socket to the server and returns the server's end of the
+    // connection once the socket has reported it connected; null when the
+    // connect is refused or does not complete within the wait.
+    std::unique_ptr<QTcpSocket> connectAndAccept(LinkSocket &socket)
+    {
+        QSignalSpy connected(&socket, &LinkSocket::connected);
+        if (!socket.connectToHost("127.0.0.1", serverPort())
+            || !waitUntil([&] { return connected.count() == 1 && hasPendingConnections(); }))
+            return nullptr;
+        return std::unique_ptr<QTcpSocket>(nextPendingConnection());
+    }
+};
+
 // A loopback port on which nothing listens.
 quint16 closedPort()
 {
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
+    return LoopbackServer().serverPort();
 }
 
 } // namespace
@@ -25,8 +41,8 @@ private slots:
     void connectsExchangesAndReportsTheClose()
     {
         TestEnvironment env;
-        QTcpServer server;
-        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        LoopbackServer server;
+        QVERIFY(server.isListening());
         auto socket = LinkSocket::create();
         QSignalSpy connected(socket.get(), &LinkSocket::connected);
         QSignalSpy closed(socket.get(), &LinkSocket::closed);
@@ -57,13 +73,10 @@ private slots:
     void aWriteIsOnTheWireWhenItReturns()
     {
         TestEnvironment env;
-        QTcpServer server;
-        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        LoopbackServer server;
         auto socket = LinkSocket::create();
-        QSignalSpy connected(socket.get(), &LinkSocket::connected);
-        QVERIFY(socket->connectToHost("127.0.0.1", server.serverPort()));
-        QVERIFY(waitUntil([&] { return connected.count() == 1 && server.hasPendingConnections(); }));
-        std::unique_ptr<QTcpSocket> peer(server.nextPendingConnection());
+        const std::unique_ptr<QTcpSocket> peer = server.connectAndAccept(*socket);
+        QVERIFY(peer);
 
         const QByteArray frame(24, '\x7E');
         QVERIFY(socket->write(frame));
@@ -96,8 +109,8 @@ private slots:
     void timeOutAbortsAPendingConnect()
     {
         TestEnvironment env;
-        QTcpServer server;
-        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        LoopbackServer server;
+        QVERIFY(server.isListening());
         auto socket = LinkSocket::create();
         QSignalSpy connected(socket.get(), &LinkSocket::connected);
         QSignalSpy closed(socket.get(), &LinkSocket::closed);
@@ -120,16 +133,14 @@ private slots:
     void aSocketLetGoInItsOwnSignalIsShutSilently()
     {
         TestEnvironment env;
-        QTcpServer server;
-        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        LoopbackServer server;
         auto socket = LinkSocket::create();
         QPointer<LinkSocket> watch = socket.get();
         bool closed = false;
         connect(socket.get(), &LinkSocket::closed, this, [&] { closed = true; });
         connect(socket.get(), &LinkSocket::bytesRead, this, [&] { socket.reset(); });
-        QVERIFY(socket->connectToHost("127.0.0.1", server.serverPort()));
-        QVERIFY(waitUntil([&] { return server.hasPendingConnections(); }));
-        std::unique_ptr<QTcpSocket> peer(server.nextPendingConnection());
+        const std::unique_ptr<QTcpSocket> peer = server.connectAndAccept(*socket);
+        QVERIFY(peer);
         peer->write("x");
         QVERIFY(waitUntil([&] { return watch.isNull(); }));
         QVERIFY(waitUntil([&] { return peer->state() == QAbstractSocket::UnconnectedState; }));

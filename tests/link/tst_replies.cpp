@@ -71,7 +71,7 @@ private slots:
         QVERIFY(!set1->isFinished()); // the other room's answer is not this one's
 
         // The same room's answer, but on the connection of another controller.
-        f.engine.dispatchFrame(c2->socket.get(), PeerFrames::build(0x51, kR1, QByteArray(1, '\0')));
+        f.engine.dispatchFrame(c2->socket.get(), PeerFrames::accepted(0x51, kR1));
         QVERIFY(!set1->isFinished());
         QCOMPARE(f.names(), QStringList{"51Command"});
         f.fromController(0x51, kR1, QByteArray(1, '\0'));

@@ -17,6 +17,27 @@ QByteArray build(std::uint8_t code, const QString &source, const QByteArray &dat
     return frame;
 }
 
+QByteArray accepted(std::uint8_t code, const QString &source)
+{
+    return build(code, source, QByteArray(1, '\0'));
+}
+
+QByteArray statusAnswer(const QString &mac, const QMap<int, int> &values)
+{
+    QByteArray data;
+    for (int offset = 0; offset <= 70; ++offset)
+        data.append('\0').append(char(offset)).append(char(values.value(offset, 0)));
+    return build(0x55, mac, data);
+}
+
+QByteArray statusReport(const QString &mac, const QList<QPair<int, int>> &pairs)
+{
+    QByteArray data;
+    for (const auto &[offset, value] : pairs)
+        data.append('\0').append(char(offset)).append(char(value));
+    return build(0x70, mac, data);
+}
+
 QByteArray relayText(const QString &text)
 {
     QByteArray bytes(1, char(text.size() * 2));

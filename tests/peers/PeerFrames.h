@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QPair>
 #include <QString>
 
 #include <cstdint>
@@ -15,6 +18,17 @@ inline const QString kApplicationAddress = QStringLiteral("01020304050600");
 // not 14 hexadecimal digits.
 QByteArray build(std::uint8_t code, const QString &source, const QByteArray &data = {},
                  const QString &destination = kApplicationAddress);
+
+// The one-byte result 0 with which a controller or the relay accepts a
+// request of that code.
+QByteArray accepted(std::uint8_t code, const QString &source);
+
+// A controller's answer to a read of a room's whole parameter block (0x55):
+// (0, offset, value) for offsets 0 to 70, 0 where values names none.
+QByteArray statusAnswer(const QString &mac, const QMap<int, int> &values = {});
+
+// A unit's status report (0x70) of the (offset, value) pairs, in their order.
+QByteArray statusReport(const QString &mac, const QList<QPair<int, int>> &pairs);
 
 // A text of a relay account frame: its byte count, then UTF-16 big-endian.
 QByteArray relayText(const QString &text);

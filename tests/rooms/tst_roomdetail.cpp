@@ -61,7 +61,7 @@ struct PageFixture : ScreenFixture
         return QStringLiteral("send51CommandFrame %1 %2 %3").arg(kMac).arg(offset).arg(QLatin1String(hex));
     }
     // The room's answer to a set, then its status report (as the pager hands it over).
-    void answer51() { deliver(PeerFrames::build(0x51, kMac, QByteArray(1, '\0'))); }
+    void answer51() { deliver(PeerFrames::accepted(0x51, kMac)); }
     void answer()
     {
         answer51();

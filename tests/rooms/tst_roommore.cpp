@@ -116,7 +116,7 @@ struct MoreFixture : ScreenFixture
         return QStringLiteral("send51CommandFrame %1 %2 %3").arg(kMac).arg(offset).arg(QLatin1String(hex));
     }
     ui::StatusOverlay *overlay() const { return window.statusOverlay(); }
-    void answer51() { deliver(PeerFrames::build(0x51, kMac, hexBytes("01"))); }
+    void answer51() { deliver(PeerFrames::accepted(0x51, kMac)); }
 };
 
 } // namespace

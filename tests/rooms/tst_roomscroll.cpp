@@ -172,7 +172,7 @@ private slots:
         tap(shown->view()->findChild<ui::ImageButton *>("btn_switch"));
         QCOMPARE(f.engine.calls, QStringList{"send51CommandFrame " + macOf(1) + " 16 55"});
 
-        f.engine.deliver(PeerFrames::build(0x51, macOf(1), QByteArray(1, '\0')));
+        f.engine.deliver(PeerFrames::accepted(0x51, macOf(1)));
         QCOMPARE(f.rooms.at(1)->state, 85);
         center.post("70Command", {{"DeviceMAC", macOf(1)}});
         QCOMPARE(f.window.statusOverlay()->text(), QStringLiteral("OK"));
@@ -209,7 +209,7 @@ private slots:
         tap(more->view()->findChild<ui::ImageButton *>("btn_jy"));
         QCOMPARE(f.engine.calls.last(), "send51CommandFrame " + macOf(0) + " 44 01");
 
-        const QByteArray accepted = PeerFrames::build(0x51, macOf(0), QByteArray(1, '\0'));
+        const QByteArray accepted = PeerFrames::accepted(0x51, macOf(0));
         f.engine.deliver(accepted); // the switch's
         QCOMPARE(f.rooms.at(0)->state, 85);
         QCOMPARE(f.rooms.at(0)->jingyin, 0);

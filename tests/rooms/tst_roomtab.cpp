@@ -46,24 +46,6 @@ KivoDevicePtr room(int number, const KivoWiFiHostPtr &controller)
     return r;
 }
 
-// A controller's 0x55 answer for offsets 0 to 70: (0, offset, value) each.
-QByteArray statusAnswer(const QString &mac, const QMap<int, int> &values = {})
-{
-    QByteArray data;
-    for (int offset = 0; offset <= 70; ++offset)
-        data.append('\0').append(char(offset)).append(char(values.value(offset, 0)));
-    return PeerFrames::build(0x55, mac, data);
-}
-
-// A unit's 0x70 status report of the given (offset, value) pairs.
-QByteArray statusReport(const QString &mac, const QMap<int, int> &values)
-{
-    QByteArray data;
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        data.append('\0').append(char(it.key())).append(char(it.value()));
-    return PeerFrames::build(0x70, mac, data);
-}
-
 // The room tab in the five-tab shell on a window, with the recording engine.
 struct RoomTab : ScreenFixture
 {
@@ -258,7 +240,7 @@ private slots:
         QCOMPARE(reads(), QStringList{readOf(added)});
 
         for (const KivoDevicePtr &r : {rooms[0], rooms[1], rooms[2], added})
-            t.deliver(statusAnswer(r->MAC, {{16, 170}}));
+            t.deliver(PeerFrames::statusAnswer(r->MAC, {{16, 170}}));
         QVERIFY(rooms[0]->response);
         QCOMPARE(rooms[0]->state, 170);
         t.engine.calls.clear();
@@ -390,12 +372,12 @@ private slots:
         t.tab->refreshView(SharedState::shared().roomList);
         const auto before = t.tiles();
         t.tab->launcherViewDidBeginEditing(t.tab->launcherView());
-        t.deliver(statusReport(rooms[1]->MAC, {{16, 170}, {18, 240}, {19, 0}}));
+        t.deliver(PeerFrames::statusReport(rooms[1]->MAC, {{16, 170}, {18, 240}, {19, 0}}));
         QCOMPARE(tileTemperature(before[1]), QString());
-        t.deliver(statusAnswer(rooms[0]->MAC, {{16, 170}, {18, 4}, {19, 1}})); // 260 tenths
+        t.deliver(PeerFrames::statusAnswer(rooms[0]->MAC, {{16, 170}, {18, 4}, {19, 1}})); // 260 tenths
         QCOMPARE(tileTemperature(before[0]), QStringLiteral("26"));
         t.tab->launcherViewDidEndEditing(t.tab->launcherView());
-        t.deliver(statusReport(rooms[1]->MAC, {{18, 250}}));
+        t.deliver(PeerFrames::statusReport(rooms[1]->MAC, {{18, 250}}));
         QCOMPARE(tileTemperature(before[1]), QStringLiteral("25"));
         t.endTurn();
         QCOMPARE(t.tiles(), before);
@@ -419,8 +401,8 @@ private slots:
         RoomTab t;
         const auto rooms = t.addRooms(3);
         SharedState::shared().groupList.clear();
-        t.deliver(statusAnswer(rooms[0]->MAC, {{6, 2}}));
-        t.deliver(statusAnswer(rooms[2]->MAC, {{6, 2}, {7, 5}}));
+        t.deliver(PeerFrames::statusAnswer(rooms[0]->MAC, {{6, 2}}));
+        t.deliver(PeerFrames::statusAnswer(rooms[2]->MAC, {{6, 2}, {7, 5}}));
         QVERIFY(SharedState::shared().groupList.isEmpty());
         t.endTurn();
         const auto &groups = SharedState::shared().groupList;
@@ -441,7 +423,7 @@ private slots:
         const auto rooms = t.addRooms(64);
         QSet<qint64> pictures;
         for (int i = 0; i < rooms.size(); ++i) {
-            t.deliver(statusAnswer(rooms[i]->MAC, {{6, 2}}));
+            t.deliver(PeerFrames::statusAnswer(rooms[i]->MAC, {{6, 2}}));
             if (i % 8 == 7) {
                 t.endTurn();
                 const KivoGroupPtr group = SharedState::shared().groupNumbered(2);
@@ -461,7 +443,7 @@ private slots:
         auto demo = std::make_shared<KivoDevice>();
         SharedState::shared().roomList << demo;
         t.tab->refreshView(SharedState::shared().roomList);
-        const QByteArray acknowledged = PeerFrames::build(0x77, kControllerMac, QByteArray(1, '\0'));
+        const QByteArray acknowledged = PeerFrames::accepted(0x77, kControllerMac);
 
         // An answer to another screen's group command changes no room.
         t.engine.send77CommandFrame(RoomParameters::OnOff, 170, 3);
@@ -511,7 +493,7 @@ private slots:
         }
         t.tab->refreshView(SharedState::shared().roomList);
         const QByteArray accepted =
-            PeerFrames::build(deletion ? 0x7E : 0x77, kControllerMac, QByteArray(1, '\0'));
+            PeerFrames::accepted(deletion ? 0x7E : 0x77, kControllerMac);
         auto first = [&] { deletion ? t.tiles().at(0)->closeItem() : t.tab->openAllRoom(); };
         auto second = [&] { deletion ? t.tiles().at(1)->closeItem() : t.tab->closeAllRoom(); };
         auto firstApplied = [&] { return deletion ? !SharedState::shared().roomList.contains(rooms[0]) : rooms[2]->state == 170; };
@@ -561,7 +543,7 @@ private slots:
         QVERIFY(!t.tab->isAwaitingAnswer());
         if (!deleted) {
             // The shrunk tile of the room kept shows again with its next report.
-            t.deliver(statusReport(rooms[1]->MAC, {{16, 170}}));
+            t.deliver(PeerFrames::statusReport(rooms[1]->MAC, {{16, 170}}));
             QCoreApplication::processEvents();
             QCOMPARE(tile->scale(), 1.0);
             QCOMPARE(tile->opacity(), 1.0);
@@ -571,7 +553,7 @@ private slots:
 
         // An answer that no deletion is owed changes nothing.
         const auto before = SharedState::shared().roomList;
-        t.deliver(PeerFrames::build(0x7E, kControllerMac, QByteArray(1, '\0')));
+        t.deliver(PeerFrames::accepted(0x7E, kControllerMac));
         QCOMPARE(SharedState::shared().roomList, before);
     }
 
@@ -586,7 +568,7 @@ private slots:
         t.env.clock.advance(RoomViewController::kAnswerGuardMs);
         QCOMPARE(t.overlay()->text(), QStringLiteral("连接超时."));
         QCOMPARE(SharedState::shared().roomList.size(), 2);
-        t.deliver(PeerFrames::build(0x7E, kControllerMac, QByteArray(1, '\0')));
+        t.deliver(PeerFrames::accepted(0x7E, kControllerMac));
         QCOMPARE(SharedState::shared().roomList, QList<KivoDevicePtr>{rooms[1]});
         QCOMPARE(t.tiles().size(), 1);
     }

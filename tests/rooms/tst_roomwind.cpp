@@ -61,11 +61,9 @@ struct WindFixture : ScreenFixture
     }
     void report(int offset, int value, const QString &mac = kMac)
     {
-        QByteArray item(1, '\0');
-        item.append(char(offset)).append(char(value));
-        deliver(PeerFrames::build(0x70, mac, item));
+        deliver(PeerFrames::statusReport(mac, {{offset, value}}));
     }
-    void answer51() { deliver(PeerFrames::build(0x51, kMac, QByteArray(1, '\0'))); }
+    void answer51() { deliver(PeerFrames::accepted(0x51, kMac)); }
     ui::StatusOverlay *overlay() const { return window.statusOverlay(); }
 };
 

@@ -57,24 +57,6 @@ KivoDevicePtr reachableRoom(int index, const QList<int> &groupSlots)
     return r;
 }
 
-// A 0x55 answer of the whole block, 0x70 report or 0x51 and 0x77
-// acknowledgement, as the controller sends them.
-QByteArray blockAnswer(const QString &mac, const std::array<int, RoomParameters::BlockSize> &values)
-{
-    QByteArray data;
-    for (int offset = 0; offset < RoomParameters::BlockSize; ++offset)
-        data.append('\0').append(char(offset)).append(char(values[std::size_t(offset)]));
-    return PeerFrames::build(0x55, mac, data);
-}
-
-QByteArray report(const QString &mac, const QList<std::pair<int, int>> &values)
-{
-    QByteArray data;
-    for (const auto &[offset, value] : values)
-        data.append('\0').append(char(offset)).append(char(value));
-    return PeerFrames::build(0x70, mac, data);
-}
-
 // Whatever a build sets in a group record, side by side: equal when both are.
 QString describe(const KivoGroup &g)
 {
@@ -293,22 +275,22 @@ private slots:
                 switch (action) {
                 case 0: { // a whole block: slots from 0 to 5, now and then one twice
                     const KivoDevicePtr r = anyRoom();
-                    std::array<int, RoomParameters::BlockSize> values{};
+                    QMap<int, int> values;
                     for (int slot = 6; slot <= 10; ++slot)
-                        values[std::size_t(slot)] = pick(3) == 0 ? pick(6) : 0;
+                        values[slot] = pick(3) == 0 ? pick(6) : 0;
                     values[16] = pick(2) ? RoomParameters::On : RoomParameters::Off;
                     values[17] = 1 + pick(2);
                     values[18] = 220 + 10 * pick(2);
                     values[20] = 1 + pick(2);
                     values[43] = pick(2);
                     values[53] = 1 + pick(2);
-                    engine.deliver(blockAnswer(r->MAC, values));
+                    engine.deliver(PeerFrames::statusAnswer(r->MAC, values));
                     r->response = true; // as the room tab does with the answer
                     break;
                 }
                 case 3: {
                     const KivoDevicePtr r = anyRoom();
-                    engine.deliver(report(r->MAC, {{16, pick(2) ? 170 : 85}, {18, 200 + 10 * pick(3)}, {45, pick(2)}}));
+                    engine.deliver(PeerFrames::statusReport(r->MAC, {{16, pick(2) ? 170 : 85}, {18, 200 + 10 * pick(3)}, {45, pick(2)}}));
                     break;
                 }
                 case 6: { // joins or leaves a group on the controller's acknowledgement
@@ -316,7 +298,7 @@ private slots:
                     const int number = 1 + pick(5);
                     const LinkReplyPtr write = pick(2) ? GroupList::joinGroup(engine, r, number) : GroupList::leaveGroup(engine, r, number);
                     if (write)
-                        engine.deliver(PeerFrames::build(0x51, r->MAC, QByteArray(1, '\0')));
+                        engine.deliver(PeerFrames::accepted(0x51, r->MAC));
                     break;
                 }
                 case 7: { // every room switched, on the controller's acknowledgement
@@ -326,7 +308,7 @@ private slots:
                             for (const KivoDevicePtr &r : std::as_const(state.roomList))
                                 r->state = on ? 170 : 85;
                         });
-                    engine.deliver(PeerFrames::build(0x77, controller->MAC, QByteArray(1, '\0')));
+                    engine.deliver(PeerFrames::accepted(0x77, controller->MAC));
                     break;
                 }
                 case 8:
@@ -409,7 +391,7 @@ private slots:
         QCOMPARE(engine.calls, frame.isEmpty() ? QStringList() : QStringList{"send51CommandFrame " + r->MAC + " " + frame});
         QCOMPARE(slotsOf(*r), before); // nothing is held before the controller says so
         if (write)
-            engine.deliver(PeerFrames::build(0x51, r->MAC, QByteArray(1, '\0')));
+            engine.deliver(PeerFrames::accepted(0x51, r->MAC));
         QCOMPARE(slotsOf(*r), after);
     }
 
@@ -429,7 +411,7 @@ private slots:
         const QString sent = "send51CommandFrame " + r->MAC + " ";
         QCOMPARE(engine.calls, (QStringList{sent + "7 05", sent + "8 06", sent + "7 05", sent + "9 07", sent + "9 00"}));
         for (int i = 0; i < engine.calls.size(); ++i)
-            engine.deliver(PeerFrames::build(0x51, r->MAC, QByteArray(1, '\0')));
+            engine.deliver(PeerFrames::accepted(0x51, r->MAC));
         QCOMPARE(slotsOf(*r), (Slots{3, 5, 6, 0, 0}));
         QVERIFY(GroupList::joinGroup(engine, r, 7)); // nothing owed now: the first free slot
         QCOMPARE(engine.calls.last(), sent + "9 07");
@@ -450,11 +432,11 @@ private slots:
         const ReplyPtr writes = GroupList::changeMembers(engine, 5, {leaving}, {joining, member});
         QCOMPARE(engine.calls, (QStringList{"send51CommandFrame " + leaving->MAC + " 6 00",
                                             "send51CommandFrame " + joining->MAC + " 6 05"}));
-        engine.deliver(PeerFrames::build(0x51, joining->MAC, QByteArray(1, '\0')));
+        engine.deliver(PeerFrames::accepted(0x51, joining->MAC));
         QVERIFY(writes->isAnswered());
         QCOMPARE(slotsOf(*joining), (Slots{5, 0, 0, 0, 0}));
         QCOMPARE(slotsOf(*leaving), (Slots{5, 2, 0, 0, 0}));
-        engine.deliver(PeerFrames::build(0x51, leaving->MAC, QByteArray(1, '\0')));
+        engine.deliver(PeerFrames::accepted(0x51, leaving->MAC));
         QCOMPARE(slotsOf(*leaving), (Slots{0, 2, 0, 0, 0}));
 
         // Neither answered: lost when both are, and the records stay.

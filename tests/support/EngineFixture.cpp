@@ -138,10 +138,7 @@ KivoDevicePtr EngineFixture::room(const QString &mac) const
 
 LinkReplyPtr EngineFixture::askController(std::uint8_t code, const QString &mac, int kind)
 {
-    for (const KivoWiFiHostPtr &host : std::as_const(state.hostList))
-        if (host->MAC == mac)
-            return engine.asked(engine.connectionFor(*host), code, mac, kind);
-    return engine.asked(controllerSocket.get(), code, mac, kind);
+    return engine.asked(engine.connectionOf(mac, controllerSocket.get()), code, mac, kind);
 }
 
 LinkReplyPtr EngineFixture::askRelay(std::uint8_t code)
@@ -151,8 +148,7 @@ LinkReplyPtr EngineFixture::askRelay(std::uint8_t code)
 
 void EngineFixture::fromController(std::uint8_t code, const QString &source, const QByteArray &data)
 {
-    const LinkSocket *owing = engine.replies().connectionOwing(code, source);
-    engine.dispatchFrame(owing ? owing : controllerSocket.get(), PeerFrames::build(code, source, data));
+    engine.dispatchFrame(engine.connectionOf(source, controllerSocket.get()), PeerFrames::build(code, source, data));
 }
 
 void EngineFixture::fromRelay(std::uint8_t code, const QByteArray &data)

@@ -71,12 +71,14 @@ struct EngineFixture
     KivoWiFiHostPtr addController(const QString &mac);
     KivoDevicePtr addRoom(const QString &mac, const KivoWiFiHostPtr &host = nullptr);
     KivoDevicePtr room(const QString &mac) const;
-    // A frame from a controller, on the connection that owes its answer
-    // (controllerSocket when none does), or from the relay on its connection.
+    // A frame from a controller on the connection it arrives on at run time
+    // (controllerSocket for a source the lists do not know), or from the
+    // relay on its connection.
     void fromController(std::uint8_t code, const QString &source, const QByteArray &data);
     void fromRelay(std::uint8_t code, const QByteArray &data);
-    // A request that owes the answer of that code, to a controller (on its
-    // connection, or controllerSocket) or to the relay.
+    // A request that owes the answer of that code, to a controller or room
+    // (on the connection its answer arrives on, as fromController) or to the
+    // relay.
     LinkReplyPtr askController(std::uint8_t code, const QString &mac, int kind = 0);
     LinkReplyPtr askRelay(std::uint8_t code);
 };

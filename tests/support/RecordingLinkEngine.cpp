@@ -17,8 +17,5 @@ void RecordingLinkEngine::deliver(const QByteArray &frame)
         dispatchFrame(state().serverSocket.get(), frame);
         return;
     }
-    const LinkSocket *connection = frame.size() > Frame::kCodeOffset
-                                       ? replies().connectionOwing(Frame::functionCode(frame), source)
-                                       : nullptr;
-    dispatchFrame(connection, frame);
+    dispatchFrame(connectionOf(source, nullptr), frame);
 }

@@ -12,8 +12,8 @@
 // MAC, byte arrays in upper-case hexadecimal); the frames it builds then owe
 // their answers as on a real connection (a room's frames the connection of
 // its controller, even one never opened), and deliver() brings an answer in
-// on the connection that owes it. Opening connections and discovery are only
-// recorded.
+// on the connection it would arrive on at run time. Opening connections and
+// discovery are only recorded.
 class RecordingLinkEngine : public TestEngine
 {
 public:
@@ -33,8 +33,10 @@ public:
     }
 
     // One whole frame from a controller or the relay (source address all
-    // zeros), dispatched by its function code on the connection that owes
-    // its answer; relay frames on the relay connection, made when there is none.
+    // zeros), dispatched by its function code on the connection of the
+    // controller it comes from, or of the room's controller (none for a
+    // source the lists do not know); relay frames on the relay connection,
+    // made when there is none.
     void deliver(const QByteArray &frame);
 
     void send41CommandFrame() override { record("send41CommandFrame"); }

@@ -14,7 +14,7 @@
 // belong to, decoded, written into their records and posted with their
 // typed payloads. The test makes its own window.
 //     struct Fixture : ScreenFixture { ui::AppWindow window; MyScreen screen{engine}; };
-//     f.deliver(PeerFrames::build(0x7E, controllerMac, QByteArray(1, '\0')));
+//     f.deliver(PeerFrames::accepted(0x7E, controllerMac));
 class ScreenFixture
 {
 public:

@@ -1,6 +1,7 @@
 #include "support/TestEngine.h"
 
 #include "frames/Frame.h"
+#include "model/SharedState.h"
 
 #include <utility>
 
@@ -21,4 +22,14 @@ LinkReplyPtr TestEngine::asked(LinkSocket *connection, std::uint8_t code, const 
     request(reply, connection, Frame::build(code, subject), 0, subject, kind);
     offline = wasOffline;
     return sealed(reply);
+}
+
+LinkSocket *TestEngine::connectionOf(const QString &source, LinkSocket *fallback) const
+{
+    for (const KivoWiFiHostPtr &host : std::as_const(state().hostList))
+        if (host->MAC == source)
+            return connectionFor(*host);
+    if (const KivoDevicePtr room = state().roomWithMac(source); room && room->wifiHost)
+        return connectionFor(*room->wifiHost);
+    return fallback;
 }

@@ -21,6 +21,11 @@ public:
     // gone out for it (to subject, or to the relay).
     LinkReplyPtr asked(LinkSocket *connection, std::uint8_t code, const QString &subject = {}, int kind = 0);
 
+    // The connection a frame from source arrives on at run time: that of the
+    // controller whose MAC it is, or of the controller of the room whose MAC
+    // it is; fallback for a source the lists do not know.
+    LinkSocket *connectionOf(const QString &source, LinkSocket *fallback) const;
+
 protected:
     bool writeFrame(LinkSocket *connection, const QByteArray &frame) override;
 };

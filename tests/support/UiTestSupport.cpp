@@ -86,19 +86,19 @@ const ui::TileFace *faceOf(const TiloItem *tile)
 
 bool tileShows(const TiloItem *tile, const char *layer)
 {
+    // The name is checked before the tile, so that a mistyped one stops the
+    // test instead of making a check that the layer is hidden pass.
     const ui::TileFace *face = faceOf(tile);
-    if (!face)
-        return false;
     const QLatin1String name(layer);
     if (name == QLatin1String("onOverlay"))
-        return face->shownState() == true;
+        return face && face->shownState() == true;
     if (name == QLatin1String("offOverlay"))
-        return face->shownState() == false;
+        return face && face->shownState() == false;
     if (name == QLatin1String("tempLabel"))
-        return face->shownTemperature().has_value();
+        return face && face->shownTemperature().has_value();
     if (name == QLatin1String("modeIcon"))
-        return !face->shownModeImage().isEmpty();
-    return false;
+        return face && !face->shownModeImage().isEmpty();
+    qFatal("tileShows: a tile has no layer named \"%s\"", layer);
 }
 
 QString tileTemperature(const TiloItem *tile)

@@ -49,7 +49,8 @@ void drag(QWidget *widget, QPoint from, QPoint to);
 QString saveScreenshot(QWidget *widget, const QString &name);
 
 // What a tile's face (ui::TileFace) shows: the layer "onOverlay",
-// "offOverlay", "tempLabel" (the set temperature with its "o") or "modeIcon".
+// "offOverlay", "tempLabel" (the set temperature with its "o") or "modeIcon";
+// any other name stops the test.
 bool tileShows(const TiloItem *tile, const char *layer);
 // The set temperature a tile shows, as text, and its mode icon's picture
 // name; empty when it shows none.
